@@ -1,0 +1,100 @@
+#include "app/settings.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "app/setting_values.h"
+#include "platform/number_format.h"
+#include "support/app_fixture.h"
+
+namespace {
+
+class FakeWindow : public WindowPlacementSource {
+ public:
+  float WindowLeft() const override { return left; }
+  float WindowTop() const override { return top; }
+  float WindowWidth() const override { return width; }
+  float WindowHeight() const override { return height; }
+  WindowState WindowShowState() const override { return state; }
+
+  float left = 405, top = 705, width = 9885, height = 5220;
+  WindowState state = WindowState::Normal;
+};
+
+using SettingsTest = AppFixture;
+
+}  // namespace
+
+TEST_F(SettingsTest, MissingFileReadsAsDefaults) {
+  EXPECT_EQ(ReadSetting("Setup", "Zoom", "45"), "45");
+  EXPECT_EQ(ReadSetting("Setup", "Header", ""), "");
+}
+
+TEST_F(SettingsTest, DefaultsAreWrittenInOrder) {
+  FakeWindow window;
+  window.left = 405.5f;
+  WriteDefaultSettings(window);
+  EXPECT_EQ(ReadFileBytes(SettingsFile()),
+            "[CommandLine]\nFile=\nPath=\n\n"
+            "[Margins]\nLeftRight=2\nTopBottom=1\n\n"
+            "[Font]\nName=Courier New\nSize=11\nBold=no\nItalic=no\n\n"
+            "[Window]\nLeft=405.5\nTop=705\nHeight=5220\nWidth=9885\nMaximized=no\n\n"
+            "[Setup]\nOrientation=1\nZoom=40\nHeader=\nHeaderSize=11\nNumberPage=yes\n");
+}
+
+TEST_F(SettingsTest, WindowPlacementFollowsTheWindowState) {
+  FakeWindow window;
+  WriteDefaultSettings(window);
+  window.left = 1000;
+  window.state = WindowState::Maximized;
+  SaveWindowPlacement(window);
+  EXPECT_EQ(ReadSetting("Window", "Maximized", ""), "yes");
+  EXPECT_EQ(ReadSetting("Window", "Left", ""), "405");  // only Maximized is written
+
+  window.state = WindowState::Minimized;
+  window.left = 2000;
+  const std::string before = ReadFileBytes(SettingsFile());
+  SaveWindowPlacement(window);
+  EXPECT_EQ(ReadFileBytes(SettingsFile()), before);
+
+  window.state = WindowState::Normal;
+  window.width = 7000.25f;
+  SaveWindowPlacement(window);
+  EXPECT_EQ(ReadSetting("Window", "Left", ""), "2000");
+  EXPECT_EQ(ReadSetting("Window", "Width", ""), "7000.25");
+  EXPECT_EQ(ReadSetting("Window", "Maximized", ""), "no");
+}
+
+TEST_F(SettingsTest, CommaLocaleRoundTrips) {
+  platform::SetSeparatorsOverride(platform::NumberSeparators{",", "."});
+  WriteSetting("Setup", "Zoom", platform::FormatZoom(45));
+  WriteSetting("Font", "Size", platform::FormatReal(10.5f));
+  EXPECT_EQ(ReadSetting("Setup", "Zoom", ""), "45,0");
+  EXPECT_EQ(ReadSetting("Font", "Size", ""), "10,5");
+  EXPECT_FLOAT_EQ(ParseNumber(ReadSetting("Setup", "Zoom", "")), 45.0f);
+  EXPECT_FLOAT_EQ(ParseNumber(ReadSetting("Font", "Size", "")), 10.5f);
+}
+
+TEST_F(SettingsTest, LongHeaderReadsAsItsFirst249Characters) {
+  WriteSetting("Setup", "Header", std::string(300, 'H'));
+  EXPECT_EQ(ReadSetting("Setup", "Header", ""), std::string(249, 'H'));
+}
+
+TEST_F(SettingsTest, UnwritableSettingsFailSilently) {
+  ASSERT_EQ(mkdir(SettingsFile().c_str(), 0755), 0);  // the settings file is a directory
+  WriteSetting("Setup", "Zoom", "60");
+  EXPECT_EQ(ReadSetting("Setup", "Zoom", "45"), "45");
+}
+
+TEST_F(SettingsTest, ExistFileIsTrueOnlyForFiles) {
+  const std::string file = dir.Write("a.txt", "x");
+  const std::string sub = dir.File("sub");
+  ASSERT_EQ(mkdir(sub.c_str(), 0755), 0);
+  EXPECT_TRUE(ExistFile(file));
+  EXPECT_FALSE(ExistFile(sub));
+  EXPECT_FALSE(ExistFile(sub + "/"));
+  EXPECT_FALSE(ExistFile(dir.File("missing.txt")));
+  EXPECT_FALSE(ExistFile("   "));
+  EXPECT_FALSE(ExistFile(""));
+  EXPECT_FALSE(ExistFile("/"));
+}

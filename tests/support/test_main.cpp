@@ -1,0 +1,16 @@
+// Test main: real widgets need a QApplication; tests run on the offscreen platform unless the
+// environment names another (the Xvfb checks do).
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <clocale>
+#include <cstdlib>
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QApplication app(argc, argv);
+  // Qt switches the C library to the user's locale; the program must never depend on it.
+  setlocale(LC_NUMERIC, "C");
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
