@@ -160,6 +160,13 @@ std::string OneLine(std::string_view value) {
   return v;
 }
 
+// Ends the text's last line, if it is open, so that something can follow it. A lone CR at the
+// very end is the first half of a CR LF.
+void CloseLastLine(std::string& out, const std::string& eol) {
+  if (out.empty() || out.back() == '\n') return;
+  out += out.back() == '\r' ? std::string("\n") : eol;
+}
+
 enum class ReadResult { Ok, Missing, Failed };
 
 ReadResult ReadWholeFile(const std::string& file, std::string& content, mode_t* mode) {
@@ -237,14 +244,14 @@ std::string ProfileUpdate(std::string_view content, std::string_view section,
   if (loc.section_found) {
     out.append(content.substr(0, loc.insert_at));
     // The section's last line may be the file's last one, without a line end.
-    if (loc.insert_at > 0 && content[loc.insert_at - 1] != '\n') out += eol;
+    CloseLastLine(out, eol);
     out += entry + eol;
     out.append(content.substr(loc.insert_at));
     return out;
   }
   out.append(content);
   if (!out.empty()) {
-    if (out.back() != '\n') out += eol;
+    CloseLastLine(out, eol);
     out += eol;  // a blank line between sections
   }
   out += '[';

@@ -116,6 +116,8 @@ INSTANTIATE_TEST_SUITE_P(
         UpdateCase{"file without final line end", "[S]\nA=1", "S", "B", "2", "[S]\nA=1\nB=2\n"},
         UpdateCase{"CR LF file keeps CR LF", "[S]\r\nA=1\r\n", "S", "B", "2",
                    "[S]\r\nA=1\r\nB=2\r\n"},
+        UpdateCase{"a lone CR at the very end is half a CR LF", "[S]\r\nA=1\r", "T", "B", "2",
+                   "[S]\r\nA=1\r\n\r\n[T]\r\nB=2\r\n"},
         UpdateCase{"CR LF kept on a rewritten line", "[S]\r\nA=1\r\n", "S", "A", "9",
                    "[S]\r\nA=9\r\n"},
         UpdateCase{"empty value keeps the key", "[S]\nA=1\n", "S", "A", "", "[S]\nA=\n"},
