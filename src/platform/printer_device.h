@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+// The printer device: the system's current printer as the layout and the print job use it.
+//
+// Units: after SetScaleMode(ScaleMode::Points) every coordinate and size is in points (72 per
+// inch) from the top-left corner of the printable area; before it, in twips (20 per point).
+// Fonts are realised at the device's resolution: pixels = nearest integer to
+// points x dpi / 72, and FontSize() reads back pixels x 72 / dpi to four decimals.
+//
+// Failures raise AppError: 482 when the printer cannot be reached or its document cannot be
+// begun; 380 for a value it refuses (an orientation other than 1 or 2, a font size it cannot
+// realise); 6 for an overflow.
+//
+// A document begins with the first output of a job (Print or NewPage); EndDoc hands its pages to
+// the print system, AbortDoc throws them away. Without a document both only reset the device.
+namespace platform {
+
+enum class ScaleMode { Twips, Points };
+
+class PrinterDevice {
+ public:
+  virtual ~PrinterDevice() = default;
+
+  virtual void SetScaleMode(ScaleMode mode) = 0;
+  virtual ScaleMode GetScaleMode() const = 0;
+
+  virtual void SetOrientation(int16_t orientation) = 0;  // 1 portrait, 2 landscape
+  virtual int16_t Orientation() const = 0;
+
+  virtual void SetFontName(const std::string& name) = 0;
+  virtual void SetFontSize(float points) = 0;
+  virtual void SetFontBold(bool bold) = 0;
+  virtual void SetFontItalic(bool italic) = 0;
+  virtual std::string FontName() const = 0;
+  virtual float FontSize() const = 0;  // the size obtained, four decimals
+  virtual bool FontBold() const = 0;
+  virtual bool FontItalic() const = 0;
+
+  // The printable area of the page, in the scale unit.
+  virtual double ScaleWidth() const = 0;
+  virtual double ScaleHeight() const = 0;
+
+  // Height (the realised font's line height) and width of a text in the current font.
+  virtual double TextHeight(const std::string& text) const = 0;
+  virtual double TextWidth(const std::string& text) const = 0;
+
+  virtual std::string DeviceName() const = 0;
+  virtual std::string Port() const = 0;
+
+  // The current drawing position.
+  virtual double CurrentX() const = 0;
+  virtual double CurrentY() const = 0;
+  virtual void SetCurrentX(double x) = 0;
+  virtual void SetCurrentY(double y) = 0;
+
+  // Prints a text (UTF-8, else Windows-1252 bytes) with its top-left corner at the current
+  // position. With line_end the position then goes to the left edge (x = 0) and down by one
+  // line height of the current font; without it, right by the text's width.
+  virtual void Print(const std::string& text, bool line_end) = 0;
+  virtual void NewPage() = 0;
+  virtual void EndDoc() = 0;
+  virtual void AbortDoc() = 0;
+  virtual bool DocumentOpen() const = 0;
+};
+
+// The system's current printer: the CUPS default destination, or the PDF writer when the
+// system has no printer. Created on first use.
+PrinterDevice& Printer();
+
+// Tests put a twin of the device in its place; nullptr goes back to the system's printer.
+void SetPrinterOverride(PrinterDevice* device);
+
+// Where the PDF writer puts a document when the system has no printer: this name with ".pdf"
+// added, beside it, never overwriting an existing file. Start-up sets it to the text file.
+void SetPdfOutputBase(const std::string& text_file);
+
+}  // namespace platform

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+#include <cstdint>
+#include <string>
+
+class ProgressBarOverlay;
+
+// A progress bar drawn along the bottom edge of a window's client area, with the percentage put
+// in front of the window's title ("37% : Text Folvane") and the title put back at the end.
+//
+// Use: create; set hWndTarget, hDCTarget, ColorFrame, HeightFrame; InitPLine; then set Percent
+// and call PLineDrawing after each step (FillCorrectSize after a resize); Percent(0) restores the
+// title; destroying the instance removes the bar.
+class clsProgressLine {
+ public:
+  clsProgressLine() = default;
+  ~clsProgressLine();
+  clsProgressLine(const clsProgressLine&) = delete;
+  clsProgressLine& operator=(const clsProgressLine&) = delete;
+
+  // Takes the new client area after the window changed size and redraws the bar (only when
+  // Percent > 0); the title is not touched.
+  void FillCorrectSize();
+  // Prepares drawing; false when there is no target window.
+  bool InitPLine();
+  // Draws the bar for the current Percent and shows the percentage in the title; at 100 or more
+  // the stored Percent becomes 0, the window is repainted and the title restored.
+  void PLineDrawing();
+
+  QWidget* hWndTarget() const { return target_; }
+  void hWndTarget(QWidget* NewValue) { target_ = NewValue; }
+  // The surface drawn into; nullptr means the target window itself.
+  QWidget* hDCTarget() const { return surface_; }
+  void hDCTarget(QWidget* NewValue) { surface_ = NewValue; }
+  bool Aborted() const { return aborted_; }
+  void Aborted(bool NewValue) { aborted_ = NewValue; }
+  float Percent() const { return percent_; }
+  void Percent(float NewValue);  // 0 restores the title
+  int32_t HeightFrame() const { return height_frame_; }
+  void HeightFrame(int32_t NewValue) { height_frame_ = NewValue; }
+  // Red in the low byte, then green, then blue.
+  uint32_t ColorFrame() const { return color_frame_; }
+  void ColorFrame(uint32_t NewValue) { color_frame_ = NewValue; }
+
+  // The bar as last drawn, in pixels of the client area (for tests): the rectangle's corners as
+  // the drawing call got them, and whether anything is shown.
+  struct BarGeometry {
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+    bool visible = false;
+  };
+  BarGeometry LastBar() const { return last_bar_; }
+
+ private:
+  void FreeDrawingObjects();
+  static std::string ReadWindowTitle(QWidget* window);
+  static void WriteWindowTitle(QWidget* window, const std::string& text);
+  int32_t RightEdge() const;
+  void DrawBar(int32_t right);
+
+  QPointer<QWidget> target_;
+  QPointer<QWidget> surface_;
+  QPointer<ProgressBarOverlay> overlay_;
+  bool aborted_ = false;
+  float percent_ = 0;
+  int32_t height_frame_ = 0;
+  uint32_t color_frame_ = 0;
+  std::string saved_title_;
+  int32_t bar_left_ = 0, bar_top_ = 0, bar_bottom_ = 0, bar_width_ = 0;
+  BarGeometry last_bar_;
+};
+
+// RGB value as the program writes colours: red in the low byte.
+constexpr uint32_t RGB(uint8_t r, uint8_t g, uint8_t b) {
+  return static_cast<uint32_t>(r) | (static_cast<uint32_t>(g) << 8) |
+         (static_cast<uint32_t>(b) << 16);
+}
