@@ -58,6 +58,7 @@ class clsProgressLine {
   static void WriteWindowTitle(QWidget* window, const std::string& text);
   int32_t RightEdge() const;
   void DrawBar(int32_t right);
+  void HideBar();
 
   QPointer<QWidget> target_;
   QPointer<QWidget> surface_;
@@ -69,6 +70,11 @@ class clsProgressLine {
   std::string saved_title_;
   int32_t bar_left_ = 0, bar_top_ = 0, bar_bottom_ = 0, bar_width_ = 0;
   BarGeometry last_bar_;
+  int32_t pen_width_ = 0;     // HeightFrame when the pen was made (InitPLine)
+  QString saved_title_text_;  // saved_title_ decoded once
+  QString progress_title_;    // the title for the whole percentage title_key_
+  double title_key_ = 0;
+  bool title_key_valid_ = false;
 };
 
 // RGB value as the program writes colours: red in the low byte.

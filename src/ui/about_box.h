@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+// The About box: the program's title and version, the copyright line and the maker's contact
+// lines. Its entry in the main window carries the command identifier IDM_ABOUT.
+inline constexpr int IDM_ABOUT = 1004;
+
+// The About box's text, its lines joined with a lone carriage return. A non-empty Extra adds a
+// line after the version line.
+std::string AboutText(const std::string& Extra);
+
+// Shows the About box (modal, information icon, OK button) and returns when it is closed.
+void ShowAbout();
