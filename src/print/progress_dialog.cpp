@@ -1,0 +1,143 @@
+#include "print/progress_dialog.h"
+
+#include <QCloseEvent>
+#include <QFont>
+#include <QLabel>
+#include <QPushButton>
+#include <algorithm>
+
+#include "app/app_state.h"
+#include "platform/number_convert.h"
+#include "platform/printer_device.h"
+#include "platform/screen.h"
+#include "platform/text_decode.h"
+
+namespace {
+
+Stamp* g_instance = nullptr;
+
+// Layout in twips: left, top, width, height.
+constexpr int kDialogWidth = 4110, kDialogHeight = 1965;
+constexpr int kLabel[4] = {90, 210, 3915, 1185};
+constexpr int kButton[4] = {1403, 1500, 1305, 330};
+
+QFont DialogFont(bool bold) {
+  QFont font(QStringLiteral("MS Sans Serif"));
+  font.setPointSizeF(8.25);
+  font.setBold(bold);
+  return font;
+}
+
+// Twips to pixels at the screen's whole twips per pixel.
+struct TwipScale {
+  int32_t x = 15, y = 15;
+  int ToX(double twips) const { return RoundClamped<int>(twips / x); }
+  int ToY(double twips) const { return RoundClamped<int>(twips / y); }
+  QRect ToRect(const int (&r)[4]) const {
+    return QRect(ToX(r[0]), ToY(r[1]), ToX(r[2]), ToY(r[3]));
+  }
+};
+
+TwipScale ScaleOf(const platform::ScreenInfo& screen) {
+  TwipScale s;
+  s.x = std::max<int32_t>(1, RoundClamped<int32_t>(screen.twips_per_pixel_x));
+  s.y = std::max<int32_t>(1, RoundClamped<int32_t>(screen.twips_per_pixel_y));
+  return s;
+}
+
+}  // namespace
+
+void Stamp::ShowStamp() {
+  if (g_instance) {
+    g_instance->raise();
+    g_instance->activateWindow();
+    return;
+  }
+  // Asked before anything is made, so that a printer error leaves no half-built dialog.
+  platform::PrinterDevice& printer = platform::Printer();
+  const std::string device = printer.DeviceName(), port = printer.Port();
+  const std::string CR = "\r";
+  std::string message = "Printer: " + device + " on " + port + CR + CR + "Printing..." + CR + "''" +
+                        App.TextFileName + "''";
+  // Each name is decoded on its own: a UTF-8 printer name may stand beside an old 8-bit file
+  // name. The label breaks lines where the message has a CR.
+  const QString shown = QStringLiteral("Printer: ") + platform::DecodeText(device) +
+                        QStringLiteral(" on ") + platform::DecodeText(port) +
+                        QStringLiteral("\n\nPrinting...\n''") +
+                        platform::DecodeText(App.TextFileName) + QStringLiteral("''");
+  g_instance = new Stamp(std::move(message), shown);
+  g_instance->show();
+}
+
+void Stamp::CloseStamp() {
+  if (!g_instance) return;
+  g_instance->closed_by_program_ = true;
+  g_instance->close();
+}
+
+Stamp* Stamp::Instance() {
+  return g_instance;
+}
+
+Stamp::Stamp(std::string message, const QString& shown)
+    : QDialog(nullptr,
+              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint),
+      message_(std::move(message)) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  // The main window's lifetime decides when the program ends, never this dialog's.
+  setAttribute(Qt::WA_QuitOnClose, false);
+  setModal(false);
+  setFont(DialogFont(true));
+  setWindowTitle(QStringLiteral("Print"));
+
+  const platform::ScreenInfo screen = platform::CurrentScreen();
+  const TwipScale scale = ScaleOf(screen);
+  const int width = scale.ToX(kDialogWidth), height = scale.ToY(kDialogHeight);
+  setFixedSize(width, height);
+  // Centred on the whole screen, not the work area: the halves are taken in twips and the
+  // remainder dropped.
+  const int32_t left = RoundClamped<int32_t>(static_cast<double>(screen.width_pixels) * scale.x -
+                                             static_cast<double>(width) * scale.x) /
+                       2;
+  const int32_t top = RoundClamped<int32_t>(static_cast<double>(screen.height_pixels) * scale.y -
+                                            static_cast<double>(height) * scale.y) /
+                      2;
+  move(scale.ToX(left), scale.ToY(top));
+
+  lblMsg_ = new QLabel(this);
+  lblMsg_->setObjectName(QStringLiteral("lblMsg"));
+  lblMsg_->setFont(DialogFont(false));
+  lblMsg_->setGeometry(scale.ToRect(kLabel));
+  lblMsg_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  lblMsg_->setWordWrap(true);
+  lblMsg_->setTextFormat(Qt::PlainText);  // a file name is shown as it is, never as markup
+  lblMsg_->setText(shown);
+
+  cmdCancel_ = new QPushButton(QStringLiteral("Cancel"), this);
+  cmdCancel_->setObjectName(QStringLiteral("cmdCancel"));
+  cmdCancel_->setFont(DialogFont(false));
+  cmdCancel_->setGeometry(scale.ToRect(kButton));
+  cmdCancel_->setDefault(true);
+  connect(cmdCancel_, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+}
+
+Stamp::~Stamp() {
+  if (g_instance == this) g_instance = nullptr;
+}
+
+void Stamp::cmdCancel_Click() {
+  App.PrintCancelled = true;
+  close();
+}
+
+void Stamp::reject() {
+  close();
+}
+
+void Stamp::closeEvent(QCloseEvent* event) {
+  if (!closed_by_program_) App.PrintCancelled = true;
+  event->accept();
+  // Gone for the program at once; the widget itself is deleted when control returns to the
+  // event loop, so a handler still running on it is safe.
+  if (g_instance == this) g_instance = nullptr;
+}
