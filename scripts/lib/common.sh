@@ -7,8 +7,9 @@ FOLVANE_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 # platforms), the CUPS client library, the fonts that stand in for Courier New and Times New
 # Roman.
 FOLVANE_BUILD_PACKAGES=(cmake make g++ qt6-base-dev libcups2-dev fonts-liberation)
-# Tests besides: GoogleTest, and clang with its libFuzzer runtime for the fuzz targets.
-FOLVANE_TEST_PACKAGES=(libgtest-dev clang libclang-rt-14-dev)
+# Tests besides: GoogleTest, clang with its libFuzzer runtime for the fuzz targets, the CUPS
+# scheduler and client programs that the tests print through, and pdftotext to read what came out.
+FOLVANE_TEST_PACKAGES=(libgtest-dev clang libclang-rt-14-dev cups cups-client poppler-utils)
 
 ensure_packages() {
   local missing=() p

@@ -6,8 +6,11 @@
 #include <clocale>
 #include <cstdlib>
 
+#include "support/test_cups.h"
+
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  KeepCupsToTestScheduler();
   QApplication app(argc, argv);
   // Qt switches the C library to the user's locale; the program must never depend on it.
   setlocale(LC_NUMERIC, "C");

@@ -1,0 +1,108 @@
+#pragma once
+
+#include <QFont>
+#include <memory>
+#include <string>
+
+#include "platform/printer_device.h"
+
+class QPainter;
+class QPrinter;
+
+namespace platform {
+
+// The printer device on Qt's QPrinter (high resolution) and the CUPS client library.
+//
+// The printer is chosen when the device is made: the CUPS default destination (CUPS_SERVER and
+// the user's lpoptions count, as for every CUPS client), else the first destination, else the
+// PDF writer, which puts each document in a new file beside the text file. The queue's paper and
+// printable margins come from its driver through Qt.
+//
+// A document is drawn into a file of its own: for a queue a spool file that EndDoc hands to CUPS
+// as one job, for the PDF writer the output file itself. AbortDoc deletes that file, so an
+// aborted document never reaches the print system.
+class QtPrinterDevice : public PrinterDevice {
+ public:
+  // `pdf_base`: the text file the PDF writer names its output after (see SetPdfOutputBase).
+  explicit QtPrinterDevice(std::string pdf_base = {});
+  ~QtPrinterDevice() override;  // an open document is aborted
+  QtPrinterDevice(const QtPrinterDevice&) = delete;
+  QtPrinterDevice& operator=(const QtPrinterDevice&) = delete;
+
+  void SetScaleMode(ScaleMode mode) override;
+  ScaleMode GetScaleMode() const override { return scale_mode_; }
+
+  void SetOrientation(int16_t orientation) override;
+  int16_t Orientation() const override { return orientation_; }
+
+  void SetFontName(const std::string& name) override;
+  void SetFontSize(float points) override;
+  void SetFontBold(bool bold) override;
+  void SetFontItalic(bool italic) override;
+  std::string FontName() const override { return font_name_; }
+  float FontSize() const override { return font_size_.points; }
+  bool FontBold() const override { return font_bold_; }
+  bool FontItalic() const override { return font_italic_; }
+
+  double ScaleWidth() const override;
+  double ScaleHeight() const override;
+  double TextHeight(const std::string& text) const override;
+  double TextWidth(const std::string& text) const override;
+
+  std::string DeviceName() const override;
+  std::string Port() const override;
+
+  double CurrentX() const override { return FromPoints(x_points_); }
+  double CurrentY() const override { return FromPoints(y_points_); }
+  void SetCurrentX(double x) override { x_points_ = ToPoints(x); }
+  void SetCurrentY(double y) override { y_points_ = ToPoints(y); }
+
+  void Print(const std::string& text, bool line_end) override;
+  void NewPage() override;
+  void EndDoc() override;
+  void AbortDoc() override;
+  bool DocumentOpen() const override;
+
+  // The text file after which the PDF writer names its output ("<file>.pdf").
+  void SetPdfOutputBase(const std::string& text_file) { pdf_base_ = text_file; }
+  bool IsPdfWriter() const { return queue_.empty(); }
+  // The CUPS job id of the last document handed to the print system; 0 before the first.
+  int LastJobId() const { return last_job_id_; }
+  // The resolution fonts are realised at, dots per inch.
+  int Dpi() const { return dpi_; }
+  // The underlying QPrinter, for the print-setup dialog (never while a document is open).
+  QPrinter& QtPrinter() { return *printer_; }
+
+ private:
+  double ToPoints(double value) const;
+  double FromPoints(double points) const;
+  void RealiseFont();
+  void BeginDocument();
+  void ClaimPdfFile();
+  void CreateSpoolFile();
+  bool CloseDocument();  // false when the document could not be written out
+  void SubmitSpoolFile(const std::string& file);
+  std::string PdfBase() const;
+  std::string JobTitle() const;
+
+  std::unique_ptr<QPrinter> printer_;
+  std::unique_ptr<QPainter> painter_;
+  std::string queue_;       // CUPS destination ("name" or "name/instance"); empty: PDF writer
+  std::string device_uri_;  // the queue's device URI, shown as its port
+  std::string pdf_base_;
+  std::string output_file_;  // the open document's spool or PDF file
+  int dpi_ = 0;
+  int last_job_id_ = 0;
+
+  ScaleMode scale_mode_ = ScaleMode::Twips;
+  int16_t orientation_ = 1;
+  std::string font_name_ = "Courier New";
+  RealisedFontSize font_size_;
+  bool font_bold_ = false;
+  bool font_italic_ = false;
+  QFont font_;  // the realised font, in device pixels
+  double x_points_ = 0;
+  double y_points_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,138 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/printer_device.h"
+
+namespace platform {
+
+// A printer device for tests and benches: a chosen page and resolution, a simple exact metric,
+// and a log of everything it was asked to do, so that a test can check what came out page by
+// page. It can be told to fail like a printer that cannot be reached or that refuses a font size.
+//
+// Fonts are realised at the chosen resolution like on any device (RealiseFontSize). The metric,
+// from the realised size S in points: a text's height is S x line factor (1.0 unless set), its
+// width is its number of characters x S x width factor (0.6 unless set). Positions in the log are
+// in points, whatever the scale mode.
+class RecordingPrinterDevice : public PrinterDevice {
+ public:
+  struct Font {
+    std::string name;
+    float size = 0;
+    bool bold = false;
+    bool italic = false;
+    bool operator==(const Font&) const = default;
+  };
+
+  struct Op {
+    enum class Kind { Font, StartDoc, Print, NewPage, EndDoc, AbortDoc };
+    Kind kind = Kind::Font;
+    Font font;              // Font: the font after the change; Print: the font printed in
+    double x = 0, y = 0;    // Print: the text's top-left corner, points
+    std::string text;       // Print
+    bool line_end = false;  // Print
+  };
+
+  struct Printed {
+    double x = 0, y = 0;  // points
+    Font font;
+    std::string text;
+  };
+  using Page = std::vector<Printed>;
+  using Document = std::vector<Page>;
+
+  RecordingPrinterDevice();
+
+  // Setup (never raises, never logged).
+  // The printable area in points, portrait; landscape swaps width and height.
+  void SetPrintableArea(double width_points, double height_points);
+  void SetDpi(double dpi);  // the current font is realised again at the new resolution
+  void SetLineFactor(double factor) { line_factor_ = factor; }
+  void SetWidthFactor(double factor) { width_factor_ = factor; }
+  void SetDeviceName(std::string name) { device_name_ = std::move(name); }
+  void SetPort(std::string port) { port_ = std::move(port); }
+  // While unreachable, every call that reaches the printer (setting a property, measuring,
+  // beginning a document, printing, a new page) and an EndDoc of an open document raise 482.
+  void SetUnreachable(bool unreachable) { unreachable_ = unreachable; }
+  // Requested font sizes from `from` to `to` points (both included) raise 380.
+  void RefuseFontSizes(float from, float to) { refused_ = std::make_pair(from, to); }
+  void AcceptAllFontSizes() { refused_.reset(); }
+
+  // What happened.
+  const std::vector<Op>& Log() const { return log_; }
+  void ClearLog() { log_.clear(); }
+  // Every document EndDoc handed to the print system, page by page, in order.
+  const std::vector<Document>& Delivered() const { return delivered_; }
+  int AbortedDocuments() const { return aborted_; }
+  // The pages of the document being printed.
+  const Document& OpenDocument() const { return open_; }
+  Font CurrentFont() const { return font_; }
+
+  void SetScaleMode(ScaleMode mode) override;
+  ScaleMode GetScaleMode() const override { return scale_mode_; }
+  void SetOrientation(int16_t orientation) override;
+  int16_t Orientation() const override { return orientation_; }
+
+  void SetFontName(const std::string& name) override;
+  void SetFontSize(float points) override;
+  void SetFontBold(bool bold) override;
+  void SetFontItalic(bool italic) override;
+  std::string FontName() const override { return font_.name; }
+  float FontSize() const override { return font_.size; }
+  bool FontBold() const override { return font_.bold; }
+  bool FontItalic() const override { return font_.italic; }
+
+  double ScaleWidth() const override;
+  double ScaleHeight() const override;
+  double TextHeight(const std::string& text) const override;
+  double TextWidth(const std::string& text) const override;
+
+  std::string DeviceName() const override { return device_name_; }
+  std::string Port() const override { return port_; }
+
+  double CurrentX() const override { return FromPoints(x_); }
+  double CurrentY() const override { return FromPoints(y_); }
+  void SetCurrentX(double x) override { x_ = ToPoints(x); }
+  void SetCurrentY(double y) override { y_ = ToPoints(y); }
+
+  void Print(const std::string& text, bool line_end) override;
+  void NewPage() override;
+  void EndDoc() override;
+  void AbortDoc() override;
+  bool DocumentOpen() const override { return document_open_; }
+
+ private:
+  void CheckReachable() const;
+  void BeginDocument();
+  void LogFont();
+  double ToPoints(double value) const;
+  double FromPoints(double points) const;
+  double RealisedPoints() const;  // the realised size, unrounded
+
+  double width_ = 576, height_ = 756;  // US Letter less quarter-inch margins
+  double dpi_ = 600;
+  double line_factor_ = 1.0;
+  double width_factor_ = 0.6;
+  std::string device_name_ = "Recording printer";
+  std::string port_ = "record:";
+  bool unreachable_ = false;
+  std::optional<std::pair<float, float>> refused_;
+
+  ScaleMode scale_mode_ = ScaleMode::Twips;
+  int16_t orientation_ = 1;
+  Font font_;
+  float requested_size_ = 12;  // realised again when the resolution changes
+  int32_t pixels_ = 0;
+  double x_ = 0, y_ = 0;  // points
+
+  bool document_open_ = false;
+  Document open_;
+  std::vector<Document> delivered_;
+  int aborted_ = 0;
+  std::vector<Op> log_;
+};
+
+}  // namespace platform

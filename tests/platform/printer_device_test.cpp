@@ -1,0 +1,450 @@
+#include "platform/printer_device.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <limits>
+
+#include "platform/app_error.h"
+#include "platform/qt_printer_device.h"
+#include "platform/recording_printer_device.h"
+#include "support/case_name.h"
+#include "support/temp_dir.h"
+#include "support/test_cups.h"
+
+namespace {
+
+using platform::QtPrinterDevice;
+using platform::RecordingPrinterDevice;
+using platform::ScaleMode;
+using Kind = RecordingPrinterDevice::Op::Kind;
+
+int ErrorNumber(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const AppError& e) {
+    EXPECT_FALSE(e.Description.empty());
+    return e.Number;
+  }
+  return 0;
+}
+
+bool Exists(const std::string& path) {
+  return std::filesystem::exists(path);
+}
+
+// ---- The realisation rule ----
+
+struct RealiseCase {
+  const char* what;
+  double points, dpi;
+  int32_t pixels;  // 0: refused with 380
+  float obtained;
+};
+
+class RealiseFontSizeTest : public ::testing::TestWithParam<RealiseCase> {};
+
+TEST_P(RealiseFontSizeTest, RealisesOrRefuses) {
+  const RealiseCase& c = GetParam();
+  if (c.pixels == 0) {
+    EXPECT_EQ(ErrorNumber([&] { platform::RealiseFontSize(c.points, c.dpi); }), 380);
+    return;
+  }
+  const platform::RealisedFontSize size = platform::RealiseFontSize(c.points, c.dpi);
+  EXPECT_EQ(size.pixels, c.pixels);
+  EXPECT_FLOAT_EQ(size.points, c.obtained);
+}
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, RealiseFontSizeTest,
+    ::testing::Values(RealiseCase{"exact at 600 dpi", 12, 600, 100, 12},
+                      RealiseCase{"screen 4.95 reads back 5.25", 4.95, 96, 7, 5.25f},
+                      RealiseCase{"11 at 1200 dpi", 11, 1200, 183, 10.98f},
+                      RealiseCase{"four decimals", 10, 300, 42, 10.08f},
+                      RealiseCase{"tie goes to even down", 2.5, 72, 2, 2},
+                      RealiseCase{"tie goes to even up", 3.5, 72, 4, 4},
+                      RealiseCase{"largest size", 2160, 600, 18000, 2160},
+                      RealiseCase{"over the largest size", 2160.5, 600, 0, 0},
+                      RealiseCase{"under one pixel", 0.05, 600, 0, 0},
+                      RealiseCase{"zero", 0, 600, 0, 0}, RealiseCase{"negative", -12, 600, 0, 0},
+                      RealiseCase{"not a number", kNaN, 600, 0, 0},
+                      RealiseCase{"infinite", kInf, 600, 0, 0}),
+    CaseName());
+
+// ---- The recording twin ----
+
+TEST(RecordingPrinterDeviceTest, RealisesAndMeasuresExactly) {
+  RecordingPrinterDevice printer;
+  printer.SetDpi(600);
+  printer.SetScaleMode(ScaleMode::Points);
+  printer.SetFontSize(12);
+  EXPECT_EQ(printer.FontSize(), 12.0f);
+  EXPECT_EQ(printer.TextHeight("A"), 12.0);
+  EXPECT_DOUBLE_EQ(printer.TextWidth("abc"), 3 * 12 * 0.6);
+  EXPECT_DOUBLE_EQ(printer.TextWidth("caf\xc3\xa9"), 4 * 12 * 0.6);  // UTF-8: four characters
+  EXPECT_DOUBLE_EQ(printer.TextWidth("caf\xe9"), 4 * 12 * 0.6);      // Windows-1252
+
+  printer.SetLineFactor(1.25);
+  printer.SetWidthFactor(0.5);
+  printer.SetFontSize(11);  // 92 pixels at 600 dpi: 11.04 points
+  EXPECT_FLOAT_EQ(printer.FontSize(), 11.04f);
+  EXPECT_DOUBLE_EQ(printer.TextHeight("A"), 11.04 * 1.25);
+  EXPECT_DOUBLE_EQ(printer.TextWidth("ab"), 2 * 11.04 * 0.5);
+
+  printer.SetScaleMode(ScaleMode::Twips);
+  EXPECT_DOUBLE_EQ(printer.TextHeight("A"), 11.04 * 1.25 * 20);
+
+  printer.SetDpi(72);  // the same request realised again
+  EXPECT_EQ(printer.FontSize(), 11.0f);
+}
+
+TEST(RecordingPrinterDeviceTest, PrintableAreaFollowsOrientationAndScale) {
+  RecordingPrinterDevice printer;
+  printer.SetPrintableArea(540, 720);
+  printer.SetScaleMode(ScaleMode::Points);
+  EXPECT_EQ(printer.ScaleWidth(), 540);
+  EXPECT_EQ(printer.ScaleHeight(), 720);
+  printer.SetOrientation(2);
+  EXPECT_EQ(printer.ScaleWidth(), 720);
+  EXPECT_EQ(printer.ScaleHeight(), 540);
+  EXPECT_EQ(ErrorNumber([&] { printer.SetOrientation(3); }), 380);
+  EXPECT_EQ(ErrorNumber([&] { printer.SetOrientation(0); }), 380);
+  EXPECT_EQ(printer.Orientation(), 2);
+  printer.SetScaleMode(ScaleMode::Twips);
+  EXPECT_EQ(printer.ScaleWidth(), 720 * 20);
+}
+
+TEST(RecordingPrinterDeviceTest, RecordsPagesAndOnlyEndedDocumentsComeOut) {
+  RecordingPrinterDevice printer;
+  printer.SetDpi(600);
+  printer.SetScaleMode(ScaleMode::Points);
+  printer.SetFontName("Times New Roman");
+  printer.SetFontSize(12);
+  printer.SetFontBold(true);
+  ASSERT_FALSE(printer.DocumentOpen());
+
+  printer.SetCurrentX(30);
+  printer.SetCurrentY(40);
+  printer.Print("Head", false);
+  EXPECT_TRUE(printer.DocumentOpen());
+  EXPECT_DOUBLE_EQ(printer.CurrentX(), 30 + 4 * 12 * 0.6);
+  EXPECT_EQ(printer.CurrentY(), 40);
+  printer.Print("er", true);
+  EXPECT_EQ(printer.CurrentX(), 0);
+  EXPECT_EQ(printer.CurrentY(), 52);
+  printer.NewPage();
+  EXPECT_EQ(printer.CurrentY(), 0);
+  printer.SetFontBold(false);
+  printer.Print("second page", true);
+  printer.EndDoc();
+  EXPECT_FALSE(printer.DocumentOpen());
+
+  const RecordingPrinterDevice::Font bold{"Times New Roman", 12, true, false};
+  const RecordingPrinterDevice::Font plain{"Times New Roman", 12, false, false};
+  ASSERT_EQ(printer.Delivered().size(), 1u);
+  const auto& pages = printer.Delivered()[0];
+  ASSERT_EQ(pages.size(), 2u);
+  ASSERT_EQ(pages[0].size(), 2u);
+  EXPECT_EQ(pages[0][0].text, "Head");
+  EXPECT_EQ(pages[0][0].x, 30);
+  EXPECT_EQ(pages[0][0].y, 40);
+  EXPECT_EQ(pages[0][0].font, bold);
+  EXPECT_EQ(pages[0][1].text, "er");
+  EXPECT_DOUBLE_EQ(pages[0][1].x, 30 + 4 * 12 * 0.6);
+  ASSERT_EQ(pages[1].size(), 1u);
+  EXPECT_EQ(pages[1][0].text, "second page");
+  EXPECT_EQ(pages[1][0].font, plain);
+
+  std::vector<Kind> kinds;
+  for (const auto& op : printer.Log()) kinds.push_back(op.kind);
+  EXPECT_EQ(kinds,
+            (std::vector<Kind>{Kind::Font, Kind::Font, Kind::Font, Kind::StartDoc, Kind::Print,
+                               Kind::Print, Kind::NewPage, Kind::Font, Kind::Print, Kind::EndDoc}));
+  EXPECT_EQ(printer.Log()[2].font, bold);
+
+  // An aborted document and an EndDoc without output deliver nothing.
+  printer.Print("thrown away", true);
+  printer.AbortDoc();
+  printer.EndDoc();
+  EXPECT_EQ(printer.Delivered().size(), 1u);
+  EXPECT_EQ(printer.AbortedDocuments(), 1);
+  EXPECT_FALSE(printer.DocumentOpen());
+}
+
+TEST(RecordingPrinterDeviceTest, RefusedFontSizeLeavesTheFont) {
+  RecordingPrinterDevice printer;
+  printer.SetDpi(600);  // 0.12 points a pixel
+  printer.SetFontSize(12);
+  printer.RefuseFontSizes(20, 30);
+  printer.ClearLog();
+  EXPECT_EQ(ErrorNumber([&] { printer.SetFontSize(20); }), 380);
+  EXPECT_EQ(ErrorNumber([&] { printer.SetFontSize(30); }), 380);
+  EXPECT_EQ(ErrorNumber([&] { printer.SetFontSize(0.01f); }), 380);
+  EXPECT_EQ(printer.FontSize(), 12.0f);
+  EXPECT_TRUE(printer.Log().empty());
+  printer.SetFontSize(36);
+  EXPECT_EQ(printer.FontSize(), 36.0f);
+  printer.AcceptAllFontSizes();
+  printer.SetFontSize(24);
+  EXPECT_EQ(printer.FontSize(), 24.0f);
+}
+
+TEST(RecordingPrinterDeviceTest, UnreachablePrinterRaises482) {
+  RecordingPrinterDevice printer;
+  printer.SetUnreachable(true);
+  const std::vector<std::function<void()>> calls = {
+      [&] { printer.SetScaleMode(ScaleMode::Points); },
+      [&] { printer.SetOrientation(1); },
+      [&] { printer.SetFontName("Courier New"); },
+      [&] { printer.SetFontSize(11); },
+      [&] { printer.SetFontBold(true); },
+      [&] { printer.SetFontItalic(true); },
+      [&] { printer.ScaleHeight(); },
+      [&] { printer.TextHeight("A"); },
+      [&] { printer.Print("x", true); },
+      [&] { printer.NewPage(); },
+  };
+  for (size_t i = 0; i < calls.size(); ++i) EXPECT_EQ(ErrorNumber(calls[i]), 482) << "call " << i;
+  EXPECT_FALSE(printer.DocumentOpen());
+
+  // A printer lost during a job: the document does not come out.
+  printer.SetUnreachable(false);
+  printer.Print("x", true);
+  printer.SetUnreachable(true);
+  EXPECT_EQ(ErrorNumber([&] { printer.EndDoc(); }), 482);
+  EXPECT_FALSE(printer.DocumentOpen());
+  EXPECT_TRUE(printer.Delivered().empty());
+}
+
+TEST(PrinterOverrideTest, TwinStandsInForTheSystemPrinter) {
+  RecordingPrinterDevice twin;
+  platform::SetPrinterOverride(&twin);
+  EXPECT_EQ(&platform::Printer(), &twin);
+  platform::SetPrinterOverride(nullptr);
+  EXPECT_NE(&platform::Printer(), &twin);
+}
+
+// ---- The Qt device on the PDF writer (no CUPS scheduler at all) ----
+
+class PdfWriterTest : public ::testing::Test {
+ protected:
+  NoCupsScheduler no_cups;
+  TempDir dir;
+  std::string text_file = dir.Write("report.txt", "text");
+};
+
+TEST_F(PdfWriterTest, ConfigurationRules) {
+  QtPrinterDevice printer(text_file);
+  ASSERT_TRUE(printer.IsPdfWriter());
+  EXPECT_EQ(printer.DeviceName(), "PDF");
+  const double dpi = printer.Dpi();
+  ASSERT_GT(dpi, 0);
+
+  EXPECT_EQ(printer.GetScaleMode(), ScaleMode::Twips);
+  const double width_twips = printer.ScaleWidth();
+  const double height_twips = printer.ScaleHeight();
+  printer.SetScaleMode(ScaleMode::Points);
+  EXPECT_DOUBLE_EQ(printer.ScaleWidth() * 20, width_twips);
+  EXPECT_DOUBLE_EQ(printer.ScaleHeight() * 20, height_twips);
+  EXPECT_GT(printer.ScaleHeight(), printer.ScaleWidth());  // portrait paper
+
+  EXPECT_EQ(ErrorNumber([&] { printer.SetOrientation(3); }), 380);
+  EXPECT_EQ(printer.Orientation(), 1);
+  const double width = printer.ScaleWidth();
+  const double height = printer.ScaleHeight();
+  printer.SetOrientation(2);
+  EXPECT_EQ(printer.Orientation(), 2);
+  EXPECT_NEAR(printer.ScaleWidth(), height, 1e-6);
+  EXPECT_NEAR(printer.ScaleHeight(), width, 1e-6);
+
+  printer.SetFontName("Courier New");
+  printer.SetFontSize(11);
+  const float expected = platform::RealiseFontSize(11, dpi).points;
+  EXPECT_EQ(printer.FontSize(), expected);
+  for (const float refused : {0.0f, -3.0f, 1e-3f, 5000.0f, std::numeric_limits<float>::quiet_NaN()})
+    EXPECT_EQ(ErrorNumber([&] { printer.SetFontSize(refused); }), 380) << refused;
+  EXPECT_EQ(printer.FontSize(), expected);
+
+  // Courier New is Liberation Mono: a fixed pitch of 0.6 em, and about 1.13 em per line.
+  const double height_11 = printer.TextHeight("A");
+  EXPECT_NEAR(height_11, expected * 1.133, expected * 0.02);
+  EXPECT_NEAR(printer.TextWidth("0123456789"), 10 * expected * 0.6, expected * 0.01);
+  printer.SetFontSize(22);
+  EXPECT_NEAR(printer.TextHeight("A") / height_11, 2.0, 0.01);
+  printer.SetScaleMode(ScaleMode::Twips);
+  printer.SetFontSize(11);
+  EXPECT_NEAR(printer.TextHeight("A"), 20 * height_11, 1e-6);
+  printer.SetFontBold(true);
+  printer.SetFontItalic(true);
+  EXPECT_TRUE(printer.FontBold());
+  EXPECT_TRUE(printer.FontItalic());
+  EXPECT_EQ(printer.FontName(), "Courier New");
+  EXPECT_FALSE(printer.DocumentOpen());
+}
+
+TEST_F(PdfWriterTest, DocumentGoesToTheNextFreeNameAndAbortLeavesNothing) {
+  const std::string first = text_file + ".pdf";
+  const std::string second = dir.File("report.txt (2).pdf");
+  const std::string third = dir.File("report.txt (3).pdf");
+  dir.Write("report.txt.pdf", "older document");
+
+  QtPrinterDevice printer(text_file);
+  printer.SetScaleMode(ScaleMode::Points);
+  EXPECT_EQ(printer.Port(), second);
+  printer.EndDoc();  // no output: no file
+  EXPECT_FALSE(Exists(second));
+
+  printer.Print("thrown away", true);
+  EXPECT_TRUE(printer.DocumentOpen());
+  EXPECT_EQ(printer.Port(), second);
+  EXPECT_TRUE(Exists(second));  // taken at once, so nothing else can take it
+  printer.AbortDoc();
+  EXPECT_FALSE(printer.DocumentOpen());
+  EXPECT_FALSE(Exists(second));
+
+  printer.SetFontName("Times New Roman");
+  printer.SetFontSize(14);
+  printer.SetCurrentX(36);
+  printer.SetCurrentY(72);
+  printer.Print("First ", false);
+  EXPECT_NEAR(printer.CurrentX(), 36 + printer.TextWidth("First "), 1e-6);
+  EXPECT_EQ(printer.CurrentY(), 72);
+  printer.Print("line", true);
+  EXPECT_EQ(printer.CurrentX(), 0);
+  EXPECT_NEAR(printer.CurrentY(), 72 + printer.TextHeight("A"), 1e-6);
+  printer.Print("caf\xe9 na\xc3\xafve", true);  // a Windows-1252 line, then a UTF-8 one
+  printer.Print("na\xc3\xafve", true);
+  printer.NewPage();
+  EXPECT_EQ(printer.CurrentY(), 0);
+  printer.Print("Page two", true);
+  printer.EndDoc();
+  EXPECT_FALSE(printer.DocumentOpen());
+
+  EXPECT_EQ(ReadFileBytes(first), "older document");
+  const std::vector<std::string> pages = PdfPageTexts(second);
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_NE(pages[0].find("First line"), std::string::npos) << pages[0];
+  EXPECT_NE(pages[0].find("caf\xc3\xa9 na\xc3\x83\xc2\xafve"), std::string::npos) << pages[0];
+  EXPECT_NE(pages[0].find("na\xc3\xafve"), std::string::npos) << pages[0];
+  EXPECT_NE(pages[1].find("Page two"), std::string::npos) << pages[1];
+  EXPECT_EQ(printer.Port(), third);
+}
+
+TEST_F(PdfWriterTest, UnwritableDirectoryRaises482) {
+  QtPrinterDevice printer(dir.File("missing/report.txt"));
+  const int number = ErrorNumber([&] { printer.Print("x", true); });
+  EXPECT_EQ(number, 482);
+  EXPECT_FALSE(printer.DocumentOpen());
+}
+
+// ---- End to end through the test scheduler ----
+
+class TestQueue : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!HaveTestCups()) GTEST_SKIP() << kNoTestCups;
+  }
+  // Job titles are the text file's name; the temporary directory's name makes them unique
+  // among the test programs printing at the same time.
+  std::string TextFile(const std::string& name) const {
+    std::string leaf = dir.Path().substr(0, dir.Path().size() - 1);
+    leaf = leaf.substr(leaf.rfind('/') + 1);
+    return dir.File(leaf + "-" + name);
+  }
+  static std::string Title(const std::string& file) { return file.substr(file.rfind('/') + 1); }
+
+  TempDir dir;
+};
+
+TEST_F(TestQueue, TwoPageDocumentArrivesPageByPage) {
+  QtPrinterDevice printer(TextFile("two-pages.txt"));
+  ASSERT_FALSE(printer.IsPdfWriter());
+  EXPECT_EQ(printer.DeviceName(), TestCupsQueue());
+  EXPECT_EQ(printer.Port(), "keepfile:" + TestCupsOutput());
+  printer.SetScaleMode(ScaleMode::Points);
+  // The queue's driver: US Letter less quarter-inch margins.
+  EXPECT_NEAR(printer.ScaleWidth(), 576, 0.01);
+  EXPECT_NEAR(printer.ScaleHeight(), 756, 0.01);
+  printer.SetFontName("Courier New");
+  printer.SetFontSize(11);
+
+  const std::vector<std::vector<std::string>> document = {
+      {"Line one of page one", "Line two of page one", "Line three of page one"},
+      {"Line one of page two", "Line two of page two"}};
+  for (size_t page = 0; page < document.size(); ++page) {
+    if (page > 0) printer.NewPage();
+    printer.SetCurrentY(36);
+    for (const std::string& line : document[page]) {
+      printer.SetCurrentX(36);
+      printer.Print(line, true);
+    }
+  }
+  printer.EndDoc();
+  ASSERT_GT(printer.LastJobId(), 0);
+
+  const auto kept = WaitForKeptJob(printer.LastJobId());
+  ASSERT_TRUE(kept) << "job " << printer.LastJobId() << " not kept in " << TestCupsOutput();
+  EXPECT_EQ(ReadFileBytes(*kept + ".title"), Title(TextFile("two-pages.txt")) + "\n");
+  const std::vector<std::string> pages = PdfPageTexts(*kept);
+  ASSERT_EQ(pages.size(), document.size());
+  for (size_t page = 0; page < document.size(); ++page) {
+    size_t at = 0;
+    for (const std::string& line : document[page]) {
+      const size_t found = pages[page].find(line, at);
+      EXPECT_NE(found, std::string::npos) << "page " << page + 1 << ": " << line;
+      if (found != std::string::npos) at = found + line.size();
+    }
+  }
+}
+
+TEST_F(TestQueue, AbortedAndEmptyDocumentsSendNothing) {
+  const std::string aborted = TextFile("aborted.txt");
+  const std::string empty = TextFile("empty.txt");
+  const std::string control = TextFile("control.txt");
+  QtPrinterDevice printer(aborted);
+  printer.SetScaleMode(ScaleMode::Points);
+  printer.Print("never printed", true);
+  printer.NewPage();
+  printer.Print("never printed either", true);
+  printer.AbortDoc();
+  EXPECT_FALSE(printer.DocumentOpen());
+
+  printer.SetPdfOutputBase(empty);
+  printer.EndDoc();
+  EXPECT_EQ(printer.LastJobId(), 0);
+
+  // A queue works through its jobs in order: once a later job is kept, an earlier one would be
+  // known to the scheduler.
+  printer.SetPdfOutputBase(control);
+  printer.Print("control", true);
+  printer.EndDoc();
+  ASSERT_GT(printer.LastJobId(), 0);
+  ASSERT_TRUE(WaitForKeptJob(printer.LastJobId()));
+  const std::vector<std::string> titles = SchedulerJobTitles();
+  EXPECT_NE(std::find(titles.begin(), titles.end(), Title(control)), titles.end());
+  EXPECT_EQ(std::find(titles.begin(), titles.end(), Title(aborted)), titles.end());
+  EXPECT_EQ(std::find(titles.begin(), titles.end(), Title(empty)), titles.end());
+}
+
+TEST_F(TestQueue, SchedulerGoneWhenTheDocumentBeginsRaises482) {
+  QtPrinterDevice printer(TextFile("lost.txt"));
+  ASSERT_FALSE(printer.IsPdfWriter());
+  NoCupsScheduler gone;
+  try {
+    printer.Print("x", true);
+    ADD_FAILURE() << "no error";
+  } catch (const AppError& e) {
+    EXPECT_EQ(e.Number, 482);
+    EXPECT_NE(e.Description.find("cannot be reached"), std::string::npos) << e.Description;
+  }
+  EXPECT_FALSE(printer.DocumentOpen());
+}
+
+}  // namespace
