@@ -144,6 +144,7 @@ void QtPrinterDevice::RealiseFont() {
   font.setBold(font_bold_);
   font.setItalic(font_italic_);
   font_ = font;
+  metrics_.emplace(font_, printer_.get());
   if (painter_) painter_->setFont(font_);
 }
 
@@ -156,13 +157,11 @@ double QtPrinterDevice::ScaleHeight() const {
 }
 
 double QtPrinterDevice::TextHeight(const std::string&) const {
-  const QFontMetricsF metrics(font_, printer_.get());
-  return FromPoints(metrics.lineSpacing() * 72.0 / dpi_);
+  return FromPoints(metrics_->lineSpacing() * 72.0 / dpi_);
 }
 
 double QtPrinterDevice::TextWidth(const std::string& text) const {
-  const QFontMetricsF metrics(font_, printer_.get());
-  return FromPoints(metrics.horizontalAdvance(DecodeText(text)) * 72.0 / dpi_);
+  return FromPoints(metrics_->horizontalAdvance(DecodeText(text)) * 72.0 / dpi_);
 }
 
 std::string QtPrinterDevice::DeviceName() const {
@@ -192,7 +191,7 @@ std::string QtPrinterDevice::JobTitle() const {
 
 void QtPrinterDevice::Print(const std::string& text, bool line_end) {
   BeginDocument();
-  const QFontMetricsF metrics(font_, printer_.get());
+  const QFontMetricsF& metrics = *metrics_;
   const double pixels_per_point = dpi_ / 72.0;
   const QString decoded = DecodeText(text);
   if (!decoded.isEmpty()) {

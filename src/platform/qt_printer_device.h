@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/printer_device.h"
@@ -100,7 +102,8 @@ class QtPrinterDevice : public PrinterDevice {
   RealisedFontSize font_size_;
   bool font_bold_ = false;
   bool font_italic_ = false;
-  QFont font_;  // the realised font, in device pixels
+  QFont font_;                            // the realised font, in device pixels
+  std::optional<QFontMetricsF> metrics_;  // its metrics on the printer, device pixels
   double x_points_ = 0;
   double y_points_ = 0;
 };

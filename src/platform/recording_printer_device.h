@@ -46,10 +46,11 @@ class RecordingPrinterDevice : public PrinterDevice {
 
   RecordingPrinterDevice();
 
-  // Setup (never raises, never logged).
+  // Setup (not logged).
   // The printable area in points, portrait; landscape swaps width and height.
   void SetPrintableArea(double width_points, double height_points);
-  void SetDpi(double dpi);  // the current font is realised again at the new resolution
+  // The current font is realised again at the new resolution (380 when it cannot be).
+  void SetDpi(double dpi);
   void SetLineFactor(double factor) { line_factor_ = factor; }
   void SetWidthFactor(double factor) { width_factor_ = factor; }
   void SetDeviceName(std::string name) { device_name_ = std::move(name); }
