@@ -1,0 +1,192 @@
+#include "print/progress_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+
+#include "app/app_state.h"
+#include "platform/printer_device.h"
+#include "platform/recording_printer_device.h"
+#include "platform/screen.h"
+#include "support/case_name.h"
+
+namespace {
+
+class StampTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetAppState();
+    App.TextFileName = "report.txt";
+    printer.SetDeviceName("Office");
+    printer.SetPort("LPT1:");
+    platform::SetPrinterOverride(&printer);
+    platform::SetScreenOverride(ScreenAt(96, 1920, 1080));
+  }
+  void TearDown() override {
+    Stamp::CloseStamp();
+    Flush();
+    platform::SetPrinterOverride(nullptr);
+    platform::SetScreenOverride(std::nullopt);
+    ResetAppState();
+  }
+
+  static platform::ScreenInfo ScreenAt(double dpi, int width, int height) {
+    platform::ScreenInfo screen;
+    screen.twips_per_pixel_x = screen.twips_per_pixel_y = 1440.0 / dpi;
+    screen.width_pixels = screen.work_right = width;
+    screen.height_pixels = screen.work_bottom = height;
+    return screen;
+  }
+
+  // Runs the deletion of closed dialogs.
+  static void Flush() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+  platform::RecordingPrinterDevice printer;
+};
+
+TEST_F(StampTest, ShowsPrinterAndFile) {
+  Stamp::ShowStamp();
+  Stamp* stamp = Stamp::Instance();
+  ASSERT_NE(stamp, nullptr);
+  EXPECT_TRUE(stamp->isVisible());
+  EXPECT_FALSE(stamp->isModal());
+  EXPECT_EQ(stamp->MessageText(), "Printer: Office on LPT1:\r\rPrinting...\r''report.txt''");
+  EXPECT_EQ(stamp->lblMsg()->text().split(QChar('\n')),
+            QStringList({"Printer: Office on LPT1:", "", "Printing...", "''report.txt''"}));
+  EXPECT_EQ(stamp->lblMsg()->textFormat(), Qt::PlainText);
+  EXPECT_EQ(stamp->windowTitle(), "Print");
+  EXPECT_EQ(stamp->cmdCancel()->text(), "Cancel");
+  EXPECT_TRUE(stamp->font().bold());
+  EXPECT_FALSE(stamp->lblMsg()->font().bold());
+  EXPECT_DOUBLE_EQ(stamp->lblMsg()->font().pointSizeF(), 8.25);
+}
+
+TEST_F(StampTest, FullPathAndEightBitNameShowAsGiven) {
+  App.TextFileName = "/home/ann/r\xE9sum\xE9.txt";  // Windows-1252 bytes
+  Stamp::ShowStamp();
+  ASSERT_NE(Stamp::Instance(), nullptr);
+  EXPECT_EQ(Stamp::Instance()->lblMsg()->text().split(QChar('\n')).last(),
+            QString::fromUtf8("''/home/ann/r\u00E9sum\u00E9.txt''"));
+}
+
+TEST_F(StampTest, ShowingTwiceKeepsOneDialog) {
+  Stamp::ShowStamp();
+  Stamp* first = Stamp::Instance();
+  Stamp::ShowStamp();
+  EXPECT_EQ(Stamp::Instance(), first);
+}
+
+TEST_F(StampTest, WindowHasNoCloseButtonAndStaysOnTop) {
+  Stamp::ShowStamp();
+  ASSERT_NE(Stamp::Instance(), nullptr);
+  const Qt::WindowFlags flags = Stamp::Instance()->windowFlags();
+  EXPECT_TRUE(flags.testFlag(Qt::WindowStaysOnTopHint));
+  EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint));
+  EXPECT_FALSE(flags.testFlag(Qt::WindowCloseButtonHint));
+  EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+  EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+  EXPECT_EQ(Stamp::Instance()->windowType(), Qt::Tool);  // not in the task bar
+  EXPECT_EQ(Stamp::Instance()->minimumSize(), Stamp::Instance()->maximumSize());
+}
+
+enum class CloseBy { CancelButton, User, Escape, Program };
+
+struct CloseCase {
+  const char* what;
+  CloseBy how;
+  bool cancelled;
+};
+
+class StampClose : public StampTest, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(StampClose, OnlyTheProgramClosesWithoutCancelling) {
+  Stamp::ShowStamp();
+  Stamp* stamp = Stamp::Instance();
+  ASSERT_NE(stamp, nullptr);
+  switch (GetParam().how) {
+    case CloseBy::CancelButton:
+      stamp->cmdCancel()->click();
+      break;
+    case CloseBy::User:
+      stamp->close();
+      break;
+    case CloseBy::Escape: {
+      QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+      QApplication::sendEvent(stamp, &esc);
+      break;
+    }
+    case CloseBy::Program:
+      Stamp::CloseStamp();
+      break;
+  }
+  EXPECT_EQ(Stamp::Instance(), nullptr);
+  EXPECT_EQ(App.PrintCancelled, GetParam().cancelled);
+  Flush();
+  // Closed is closed: the program's close of a closed dialog does nothing.
+  Stamp::CloseStamp();
+  EXPECT_EQ(App.PrintCancelled, GetParam().cancelled);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StampClose,
+                         ::testing::Values(CloseCase{"cancel button", CloseBy::CancelButton, true},
+                                           CloseCase{"user or window manager", CloseBy::User, true},
+                                           CloseCase{"escape key", CloseBy::Escape, true},
+                                           CloseCase{"program", CloseBy::Program, false}),
+                         CaseName());
+
+TEST_F(StampTest, CloseWhenNotOpenDoesNothing) {
+  Stamp::CloseStamp();
+  EXPECT_EQ(Stamp::Instance(), nullptr);
+  EXPECT_FALSE(App.PrintCancelled);
+}
+
+struct PlaceCase {
+  const char* what;
+  double dpi;
+  int screen_width, screen_height;
+  QRect geometry;
+};
+
+class StampPlace : public StampTest, public ::testing::WithParamInterface<PlaceCase> {};
+
+// Size from twips at the screen's whole twips per pixel; place from the halves of the screen
+// less the dialog, in twips, remainder dropped.
+TEST_P(StampPlace, CentredOnTheWholeScreen) {
+  const PlaceCase& c = GetParam();
+  platform::ScreenInfo screen = ScreenAt(c.dpi, c.screen_width, c.screen_height);
+  screen.work_bottom = c.screen_height - 40;  // a panel does not move it
+  platform::SetScreenOverride(screen);
+  Stamp::ShowStamp();
+  ASSERT_NE(Stamp::Instance(), nullptr);
+  // The place is the outer frame's, as the window manager puts it.
+  EXPECT_EQ(Stamp::Instance()->pos(), c.geometry.topLeft());
+  EXPECT_EQ(Stamp::Instance()->size(), c.geometry.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StampPlace,
+    ::testing::Values(
+        // 4110 x 1965 twips = 274 x 131 px; (28800 - 4110) \ 2 = 12345 twips = 823 px,
+        // (16200 - 1965) \ 2 = 7117 twips = 474.47 -> 474 px.
+        PlaceCase{"96 dpi", 96, 1920, 1080, QRect(823, 474, 274, 131)},
+        // 12 twips per pixel: 342.5 -> 342 and 163.75 -> 164 px; (15360 - 4104) \ 2 = 5628
+        // twips = 469 px, (9600 - 1968) \ 2 = 3816 twips = 318 px.
+        PlaceCase{"120 dpi", 120, 1280, 800, QRect(469, 318, 342, 164)},
+        // A screen smaller than the dialog: (3000 - 4110) \ 2 = -555 twips = -37 px,
+        // (1500 - 1965) \ 2 = -232 twips (towards zero) = -15 px.
+        PlaceCase{"tiny screen", 96, 200, 100, QRect(-37, -15, 274, 131)}),
+    CaseName());
+
+TEST_F(StampTest, ControlsAtTheirPlaces) {
+  Stamp::ShowStamp();
+  ASSERT_NE(Stamp::Instance(), nullptr);
+  EXPECT_EQ(Stamp::Instance()->lblMsg()->geometry(), QRect(6, 14, 261, 79));
+  // 1403 / 15 = 93.53 -> 94.
+  EXPECT_EQ(Stamp::Instance()->cmdCancel()->geometry(), QRect(94, 100, 87, 22));
+}
+
+}  // namespace
