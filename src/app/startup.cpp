@@ -1,0 +1,168 @@
+#include "app/startup.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "app/app_state.h"
+#include "app/printer_settings.h"
+#include "app/setting_values.h"
+#include "app/settings.h"
+#include "platform/app_dir.h"
+#include "platform/event_loop.h"
+#include "platform/message_box.h"
+#include "platform/number_convert.h"
+#include "platform/number_format.h"
+#include "platform/printer_device.h"
+#include "platform/screen.h"
+#include "platform/single_instance.h"
+#include "view/main_window.h"
+
+namespace {
+
+constexpr int kEndedWithMessage = 1;
+
+std::string TrimSpaces(const std::string& s) {
+  const size_t b = s.find_first_not_of(' ');
+  if (b == std::string::npos) return std::string();
+  return s.substr(b, s.find_last_not_of(' ') - b + 1);
+}
+
+bool Holds(const std::string& s, char c) { return s.find(c) != std::string::npos; }
+
+int EndWith(const std::string& text) {
+  platform::ShowMessage(text, platform::MessageIcon::Error, platform::kAppTitle);
+  return kEndedWithMessage;
+}
+
+// A stored window value: the leading number, rounded, kept inside the 32-bit range.
+int32_t WindowKey(const char* key, const std::string& fallback) {
+  return RoundClamped<int32_t>(LeadingNumber(ReadSetting("Window", key, fallback)));
+}
+
+int32_t Clamp32(int64_t v) {
+  return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
+                                                  std::numeric_limits<int32_t>::max()));
+}
+
+}  // namespace
+
+void GetWorkArea(int32_t& left, int32_t& top, int32_t& right, int32_t& bottom) {
+  const platform::ScreenInfo screen = platform::CurrentScreen();
+  left = screen.work_left;
+  top = screen.work_top;
+  right = screen.work_right;
+  bottom = screen.work_bottom;
+}
+
+WindowPlacement PlaceInWorkArea(WindowPlacement w, int32_t tpp_x, int32_t tpp_y, int32_t work_left,
+                                int32_t work_top, int32_t work_right, int32_t work_bottom) {
+  // Worked in 64 bits and kept in range, so that absurd stored values cannot overflow.
+  int64_t left = w.left, top = w.top, width = w.width, height = w.height;
+  if (left < 0) left = int64_t{tpp_x} * work_left;
+  const int64_t max_width = (int64_t{work_right} - work_left) * tpp_x;
+  if (width > max_width) width = max_width;
+  if (left + width > max_width) left = int64_t{tpp_x} * work_right - width;
+  if (top < 0) top = int64_t{tpp_y} * work_top;
+  const int64_t max_height = (int64_t{work_bottom} - work_top) * tpp_y;
+  if (height > max_height) height = max_height;
+  if (top + height > max_height) top = int64_t{tpp_y} * work_bottom - height;
+  return WindowPlacement{Clamp32(left), Clamp32(top), Clamp32(width), Clamp32(height)};
+}
+
+std::optional<int> Main(const std::string& command_line) {
+  if (platform::AnotherInstanceRunning()) {
+    platform::Beep();
+    return 0;
+  }
+  const platform::ScreenInfo screen = platform::CurrentScreen();
+  App.TwipsPerPixelX = CLng(screen.twips_per_pixel_x);
+  App.TwipsPerPixelY = CLng(screen.twips_per_pixel_y);
+  App.TextFileName = TrimSpaces(command_line);
+  App.AppDir = platform::ProgramDirectory();
+  if (App.AppDir.empty() || App.AppDir.back() != '/') App.AppDir += '/';
+
+  if (!ExistFile(App.AppDir + kSettingsFileName)) {
+    // The window reads its two settings while the file is still missing: page numbers stay
+    // off for this run although the new file says yes.
+    Form1& form = Form1::Get();
+    form.Load();
+    WriteDefaultSettings(form);
+  }
+
+  if (!App.TextFileName.empty()) {
+    App.TextFilePath = Holds(App.TextFileName, '/') ? std::string() : App.AppDir;
+  } else {
+    App.TextFileName = ReadSetting("CommandLine", "File", "");
+    App.TextFilePath = ReadSetting("CommandLine", "Path", "");
+    if (App.TextFileName.empty()) {
+      return EndWith(std::string("As input a text file is requested.\r\rYou can use the Settings\r") +
+                     "of the configuration File (" + kSettingsFileName + ")");
+    }
+    const std::string names = "FileName=" + App.TextFileName + "\rFilePath=" + App.TextFilePath + "\r\r";
+    if (Holds(App.TextFileName, ':') || Holds(App.TextFileName, '/'))
+      return EndWith(names + "No valid file name in the configuration file.");
+    if (!App.TextFilePath.empty()) {
+      if (App.TextFilePath.front() != '/')
+        return EndWith(names + "No valid file path in the configuration file.");
+      if (App.TextFilePath.back() != '/') App.TextFilePath += '/';
+    } else {
+      App.TextFilePath = App.AppDir;
+    }
+  }
+
+  App.MarginLeftRight = ParseNumber(ReadSetting("Margins", "LeftRight", ""));
+  if (App.MarginLeftRight < 0) {
+    App.MarginLeftRight = 2;
+    WriteSetting("Margins", "LeftRight", "2");
+  }
+  App.MarginTopBottom = ParseNumber(ReadSetting("Margins", "TopBottom", ""));
+  if (App.MarginTopBottom < 0) {
+    App.MarginTopBottom = 1;
+    WriteSetting("Margins", "TopBottom", "1");
+  }
+  App.FontName = ReadSetting("Font", "Name", "");
+  if (App.FontName.empty()) App.FontName = "Courier New";
+  App.FontSize = ParseNumber(ReadSetting("Font", "Size", "0"));
+  if (App.FontSize < 4) App.FontSize = 11;
+  App.ZoomPercent = ParseNumber(ReadSetting("Setup", "Zoom", "45"));
+  if (App.ZoomPercent < 40) {
+    App.ZoomPercent = 40;
+  } else if (App.ZoomPercent > 100) {
+    App.ZoomPercent = 100;
+  }
+  App.Orientation = RoundClamped<int16_t>(LeadingNumber(ReadSetting("Setup", "Orientation", "1")));
+  if (App.Orientation < 1) App.Orientation = 1;
+  App.HeaderText = ReadSetting("Setup", "Header", "");
+  App.FontBold = CBoolean(ReadSetting("Font", "Bold", "no"));
+  App.FontItalic = CBoolean(ReadSetting("Font", "Italic", "no"));
+
+  Form1& form = Form1::Get();
+  if (!form.Loaded()) form.Load();
+  form.SetFontLine(Form1::FontDescription());
+
+  platform::SetPdfOutputBase(App.TextFilePath + App.TextFileName);
+  if (!ApplyPrinterSettings()) return kEndedWithMessage;
+
+  int32_t work_left = 0, work_top = 0, work_right = 0, work_bottom = 0;
+  GetWorkArea(work_left, work_top, work_right, work_bottom);
+  const WindowPlacement stored{
+      WindowKey("Left", "0"), WindowKey("Top", "0"),
+      WindowKey("Width", platform::FormatReal(static_cast<float>(640 * screen.twips_per_pixel_x))),
+      WindowKey("Height", platform::FormatReal(static_cast<float>(480 * screen.twips_per_pixel_y)))};
+  const WindowPlacement placed = PlaceInWorkArea(stored, App.TwipsPerPixelX, App.TwipsPerPixelY,
+                                                 work_left, work_top, work_right, work_bottom);
+  form.SetWindowLeft(placed.left);
+  form.SetWindowTop(placed.top);
+  form.SetWindowWidth(placed.width);
+  form.SetWindowHeight(placed.height);
+  if (CBoolean(ReadSetting("Window", "Maximized", "no")))
+    form.setWindowState(form.windowState() | Qt::WindowMaximized);
+
+  form.show();
+  form.ShowZoomCaption();
+  platform::DoEvents();
+  form.BuildPages();
+  if (App.Closing) return 0;
+  form.picView(0)->setFocus();
+  return std::nullopt;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// The program's start: refuses a second instance, finds the text file (command line, else the
+// settings file), reads every setting with its default and bounds, loads and places the main
+// window, configures the printer, shows the window and builds the pages once.
+//
+// Returns the exit code when the program must end now, or nullopt when it goes on in the main
+// window's event loop. `command_line` is the program's arguments joined with single spaces.
+std::optional<int> Main(const std::string& command_line);
+
+// The desktop's work area (the screen less its panels), in pixels; right and bottom exclusive.
+void GetWorkArea(int32_t& left, int32_t& top, int32_t& right, int32_t& bottom);
+
+// The main window's place and size in twips from the stored values, kept inside the work area.
+struct WindowPlacement {
+  int32_t left, top, width, height;
+};
+WindowPlacement PlaceInWorkArea(WindowPlacement stored, int32_t twips_per_pixel_x,
+                                int32_t twips_per_pixel_y, int32_t work_left, int32_t work_top,
+                                int32_t work_right, int32_t work_bottom);

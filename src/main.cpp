@@ -1,0 +1,23 @@
+// Text Folvane: shows a text file page by page as the printer will print it, and prints it.
+#include <QApplication>
+#include <clocale>
+#include <string>
+
+#include "app/startup.h"
+#include "view/main_window.h"
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  // Numbers are formatted by the program itself under the user's locale; the C library keeps
+  // the neutral one.
+  setlocale(LC_NUMERIC, "C");
+  std::string command_line;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) command_line += ' ';
+    command_line += argv[i];
+  }
+  std::optional<int> code = Main(command_line);
+  if (!code) code = application.exec();
+  Form1::Destroy();
+  return *code;
+}
