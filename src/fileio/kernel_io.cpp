@@ -1,0 +1,490 @@
+// Opening and closing, and everything done on an open handle: line and block reading, writing,
+// positions and lengths.
+#include "fileio/kernel_io.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <bit>
+#include <cerrno>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "fileio/get_bit.h"
+#include "platform/app_error.h"
+#include "platform/system_error.h"
+
+using platform::SystemCall;
+using platform::SystemErrorCode;
+using platform::SystemErrorCodeForName;
+
+namespace {
+
+// Large enough that the read calls cost little next to the scanning, small enough to stay in
+// the processor's cache.
+constexpr size_t kDefaultLineBufferSize = 256 * 1024;
+size_t g_line_buffer_size = kDefaultLineBufferSize;
+
+// What line reading knows about one handle. A regular file is read a block at a time into
+// `data`; the system's position is then base + end, and the reader's (what Seek_ reports) is
+// base + pos. Any other kind of file (pipe, device) is read a byte at a time, as the system
+// position is all there is and cannot be put back.
+struct HandleState {
+  bool buffered = false;
+  int64_t base = 0;      // file offset of data[0]
+  size_t pos = 0;        // next byte to consume
+  size_t end = 0;        // bytes held
+  int64_t length = 0;    // the file's length as seen at the last read
+  bool skip_lf = false;  // unbuffered: a CR ended the last line, and a LF right after it is its
+  bool failed = false;   // the last read failed; EOF_ says so until the handle is used otherwise
+  std::vector<char> data;
+
+  int64_t Consumed() const { return base + static_cast<int64_t>(pos); }
+};
+
+// Per descriptor, process-wide: any instance may be handed any handle. Indexed by the descriptor
+// number, as the four calls per line the readers make must cost next to nothing. Never
+// destroyed, so that instances released at exit still find it.
+class HandleTable {
+ public:
+  HandleState* Find(int32_t h) {
+    return h >= 0 && static_cast<size_t>(h) < slots_.size() ? slots_[h].get() : nullptr;
+  }
+  HandleState& Create(int32_t h) {
+    if (slots_.size() <= static_cast<size_t>(h)) slots_.resize(static_cast<size_t>(h) + 1);
+    slots_[h] = std::make_unique<HandleState>();
+    return *slots_[h];
+  }
+  void Drop(int32_t h) {
+    if (Find(h)) slots_[h].reset();
+  }
+
+ private:
+  std::vector<std::unique_ptr<HandleState>> slots_;
+};
+
+HandleTable& Handles() {
+  static HandleTable& table = *new HandleTable;
+  return table;
+}
+
+// Puts the system's position back just past the last byte consumed and forgets the buffer;
+// every operation on a handle but the line reader's own queries starts with this.
+void Settle(int32_t h) {
+  HandleState* s = Handles().Find(h);
+  if (!s) return;
+  if (s->buffered && s->pos < s->end) lseek(h, s->Consumed(), SEEK_SET);
+  Handles().Drop(h);
+}
+
+// Closes a descriptor; false when it was not open (then nothing was closed). On Linux a close
+// that reports another error has released the descriptor all the same.
+bool CloseDescriptor(int32_t h) {
+  Settle(h);
+  return close(h) == 0 || errno != EBADF;
+}
+
+int32_t ClampCount(int64_t n) {
+  return static_cast<int32_t>(std::min<int64_t>(n, std::numeric_limits<int32_t>::max()));
+}
+
+// The state for line reading on h, made on first use; null with `err` set when h is no open
+// descriptor.
+HandleState* Acquire(int32_t h, int& err) {
+  if (HandleState* s = Handles().Find(h)) return s;
+  struct stat st;
+  if (fstat(h, &st) != 0) {
+    err = errno;
+    return nullptr;
+  }
+  HandleState& s = Handles().Create(h);
+  const off_t at = S_ISREG(st.st_mode) ? lseek(h, 0, SEEK_CUR) : -1;
+  s.buffered = at >= 0;
+  s.base = at;
+  s.length = st.st_size;
+  s.data.resize(s.buffered ? g_line_buffer_size : 1);
+  return &s;
+}
+
+// Reads the next block once the buffer is used up; false (errno set) when the read failed.
+bool Refill(int32_t h, HandleState& s) {
+  s.base += static_cast<int64_t>(s.end);
+  s.pos = s.end = 0;
+  ssize_t got;
+  do {
+    got = read(h, s.data.data(), s.data.size());
+  } while (got < 0 && errno == EINTR);
+  if (got < 0) return false;
+  s.end = static_cast<size_t>(got);
+  s.failed = false;
+  struct stat st;
+  if (s.buffered && fstat(h, &st) == 0) s.length = st.st_size;
+  return true;
+}
+
+// The first CR, LF or SUB in [first, last), or last. Eight bytes at a time: a byte equal to v
+// leaves a zero byte in x ^ (v × 0x01…01), which (y − 0x01…01) & ~y & 0x80…80 flags; the lowest
+// flag is always a true one (false flags only sit above a true one).
+const char* FindLineEnd(const char* first, const char* last) {
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr uint64_t kHighs = 0x8080808080808080ULL;
+    while (last - first >= 8) {
+      uint64_t w;
+      std::memcpy(&w, first, 8);
+      const uint64_t cr = w ^ (kOnes * '\r');
+      const uint64_t lf = w ^ (kOnes * '\n');
+      const uint64_t sub = w ^ (kOnes * 0x1A);
+      const uint64_t hit =
+          (((cr - kOnes) & ~cr) | ((lf - kOnes) & ~lf) | ((sub - kOnes) & ~sub)) & kHighs;
+      if (hit) return first + (std::countr_zero(hit) >> 3);
+      first += 8;
+    }
+  }
+  for (; first != last; ++first)
+    if (*first == '\r' || *first == '\n' || *first == '\x1A') return first;
+  return last;
+}
+
+enum class LineResult { kLine, kEnd, kFailed };
+
+// Gathers the next line into `line` (which comes empty) and counts the bytes consumed.
+LineResult ReadLine(int32_t h, std::string& line, int64_t& consumed, int& err) {
+  HandleState* s = Acquire(h, err);
+  if (!s) return LineResult::kFailed;
+  const auto fail = [&] {
+    err = errno;
+    s->failed = true;
+    return LineResult::kFailed;
+  };
+  bool began = false;  // a byte of the line or its line end has been consumed
+  for (;;) {
+    if (s->pos == s->end) {
+      if (!Refill(h, *s)) return fail();
+      if (s->end == 0) {
+        if (began) return LineResult::kLine;  // a last line without a line end
+        return LineResult::kEnd;
+      }
+    }
+    const char* first = s->data.data() + s->pos;
+    const char* last = s->data.data() + s->end;
+    if (s->skip_lf) {
+      s->skip_lf = false;
+      if (*first == '\n') {
+        ++s->pos;
+        ++consumed;
+        continue;
+      }
+    }
+    const char* stop = FindLineEnd(first, last);
+    line.append(first, stop);
+    s->pos += static_cast<size_t>(stop - first);
+    consumed += stop - first;
+    if (stop != first) began = true;
+    if (stop == last) continue;  // the line goes on in the next block
+
+    const char ended_by = *stop;
+    ++s->pos;
+    ++consumed;
+    // A look past the line end needs the next block when this one is used up. If that read
+    // fails, the line is whole all the same, and the next call meets the failure again.
+    const auto more = [&] {
+      return s->pos < s->end || (s->buffered && Refill(h, *s) && s->end > 0);
+    };
+    if (ended_by == '\r') {
+      if (more() && s->data[s->pos] == '\n') {
+        ++s->pos;
+        ++consumed;
+      } else if (!s->buffered) {
+        s->skip_lf = true;
+      }
+    } else if (ended_by == '\x1A' && !began && s->buffered && !more()) {
+      return LineResult::kEnd;  // the old end-of-file mark, not an empty line
+    }
+    return LineResult::kLine;
+  }
+}
+
+int32_t TakeErrno() {
+  return SystemErrorCode(errno);
+}
+
+}  // namespace
+
+void SetLineBufferSize(size_t bytes) {
+  g_line_buffer_size = bytes == 0 ? kDefaultLineBufferSize : bytes;
+}
+
+bool cKernelIO::NoName(const std::string& name) {
+  return name.find_first_not_of(' ') == std::string::npos;
+}
+
+void cKernelIO::Raise(int32_t number, int32_t code) {
+  if (number == ErrSystemMessage) throw AppError(number, platform::FormatSystemError(code));
+  const char* text = "";
+  switch (number) {
+    case ErrBadFileHandle:
+      text = "Bad file handle";
+      break;
+    case ErrFileNotFound:
+      text = "File not found";
+      break;
+    case ErrFileExists:
+      text = "File already exists";
+      break;
+    case ErrPermissionDenied:
+      text = "Permission denied";
+      break;
+    case ErrRenameAcrossDrives:
+      text = "Cannot rename a directory to a relative name or to another file system";
+      break;
+    case ErrPathFileAccess:
+      text = "Path/File access error";
+      break;
+    case ErrPathNotFound:
+      text = "Path not found";
+      break;
+    case ErrDirNotEmpty:
+      text = "The directory is not empty.";
+      break;
+    case ErrDirIsCurrent:
+      text = "The directory cannot be removed (still current).";
+      break;
+  }
+  throw AppError(number, text);
+}
+
+cKernelIO::cKernelIO() = default;
+
+cKernelIO::~cKernelIO() {
+  if (hfile_ != 0) CloseDescriptor(hfile_);
+  ResetFields();
+}
+
+void cKernelIO::ResetFields() {
+  hfile_ = 0;
+  file_name_.clear();
+  desired_access_ = share_mode_ = disposition_ = 0;
+}
+
+int32_t cKernelIO::Open_(const std::string& lpFileName, int32_t lpDesiredAccess,
+                         int32_t lpShareMode, int32_t lpDisposition) {
+  if (NoName(lpFileName)) return 0;
+  if (lpDisposition != 1 && lpDisposition != 2) RaiseSystem(platform::kErrorInvalidParameter);
+  if (lpDisposition == 2) {
+    // A missing file is reported here, with the system's message. A read-only file is refused
+    // for writing before anything is opened; its owner's write permission is what counts, also
+    // for root.
+    const int32_t attributes = GetAttr_(lpFileName, false);
+    if ((attributes & 1) && lpDesiredAccess == 2) Raise(ErrPermissionDenied);
+  }
+  // (Before opening for writing, the other platform opened the file twice more to compare the
+  // sizes each open saw; an open here has no view of its own that could differ.)
+  const bool create = lpDisposition == 1;
+  const bool reads = lpDesiredAccess == 1 || (lpDesiredAccess == 2 && !create);
+  const bool writes = lpDesiredAccess == 2;
+  const char* name = lpFileName.c_str();
+  int flags = O_CLOEXEC | O_NOCTTY;
+  if (!reads && !writes) {
+    // No access: a handle that can only be asked about the file, which takes no share lock, as
+    // such a handle shares with everything on the other platform.
+    if (create) {
+      const int made =
+          open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+      if (made < 0) RaiseSystem(SystemErrorCodeForName(errno, lpFileName));
+      close(made);
+    }
+    flags |= O_PATH;
+  } else {
+    // Not blocking, so that opening a FIFO does not wait for its other end; switched back below.
+    flags |= (reads && writes ? O_RDWR
+              : writes        ? O_WRONLY
+                              : O_RDONLY) |
+             O_NONBLOCK | (create ? O_CREAT : 0);
+  }
+  int fd = open(name, flags, 0666);
+  if (fd < 0) RaiseSystem(SystemErrorCodeForName(errno, lpFileName));
+  const auto refuse = [&fd](int32_t code) {
+    close(fd);
+    RaiseSystem(code);
+  };
+  if (fd == 0) {  // 0 means "no handle" to every caller
+    const int moved = fcntl(fd, F_DUPFD_CLOEXEC, 1);
+    if (moved < 0) refuse(TakeErrno());
+    close(fd);
+    fd = moved;
+  }
+  struct stat st;
+  if (fstat(fd, &st) != 0) refuse(TakeErrno());
+  if (S_ISDIR(st.st_mode)) refuse(SystemErrorCode(EISDIR));
+  if (!(flags & O_PATH)) {
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    // Share codes 1 and 2 let others open the file too; every other code keeps it to this open.
+    // A file system without locks opens the file unlocked.
+    const int lock = lpShareMode == 1 || lpShareMode == 2 ? LOCK_SH : LOCK_EX;
+    if (flock(fd, lock | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+      refuse(platform::kErrorSharingViolation);
+    // Emptied only now: a file that another open holds is left as it is.
+    if (create && S_ISREG(st.st_mode)) {
+      int emptied = writes ? ftruncate(fd, 0) : -1;
+      if (!writes) {
+        const int w = open(name, O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        emptied = w >= 0 ? ftruncate(w, 0) : -1;
+        const int saved = errno;
+        if (w >= 0) close(w);
+        errno = saved;
+      }
+      if (emptied != 0) refuse(SystemErrorCodeForName(errno, lpFileName));
+    }
+  }
+  Handles().Drop(fd);  // a state left over from a descriptor closed behind our back
+  hfile_ = fd;
+  file_name_ = lpFileName;
+  desired_access_ = lpDesiredAccess;
+  share_mode_ = lpShareMode;
+  disposition_ = lpDisposition;
+  return fd;
+}
+
+void cKernelIO::Close_(int32_t FileHandle) {
+  if (FileHandle == 0) return;
+  // The instance's own handle given by value closes like -1, so that the fields never go on
+  // describing a closed handle that destruction would close a second time.
+  if (FileHandle == -1 || FileHandle == hfile_) {
+    if (hfile_ != 0 && CloseDescriptor(hfile_)) ResetFields();
+    return;
+  }
+  CloseDescriptor(FileHandle);
+}
+
+double cKernelIO::Seek_(int32_t lpHandle, double QuadWordToMove, int32_t MoveMethod, bool Silent) {
+  if (lpHandle == 0) Raise(ErrBadFileHandle);
+  if (QuadWordToMove == 0 && MoveMethod == 3) {
+    const HandleState* s = Handles().Find(lpHandle);
+    if (s && s->buffered) return static_cast<double>(s->Consumed());
+  } else {
+    Settle(lpHandle);
+  }
+  const int whence = MoveMethod == 2 ? SEEK_END : MoveMethod == 3 ? SEEK_CUR : SEEK_SET;
+  const off_t at = lseek(lpHandle, QuadWordToInt64(QuadWordToMove), whence);
+  if (at >= 0) return static_cast<double>(at);
+  const int32_t code = SystemErrorCode(errno, SystemCall::kSeek);
+  if (Silent) return 0;
+  if (code == platform::kErrorNegativeSeek)
+    throw AppError(ErrNegativeSeek,
+                   "An attempt was made to move the file pointer before the beginning of the "
+                   "file.");
+  throw AppError(code == platform::kErrorSeekOnDevice ? ErrSeekOnDevice : ErrSystemMessage,
+                 "The file pointer cannot be set on the specified file.");
+}
+
+double cKernelIO::LOF_(int32_t lpHandle, bool Silent) {
+  if (lpHandle == 0) Raise(ErrBadFileHandle);
+  // While bytes read ahead are waiting, the length seen at that read stands; asking the system
+  // after every line would cost more than the reading itself.
+  HandleState* s = Handles().Find(lpHandle);
+  if (s && s->buffered && s->pos < s->end) return static_cast<double>(s->length);
+  struct stat st;
+  if (fstat(lpHandle, &st) != 0) {
+    if (!Silent) RaiseSystem(TakeErrno());
+    return 0;
+  }
+  if (s && s->buffered) s->length = st.st_size;
+  return static_cast<double>(st.st_size);
+}
+
+bool cKernelIO::EOF_(int32_t lpHandle) {
+  if (lpHandle == 0) Raise(ErrBadFileHandle);
+  const HandleState* s = Handles().Find(lpHandle);
+  if (s && s->failed) return true;
+  return Seek_(lpHandle, 0, 3, true) >= LOF_(lpHandle, true);
+}
+
+double cKernelIO::FileLen_(const std::string& lpFileName, bool Silent) {
+  if (NoName(lpFileName)) return 0;
+  struct stat st;
+  // The file this instance holds is measured through its handle: a reader that is running on it
+  // goes on undisturbed. Names are compared as they are, as the file system does.
+  if (hfile_ != 0 && lpFileName == file_name_) {
+    if (fstat(hfile_, &st) == 0) return static_cast<double>(st.st_size);
+    if (!Silent) RaiseSystem(TakeErrno());
+    return 0;
+  }
+  if (stat(lpFileName.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return 0;
+  return static_cast<double>(st.st_size);
+}
+
+void cKernelIO::Get_(int32_t lpHandle, std::string& lpBuffer, int32_t& lpNumberOfBytesRead,
+                     bool Silent) {
+  if (lpHandle == 0) {
+    lpBuffer.clear();
+    lpNumberOfBytesRead = 0;
+    Raise(ErrBadFileHandle);
+  }
+  if (lpBuffer.empty() && lpHandle > 0) return;
+  Settle(lpHandle);
+  lpNumberOfBytesRead = 0;
+  size_t done = 0;
+  while (done < lpBuffer.size()) {
+    const ssize_t got = read(lpHandle, lpBuffer.data() + done, lpBuffer.size() - done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      const int32_t code = TakeErrno();
+      lpBuffer.clear();
+      if (!Silent) RaiseSystem(code);
+      return;
+    }
+    if (got == 0) break;
+    done += static_cast<size_t>(got);
+  }
+  lpNumberOfBytesRead = ClampCount(static_cast<int64_t>(done));
+}
+
+void cKernelIO::Line_Input(int32_t lpHandle, std::string& lpLine, int32_t& lpNumberOfBytesRead,
+                           bool Silent, bool* lpAtEnd) {
+  if (lpAtEnd) *lpAtEnd = false;
+  if (lpHandle == 0) {
+    lpLine.clear();
+    lpNumberOfBytesRead = 0;
+    Raise(ErrBadFileHandle);
+  }
+  lpLine.clear();
+  int64_t consumed = 0;
+  int err = 0;
+  const LineResult result = ReadLine(lpHandle, lpLine, consumed, err);
+  lpNumberOfBytesRead = ClampCount(consumed);
+  if (result == LineResult::kLine) return;
+  // The end, or a read that failed: either way the caller's loop must end here rather than be
+  // handed the same text again.
+  lpLine = kEndOfFileMarker;
+  if (lpAtEnd) *lpAtEnd = true;
+  if (result == LineResult::kFailed && !Silent) RaiseSystem(SystemErrorCode(err));
+}
+
+void cKernelIO::Put_(int32_t lpHandle, const std::string& lpBuffer, int32_t& NumberOfBytesWritten,
+                     bool Silent) {
+  if (lpHandle == 0) {
+    NumberOfBytesWritten = 0;
+    Raise(ErrBadFileHandle);
+  }
+  Settle(lpHandle);
+  NumberOfBytesWritten = 0;
+  size_t done = 0;
+  while (done < lpBuffer.size()) {
+    const ssize_t put = write(lpHandle, lpBuffer.data() + done, lpBuffer.size() - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0) {
+      if (!Silent) RaiseSystem(TakeErrno());
+      break;
+    }
+    if (put == 0) break;
+    done += static_cast<size_t>(put);
+  }
+  if (desired_access_ == 2) fsync(lpHandle);
+  NumberOfBytesWritten = ClampCount(static_cast<int64_t>(done));
+}

@@ -1,0 +1,682 @@
+// The file class on open handles: opening, share locks, closing, lifetime, line reading,
+// positions, block reading and writing, lengths.
+#include "fileio/kernel_io.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/app_error.h"
+#include "platform/system_error.h"
+#include "support/case_name.h"
+#include "support/temp_dir.h"
+
+using platform::FormatSystemError;
+
+// Shared with the other tests of this directory, which declare them.
+AppError RaisedBy(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const AppError& e) {
+    return e;
+  }
+  return AppError(0, "nothing raised");
+}
+
+// Runs `check` in a child process that permissions bind (root gives its privileges up there);
+// true when the check passed.
+bool PassesWithoutPrivileges(const std::function<bool()>& check) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+    _exit(check() ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+namespace {
+
+std::string SystemText(int err) {
+  return FormatSystemError(platform::SystemErrorCode(err));
+}
+
+bool IsOpen(int fd) {
+  return fcntl(fd, F_GETFD) != -1;
+}
+
+struct ReadResult {
+  std::vector<std::string> lines;
+  bool ended = false;  // the end was reported before the guard ran out
+};
+
+// Reads the way the page builder does: Line_Input until the end is reported, asking EOF_, the
+// position and the length after every line; the position must grow by the bytes consumed.
+ReadResult ReadLines(cKernelIO& io, int32_t h, int guard = 100000) {
+  ReadResult r;
+  std::string line;
+  int32_t count = 0;
+  bool at_end = false;
+  double before = io.Seek_(h, 0, 3, true);
+  while (guard-- > 0) {
+    io.Line_Input(h, line, count, true, &at_end);
+    const double after = io.Seek_(h, 0, 3, true);
+    EXPECT_EQ(after - before, count);
+    before = after;
+    (void)io.EOF_(h);
+    (void)io.LOF_(h, true);
+    if (at_end) {
+      EXPECT_EQ(line, kEndOfFileMarker);
+      r.ended = true;
+      break;
+    }
+    r.lines.push_back(line);
+  }
+  return r;
+}
+
+class KernelIOTest : public ::testing::Test {
+ protected:
+  void TearDown() override { SetLineBufferSize(0); }
+  TempDir dir_;
+  cKernelIO io_;
+};
+
+// ---- Opening and the fields
+
+TEST_F(KernelIOTest, OpenSetsTheFieldsFromTheCodesAsGiven) {
+  const std::string name = dir_.Write("a.txt", "abc");
+  const std::string given = dir_.Path() + "./a.txt";
+  const int32_t h = io_.Open_(given, 1, 3, 2);
+  EXPECT_GT(h, 0);
+  EXPECT_EQ(io_.hFile(), h);
+  EXPECT_EQ(io_.FileName(), given);
+  EXPECT_EQ(io_.DesiredAccess(), 1);
+  EXPECT_EQ(io_.ShareMode(), 3);
+  EXPECT_EQ(io_.Disposition(), 2);
+}
+
+TEST_F(KernelIOTest, BlankNameOpensNothingAndRaisesNothing) {
+  const int32_t h = io_.Open_(dir_.Write("a.txt", "abc"), 1, 3, 2);
+  EXPECT_EQ(io_.Open_("   ", 1, 3, 2), 0);
+  EXPECT_EQ(io_.Open_("", 1, 3, 2), 0);
+  EXPECT_EQ(io_.hFile(), h);
+}
+
+TEST_F(KernelIOTest, OpenFailuresCarryTheSystemsMessage) {
+  dir_.Write("a.txt", "abc");
+  struct Case {
+    const char* what;
+    std::string name;
+    int32_t disposition;
+    std::string description;
+  };
+  const Case cases[] = {
+      {"missing file", dir_.File("missing.txt"), 2, SystemText(ENOENT)},
+      {"missing directory", dir_.File("none/a.txt"), 2,
+       FormatSystemError(platform::kErrorPathNotFound)},
+      {"creation code outside the table", dir_.File("a.txt"), 0, SystemText(EINVAL)},
+      {"a directory", dir_.Path(), 2, SystemText(EISDIR)},
+      {"a directory to create", dir_.Path(), 1, SystemText(EISDIR)},
+      {"a name of 5000 bytes", dir_.Path() + std::string(5000, 'n'), 2, SystemText(ENAMETOOLONG)},
+  };
+  for (const Case& c : cases) {
+    const AppError e = RaisedBy([&] { io_.Open_(c.name, 1, 3, c.disposition); });
+    EXPECT_EQ(e.Number, ErrSystemMessage) << c.what;
+    EXPECT_EQ(e.Description, c.description) << c.what;
+    EXPECT_EQ(io_.hFile(), 0) << c.what;
+  }
+  EXPECT_EQ(SystemText(ENOENT), std::string(strerror(ENOENT)) + "\n");
+}
+
+TEST_F(KernelIOTest, ReadOnlyFileIsRefusedForWritingOnlyBeforeAnythingOpens) {
+  const std::string name = dir_.Write("ro.txt", "abc");
+  chmod(name.c_str(), 0444);
+  EXPECT_EQ(RaisedBy([&] { io_.Open_(name, 2, 3, 2); }).Number, ErrPermissionDenied);
+  EXPECT_EQ(io_.hFile(), 0);
+  EXPECT_GT(io_.Open_(name, 1, 3, 2), 0);
+}
+
+TEST_F(KernelIOTest, UnreadableFileGivesPermissionDenied) {
+  const std::string name = dir_.Write("secret.txt", "abc");
+  chmod(name.c_str(), 0200);
+  chmod(dir_.Path().c_str(), 0755);
+  EXPECT_TRUE(PassesWithoutPrivileges([&] {
+    cKernelIO io;
+    const AppError e = RaisedBy([&] { io.Open_(name, 1, 3, 2); });
+    return e.Number == ErrSystemMessage && e.Description == SystemText(EACCES);
+  }));
+}
+
+TEST_F(KernelIOTest, CreateMakesOrEmptiesTheFile) {
+  const std::string name = dir_.Write("c.txt", "old content");
+  int32_t written = 0;
+  const int32_t h = io_.Open_(name, 2, 3, 1);
+  io_.Put_(h, "new", written);
+  io_.Close_();
+  EXPECT_EQ(ReadFileBytes(name), "new");
+
+  EXPECT_GT(io_.Open_(name, 1, 3, 1), 0);  // reading, but created anew all the same
+  EXPECT_EQ(ReadFileBytes(name), "");
+  io_.Close_();
+  EXPECT_GT(io_.Open_(dir_.File("fresh.txt"), 2, 3, 1), 0);
+  EXPECT_EQ(cKernelIO::KindOf(dir_.File("fresh.txt")), FileKind::Regular);
+}
+
+TEST_F(KernelIOTest, AccessOutsideTheTableGivesAHandleThatOnlyAnswersQuestions) {
+  const std::string name = dir_.Write("q.txt", "line\r\n");
+  const int32_t h = io_.Open_(name, 7, 3, 2);
+  EXPECT_EQ(io_.LOF_(h, false), 6);
+  std::string line;
+  int32_t count = 0;
+  bool at_end = false;
+  io_.Line_Input(h, line, count, true, &at_end);
+  EXPECT_TRUE(at_end);
+  cKernelIO other;  // it holds no lock
+  EXPECT_GT(other.Open_(name, 1, 3, 2), 0);
+}
+
+TEST_F(KernelIOTest, FifoOpensWithoutWaitingAndEndsAtOnceWithoutWriter) {
+  const std::string name = dir_.File("fifo");
+  ASSERT_EQ(mkfifo(name.c_str(), 0600), 0);
+  EXPECT_EQ(cKernelIO::KindOf(name), FileKind::Fifo);
+  const int32_t h = io_.Open_(name, 1, 3, 2);
+  EXPECT_GT(h, 0);
+  EXPECT_TRUE(ReadLines(io_, h).ended);
+}
+
+TEST_F(KernelIOTest, HandleIsNeverZero) {
+  const std::string name = dir_.Write("z.txt", "zero\r\n");
+  const int saved = dup(0);
+  close(0);
+  const int32_t h = io_.Open_(name, 1, 3, 2);
+  const bool zero_free = !IsOpen(0);
+  dup2(saved, 0);
+  close(saved);
+  EXPECT_GT(h, 0);
+  EXPECT_TRUE(zero_free);
+  EXPECT_EQ(ReadLines(io_, h).lines, std::vector<std::string>{"zero"});
+}
+
+TEST_F(KernelIOTest, KindOfTellsRegularFilesFromTheRest) {
+  const std::string file = dir_.Write("f.txt", "x");
+  ASSERT_EQ(symlink(file.c_str(), dir_.File("link").c_str()), 0);
+  ASSERT_EQ(symlink(dir_.File("gone").c_str(), dir_.File("dangling").c_str()), 0);
+  const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string socket_name = dir_.File("sock");
+  std::strncpy(address.sun_path, socket_name.c_str(), sizeof address.sun_path - 1);
+  const bool bound = bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  close(sock);
+  EXPECT_EQ(cKernelIO::KindOf(file), FileKind::Regular);
+  EXPECT_EQ(cKernelIO::KindOf(dir_.File("link")), FileKind::Regular);
+  EXPECT_EQ(cKernelIO::KindOf(dir_.File("dangling")), FileKind::Missing);
+  EXPECT_EQ(cKernelIO::KindOf(dir_.File("missing")), FileKind::Missing);
+  EXPECT_EQ(cKernelIO::KindOf(dir_.Path()), FileKind::Directory);
+  EXPECT_EQ(cKernelIO::KindOf("/dev/zero"), FileKind::Device);
+  if (bound) {
+    EXPECT_EQ(cKernelIO::KindOf(socket_name), FileKind::Other);
+  }
+}
+
+// ---- Share modes
+
+TEST_F(KernelIOTest, UnsharedOpenLocksOutEveryOtherOpenUntilClosed) {
+  const std::string name = dir_.Write("l.txt", "abc");
+  const int32_t h = io_.Open_(name, 1, 3, 2);
+  cKernelIO other;
+  for (cKernelIO* io : {&io_, &other}) {
+    const AppError e = RaisedBy([&] { io->Open_(name, 1, 1, 2); });
+    EXPECT_EQ(e.Number, ErrSystemMessage);
+    EXPECT_EQ(e.Description, FormatSystemError(platform::kErrorSharingViolation));
+  }
+  EXPECT_EQ(io_.hFile(), h);
+  // Emptying a held file is refused before it happens.
+  EXPECT_EQ(RaisedBy([&] { other.Open_(name, 2, 3, 1); }).Number, ErrSystemMessage);
+  EXPECT_EQ(ReadFileBytes(name), "abc");
+  io_.Close_();
+  EXPECT_GT(other.Open_(name, 1, 3, 2), 0);
+}
+
+TEST_F(KernelIOTest, SharingOpensGoTogetherButNotWithAnUnsharedOne) {
+  const std::string name = dir_.Write("s.txt", "abc");
+  cKernelIO first, second, third;
+  EXPECT_GT(first.Open_(name, 1, 1, 2), 0);
+  EXPECT_GT(second.Open_(name, 1, 2, 2), 0);
+  EXPECT_EQ(RaisedBy([&] { third.Open_(name, 1, 3, 2); }).Number, ErrSystemMessage);
+}
+
+TEST_F(KernelIOTest, LockHoldsAgainstAnotherProcessBothWays) {
+  const std::string name = dir_.Write("p.txt", "abc");
+  const auto child_open_fails = [&] {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      cKernelIO io;
+      const AppError e = RaisedBy([&] { io.Open_(name, 1, 3, 2); });
+      _exit(e.Number == ErrSystemMessage ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  };
+  io_.Open_(name, 1, 3, 2);
+  EXPECT_TRUE(child_open_fails());
+  io_.Close_();
+  EXPECT_FALSE(child_open_fails());
+
+  // The child holds the file while the parent tries.
+  int to_parent[2], to_child[2];
+  ASSERT_EQ(pipe(to_parent), 0);
+  ASSERT_EQ(pipe(to_child), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    cKernelIO io;
+    io.Open_(name, 1, 3, 2);
+    char c = 'o';
+    (void)!write(to_parent[1], &c, 1);
+    (void)!read(to_child[0], &c, 1);
+    _exit(0);
+  }
+  char c = 0;
+  ASSERT_EQ(read(to_parent[0], &c, 1), 1);
+  EXPECT_EQ(RaisedBy([&] { io_.Open_(name, 1, 3, 2); }).Number, ErrSystemMessage);
+  (void)!write(to_child[1], &c, 1);
+  waitpid(pid, nullptr, 0);
+  EXPECT_GT(io_.Open_(name, 1, 3, 2), 0);
+  for (int fd : {to_parent[0], to_parent[1], to_child[0], to_child[1]}) close(fd);
+}
+
+// ---- Closing and lifetime
+
+TEST_F(KernelIOTest, CloseOwnHandleTwiceAndZero) {
+  const int32_t h = io_.Open_(dir_.Write("a.txt", "abc"), 1, 3, 2);
+  io_.Close_(0);
+  EXPECT_TRUE(IsOpen(h));
+  io_.Close_();
+  EXPECT_FALSE(IsOpen(h));
+  EXPECT_EQ(io_.hFile(), 0);
+  EXPECT_EQ(io_.FileName(), "");
+  EXPECT_EQ(io_.DesiredAccess() + io_.ShareMode() + io_.Disposition(), 0);
+  const int reused = open("/dev/null", O_RDONLY);  // likely the number just freed
+  io_.Close_();
+  EXPECT_TRUE(IsOpen(reused));
+  close(reused);
+}
+
+TEST_F(KernelIOTest, CloseOfAForeignHandleLeavesTheFields) {
+  const int32_t h = io_.Open_(dir_.Write("a.txt", "abc"), 1, 3, 2);
+  const int foreign = open("/dev/null", O_RDONLY);
+  io_.Close_(foreign);
+  EXPECT_FALSE(IsOpen(foreign));
+  EXPECT_EQ(io_.hFile(), h);
+  EXPECT_TRUE(IsOpen(h));
+}
+
+TEST_F(KernelIOTest, CloseGivenTheOwnHandleByValueClosesItOnce) {
+  int32_t h = 0;
+  int reused = -1;
+  {
+    cKernelIO io;
+    h = io.Open_(dir_.Write("a.txt", "abc"), 1, 3, 2);
+    io.Close_(h);
+    EXPECT_EQ(io.hFile(), 0);
+    reused = open("/dev/null", O_RDONLY);
+    EXPECT_EQ(reused, h);
+  }  // destruction must not close the number again
+  EXPECT_TRUE(IsOpen(reused));
+  close(reused);
+}
+
+TEST_F(KernelIOTest, ReleasingTheInstanceClosesItsFileAndLock) {
+  const std::string name = dir_.Write("a.txt", "abc");
+  int32_t h = 0;
+  {
+    cKernelIO io;
+    h = io.Open_(name, 1, 3, 2);
+  }
+  EXPECT_FALSE(IsOpen(h));
+  EXPECT_GT(io_.Open_(name, 1, 3, 2), 0);
+}
+
+TEST_F(KernelIOTest, OpeningAgainKeepsTheEarlierHandleOpen) {
+  const int32_t first = io_.Open_(dir_.Write("a.txt", "first\r\n"), 1, 3, 2);
+  const int32_t second = io_.Open_(dir_.Write("b.txt", "second\r\n"), 1, 3, 2);
+  EXPECT_EQ(io_.hFile(), second);
+  EXPECT_EQ(io_.FileName(), dir_.File("b.txt"));
+  EXPECT_EQ(ReadLines(io_, first).lines, std::vector<std::string>{"first"});
+  io_.Close_(first);
+  EXPECT_FALSE(IsOpen(first));
+  EXPECT_EQ(io_.hFile(), second);
+}
+
+// ---- Line reading
+
+struct LineCase {
+  const char* what;
+  std::string bytes;
+  std::vector<std::string> lines;
+};
+void PrintTo(const LineCase& c, std::ostream* os) {
+  *os << c.what;
+}
+
+class LineInputTest : public KernelIOTest, public ::testing::WithParamInterface<LineCase> {};
+
+// Every case at several buffer sizes, so that line ends fall on the buffer's edges.
+TEST_P(LineInputTest, SplitsLinesAndEndsOnce) {
+  const LineCase& c = GetParam();
+  for (size_t buffer : {1, 2, 3, 7, 0}) {
+    SetLineBufferSize(buffer);
+    cKernelIO io;
+    const int32_t h = io.Open_(dir_.Write("t.txt", c.bytes), 1, 3, 2);
+    const ReadResult r = ReadLines(io, h, 100);
+    EXPECT_TRUE(r.ended) << "buffer " << buffer;
+    EXPECT_EQ(r.lines, c.lines) << "buffer " << buffer;
+    EXPECT_EQ(io.Seek_(h, 0, 3, true), static_cast<double>(c.bytes.size()));
+    EXPECT_TRUE(io.EOF_(h));
+    EXPECT_TRUE(ReadLines(io, h, 1).ended) << "the end stays the end";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LineEnds, LineInputTest,
+    ::testing::Values(
+        LineCase{"CR LF lines", "A\r\nB\r\n", {"A", "B"}},
+        LineCase{"last line without line end", "A\r\nB", {"A", "B"}},
+        LineCase{"one byte", "x", {"x"}}, LineCase{"empty file", "", {}},
+        LineCase{"LF only", "one\ntwo\n", {"one", "two"}},
+        LineCase{"lone CR", "a\rb\r", {"a", "b"}},
+        LineCase{"CR CR LF gives one empty line", "A\r\r\nB", {"A", "", "B"}},
+        LineCase{"LF CR are two line ends", "A\n\rB", {"A", "", "B"}},
+        LineCase{"empty lines kept", "A\r\n\r\n\n", {"A", "", ""}},
+        LineCase{"SUB ends a line and reading goes on",
+                 "A\x1A"
+                 "B\r\n",
+                 {"A", "B"}},
+        LineCase{"SUB after the last line end is no line", "A\r\n\x1A", {"A"}},
+        LineCase{"SUB alone is no line", "\x1A", {}},
+        LineCase{"SUB before a SUB at the end is an empty line", "A\r\n\x1A\x1A", {"A", ""}},
+        LineCase{"a text line reading $EOF", "$EOF\r\nafter\r\n$EOF", {"$EOF", "after", "$EOF"}},
+        LineCase{"NUL, TAB and 8-bit bytes kept",
+                 std::string("a\0b\t\xE9\r\n", 7),
+                 {std::string("a\0b\t\xE9", 5)}},
+        LineCase{"long line", std::string(1000, 'w') + "\r\nz", {std::string(1000, 'w'), "z"}}),
+    CaseName());
+
+TEST_F(KernelIOTest, EofIsTrueRightAfterTheLastLine) {
+  struct Case {
+    const char* bytes;
+    std::vector<bool> eof_after_each_line;
+  };
+  const Case cases[] = {
+      {"A\r\nB\r\n", {false, true}},
+      {"A\r\nB", {false, true}},
+      {"A\n\n", {false, true}},
+  };
+  for (const Case& c : cases) {
+    const int32_t h = io_.Open_(dir_.Write("e.txt", c.bytes), 1, 3, 2);
+    EXPECT_FALSE(io_.EOF_(h)) << c.bytes;
+    std::string line;
+    int32_t count = 0;
+    for (bool expected : c.eof_after_each_line) {
+      io_.Line_Input(h, line, count);
+      EXPECT_EQ(io_.EOF_(h), expected) << c.bytes << " after " << line;
+    }
+    io_.Close_();
+  }
+  EXPECT_TRUE(io_.EOF_(io_.Open_(dir_.Write("empty.txt", ""), 1, 3, 2)));
+}
+
+TEST_F(KernelIOTest, HandleZeroRaisesWhateverSilentSays) {
+  std::string text = "keep";
+  int32_t count = 5;
+  bool at_end = true;
+  EXPECT_EQ(RaisedBy([&] { io_.Line_Input(0, text, count, true, &at_end); }).Number,
+            ErrBadFileHandle);
+  EXPECT_EQ(text, "");
+  EXPECT_EQ(count, 0);
+  text = "keep";
+  EXPECT_EQ(RaisedBy([&] { io_.Get_(0, text, count, true); }).Number, ErrBadFileHandle);
+  EXPECT_EQ(text, "");
+  EXPECT_EQ(RaisedBy([&] { io_.Put_(0, "x", count, true); }).Number, ErrBadFileHandle);
+  EXPECT_EQ(RaisedBy([&] { io_.Seek_(0); }).Number, ErrBadFileHandle);
+  EXPECT_EQ(RaisedBy([&] { io_.LOF_(0); }).Number, ErrBadFileHandle);
+  EXPECT_EQ(RaisedBy([&] { io_.EOF_(0); }).Number, ErrBadFileHandle);
+}
+
+TEST_F(KernelIOTest, FailingReadEndsTheLoopAndRaisesWithoutSilent) {
+  const std::string name = dir_.Write("w.txt", "one\r\ntwo\r\n");
+  const int32_t h = io_.Open_(name, 2, 3, 2);
+  const int write_only = open(name.c_str(), O_WRONLY);
+  const int directory = open(dir_.Path().c_str(), O_RDONLY | O_DIRECTORY);
+  for (int fd : {write_only, directory}) {
+    EXPECT_TRUE(ReadLines(io_, fd, 3).ended);
+    EXPECT_TRUE(io_.EOF_(fd)) << "a loop waiting for EOF_ ends too";
+    std::string line;
+    int32_t count = 0;
+    bool at_end = false;
+    const AppError e = RaisedBy([&] { io_.Line_Input(fd, line, count, false, &at_end); });
+    EXPECT_EQ(e.Number, ErrSystemMessage);
+    EXPECT_EQ(e.Description, SystemText(fd == directory ? EISDIR : EBADF));
+    EXPECT_TRUE(at_end);
+    EXPECT_EQ(line, kEndOfFileMarker);
+  }
+  EXPECT_EQ(io_.Seek_(write_only, 0, 1, true), 0);  // moving the handle clears the failure
+  EXPECT_FALSE(io_.EOF_(write_only));
+  close(write_only);
+  close(directory);
+  EXPECT_EQ(ReadLines(io_, h).lines, (std::vector<std::string>{"one", "two"}));
+}
+
+// A file bigger than the read buffer, changed by someone else while it is read.
+class ChangingFileTest : public KernelIOTest {
+ protected:
+  void SetUp() override {
+    for (int i = 0; i < kLines; ++i) content_ += "line " + std::to_string(i) + "\r\n";
+    name_ = dir_.Write("big.txt", content_);
+    h_ = io_.Open_(name_, 1, 3, 2);
+    std::string line;
+    int32_t count = 0;
+    io_.Line_Input(h_, line, count);
+    ASSERT_EQ(line, "line 0");
+  }
+  static constexpr int kLines = 60000;  // about 700 KB
+  std::string content_, name_;
+  int32_t h_ = 0;
+};
+
+TEST_F(ChangingFileTest, GrowingFileIsReadToItsNewEnd) {
+  const int fd = open(name_.c_str(), O_WRONLY | O_APPEND);
+  ASSERT_EQ(write(fd, "more\r\nlast", 10), 10);
+  close(fd);
+  const ReadResult r = ReadLines(io_, h_);
+  ASSERT_TRUE(r.ended);
+  ASSERT_EQ(r.lines.size(), kLines + 1u);
+  EXPECT_EQ(r.lines[kLines - 1], "more");
+  EXPECT_EQ(r.lines.back(), "last");
+
+  // Growing again after the reader met the end.
+  EXPECT_TRUE(io_.EOF_(h_));
+  ASSERT_EQ(truncate(name_.c_str(), static_cast<off_t>(content_.size() + 20)), 0);
+  EXPECT_FALSE(io_.EOF_(h_));
+  EXPECT_EQ(ReadLines(io_, h_).lines, std::vector<std::string>{std::string(10, '\0')});
+}
+
+TEST_F(ChangingFileTest, ShrinkingFileEndsTheLoop) {
+  ASSERT_EQ(truncate(name_.c_str(), 100), 0);
+  const ReadResult r = ReadLines(io_, h_, kLines * 2);
+  EXPECT_TRUE(r.ended);
+  EXPECT_LT(r.lines.size(), static_cast<size_t>(kLines));
+  EXPECT_TRUE(io_.EOF_(h_));
+}
+
+TEST_F(ChangingFileTest, DeletedFileIsReadToItsEnd) {
+  ASSERT_EQ(unlink(name_.c_str()), 0);
+  const ReadResult r = ReadLines(io_, h_);
+  EXPECT_TRUE(r.ended);
+  EXPECT_EQ(r.lines.size(), kLines - 1u);
+}
+
+// ---- Positions, lengths and the read buffer
+
+TEST_F(KernelIOTest, SeekMovesFromTheStartTheEndOrTheCurrentPosition) {
+  const int32_t h = io_.Open_(dir_.Write("s.txt", "0123456789ABCDEFGHIJ"), 1, 3, 2);
+  EXPECT_EQ(io_.Seek_(h, 5, 1), 5);
+  EXPECT_EQ(io_.Seek_(h, 0, 3), 5) << "only asks";
+  EXPECT_EQ(io_.Seek_(h, 3, 3), 8);
+  EXPECT_EQ(io_.Seek_(h, -2, 2), 18);
+  EXPECT_EQ(io_.Seek_(h, 10, 2), 30);
+  EXPECT_EQ(io_.Seek_(h, 4, 9), 4) << "other methods move from the start";
+  EXPECT_EQ(io_.LOF_(h), 20);
+}
+
+TEST_F(KernelIOTest, SeekFailuresRaiseTheirOwnTexts) {
+  const int32_t h = io_.Open_(dir_.Write("s.txt", "0123456789"), 1, 3, 2);
+  io_.Seek_(h, 4, 1);
+  EXPECT_EQ(io_.Seek_(h, -10, 1, true), 0);
+  const AppError negative = RaisedBy([&] { io_.Seek_(h, -10, 1, false); });
+  EXPECT_EQ(negative.Number, ErrNegativeSeek);
+  EXPECT_EQ(negative.Description,
+            "An attempt was made to move the file pointer before the beginning of the file.");
+  EXPECT_EQ(RaisedBy([&] { io_.Seek_(h, -5, 3, false); }).Number, ErrNegativeSeek);
+  EXPECT_EQ(io_.Seek_(h, 0, 3), 4) << "a refused move leaves the position";
+
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  const AppError device = RaisedBy([&] { io_.Seek_(ends[0], 0, 3, false); });
+  EXPECT_EQ(device.Number, ErrSeekOnDevice);
+  EXPECT_EQ(device.Description, "The file pointer cannot be set on the specified file.");
+  EXPECT_EQ(io_.Seek_(ends[0], 0, 3, true), 0);
+  close(ends[0]);
+  close(ends[1]);
+  const AppError bad = RaisedBy([&] { io_.Seek_(ends[0], 1, 1, false); });
+  EXPECT_EQ(bad.Number, ErrSystemMessage);
+  EXPECT_EQ(bad.Description, "The file pointer cannot be set on the specified file.");
+  EXPECT_EQ(io_.LOF_(ends[0], true), 0);
+  EXPECT_EQ(RaisedBy([&] { io_.LOF_(ends[0], false); }).Description, SystemText(EBADF));
+}
+
+TEST_F(KernelIOTest, OtherOperationsContinueJustPastTheLastByteConsumed) {
+  for (size_t buffer : {2, 0}) {
+    SetLineBufferSize(buffer);
+    cKernelIO io;
+    const std::string name = dir_.Write("m.txt", "A\r\nBCDEF\r\nlast\r\n");
+    const int32_t h = io.Open_(name, 2, 3, 2);
+    std::string line, block(2, '.');
+    int32_t count = 0;
+    io.Line_Input(h, line, count);
+    EXPECT_EQ(io.Seek_(h, 0, 3), 3);
+    io.Get_(h, block, count);
+    EXPECT_EQ(block, "BC");
+    io.Put_(h, "xy", count);
+    EXPECT_EQ(io.Seek_(h, 0, 3), 7);
+    io.Line_Input(h, line, count);
+    EXPECT_EQ(line, "F");
+    EXPECT_EQ(io.Seek_(h, 1, 3), 11) << "a relative move starts from the line reader's place";
+    io.Line_Input(h, line, count);
+    EXPECT_EQ(line, "ast");
+    io.Close_();
+    EXPECT_EQ(ReadFileBytes(name), "A\r\nBCxyF\r\nlast\r\n");
+  }
+}
+
+TEST_F(KernelIOTest, PositionsAndLengthsPastFourGibibytes) {
+  const std::string name = dir_.Write("sparse.bin", "");
+  for (double length : {4294967295.0, 8589934591.0, 4294967296.0 * 5 + 17}) {
+    ASSERT_EQ(truncate(name.c_str(), static_cast<off_t>(length)), 0);
+    cKernelIO io;
+    const int32_t h = io.Open_(name, 1, 3, 2);
+    EXPECT_EQ(io.LOF_(h, false), length);
+    EXPECT_EQ(io.FileLen_(name, false), length);
+    EXPECT_EQ(io.Seek_(h, length, 1, false), length);
+    EXPECT_EQ(io.Seek_(h, 0, 2, false), length);
+    EXPECT_TRUE(io.EOF_(h));
+  }
+  const double far = 4294967296.0 + 10;
+  const int fd = open(name.c_str(), O_WRONLY);
+  ASSERT_EQ(pwrite(fd, "far\r\n", 5, static_cast<off_t>(far)), 5);
+  close(fd);
+  const int32_t h = io_.Open_(name, 1, 3, 2);
+  io_.Seek_(h, far, 1);
+  std::string line;
+  int32_t count = 0;
+  io_.Line_Input(h, line, count);
+  EXPECT_EQ(line, "far");
+  EXPECT_EQ(io_.Seek_(h, 0, 3), far + 5);
+}
+
+// ---- Block reading and writing
+
+TEST_F(KernelIOTest, GetFillsTheStartOfTheBuffer) {
+  const int32_t h = io_.Open_(dir_.Write("g.txt", std::string(130, 'g')), 1, 3, 2);
+  std::string buffer;
+  int32_t count = 77;
+  io_.Get_(h, buffer, count);
+  EXPECT_EQ(count, 77) << "an empty buffer reads nothing";
+  io_.Seek_(h, 100, 1);
+  buffer.assign(100, ' ');
+  io_.Get_(h, buffer, count);
+  EXPECT_EQ(count, 30);
+  EXPECT_EQ(buffer, std::string(30, 'g') + std::string(70, ' '));
+}
+
+TEST_F(KernelIOTest, GetAndPutFailuresRaiseOnlyWithoutSilent) {
+  const std::string name = dir_.Write("r.txt", "abc");
+  const int32_t h = io_.Open_(name, 1, 3, 2);
+  int32_t count = 9;
+  io_.Put_(h, "xyz", count);
+  EXPECT_EQ(count, 0);
+  const AppError put = RaisedBy([&] { io_.Put_(h, "xyz", count, false); });
+  EXPECT_EQ(put.Number, ErrSystemMessage);
+  EXPECT_EQ(put.Description, SystemText(EBADF));
+  EXPECT_EQ(ReadFileBytes(name), "abc");
+
+  cKernelIO writer;
+  const int32_t w = writer.Open_(dir_.File("w.txt"), 2, 3, 1);
+  std::string buffer = "....";
+  writer.Get_(w, buffer, count);
+  EXPECT_EQ(buffer, "");
+  buffer = "....";
+  EXPECT_EQ(RaisedBy([&] { writer.Get_(w, buffer, count, false); }).Number, ErrSystemMessage);
+  writer.Put_(w, "written", count, false);
+  EXPECT_EQ(count, 7);
+  EXPECT_EQ(ReadFileBytes(dir_.File("w.txt")), "written");
+}
+
+// ---- FileLen_
+
+TEST_F(KernelIOTest, FileLenMeasuresByNameAndMissingGivesZero) {
+  const std::string name = dir_.Write("f.txt", "12345");
+  EXPECT_EQ(io_.FileLen_(name), 5);
+  EXPECT_EQ(io_.FileLen_(dir_.File("missing"), false), 0);
+  EXPECT_EQ(io_.FileLen_(dir_.Path(), false), 0);
+  EXPECT_EQ(io_.FileLen_("  ", false), 0);
+}
+
+TEST_F(KernelIOTest, FileLenOfTheHeldFileLeavesTheReaderUndisturbed) {
+  const std::string name = dir_.Write("held.txt", "one\r\ntwo\r\nthree\r\n");
+  const int32_t h = io_.Open_(name, 1, 3, 2);
+  std::string line;
+  int32_t count = 0;
+  io_.Line_Input(h, line, count);
+  EXPECT_EQ(io_.FileLen_(name, false), 17);
+  EXPECT_EQ(io_.hFile(), h);
+  EXPECT_EQ(io_.Seek_(h, 0, 3), 5);
+  EXPECT_EQ(ReadLines(io_, h).lines, (std::vector<std::string>{"two", "three"}));
+  unlink(name.c_str());
+  EXPECT_EQ(io_.FileLen_(name), 17) << "measured through the handle";
+}
+
+}  // namespace
