@@ -22,6 +22,8 @@
 #include "platform/number_format.h"
 #include "platform/screen.h"
 #include "platform/text_decode.h"
+#include "print/print_job.h"
+#include "print/progress_dialog.h"
 #include "ui/progress_line.h"
 
 namespace {
@@ -29,11 +31,6 @@ namespace {
 Form1*& Instance() {
   static Form1* form = nullptr;
   return form;
-}
-
-Form1::Commands& CommandTable() {
-  static Form1::Commands commands;
-  return commands;
 }
 
 QFont PanelFont(bool bold) {
@@ -68,8 +65,6 @@ void Form1::Destroy() {
   delete Instance();
   Instance() = nullptr;
 }
-
-void Form1::SetCommands(const Commands& commands) { CommandTable() = commands; }
 
 Form1::Form1() {
   const platform::ScreenInfo screen = platform::CurrentScreen();
@@ -178,15 +173,7 @@ Form1::Form1() {
   connect(escape, &QShortcut::activated, cmdClose, &QPushButton::click);
 
   connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
-  connect(cmdPrint, &QPushButton::clicked, this, [] {
-    if (CommandTable().print) CommandTable().print();
-  });
-  connect(cmdFont, &QPushButton::clicked, this, [] {
-    if (CommandTable().font) CommandTable().font();
-  });
-  connect(cmdSetup, &QPushButton::clicked, this, [] {
-    if (CommandTable().setup) CommandTable().setup();
-  });
+  connect(cmdPrint, &QPushButton::clicked, this, [] { cmdPrint_Click(); });
   // The value signals fire for the program's own changes too; the handlers' guard sorts them.
   connect(chkHeader, &QCheckBox::toggled, this, [this] { OnHeaderClicked(); });
   connect(chkNumPag, &QCheckBox::toggled, this, [this] { OnPageNumbersClicked(); });
@@ -337,7 +324,7 @@ void Form1::closeEvent(QCloseEvent* event) {
 void Form1::CloseHandling() {
   if (closed_) return;
   closed_ = true;
-  if (CommandTable().close_progress_dialog) CommandTable().close_progress_dialog();
+  Stamp::CloseStamp();
   App.Closing = true;
   App.PrintCancelled = true;
   SaveWindowPlacement(*this);

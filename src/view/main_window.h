@@ -81,15 +81,6 @@ class Form1 : public QWidget, public WindowPlacementSource {
   static std::string FontDescription();
   void SetFontLine(const std::string& text);
 
-  // The window's handlers of the buttons that other modules provide.
-  struct Commands {
-    void (*print)() = nullptr;
-    void (*font)() = nullptr;
-    void (*setup)() = nullptr;
-    void (*close_progress_dialog)() = nullptr;
-  };
-  static void SetCommands(const Commands& commands);
-
   // Five layout gaps taken at load (twips).
   struct Gaps {
     int16_t Frame1Left = 0, VscbLeft = 0, HscbTop = 0, FrameWidth = 0, FrameHeight = 0;

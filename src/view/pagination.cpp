@@ -12,6 +12,7 @@
 #include "platform/event_loop.h"
 #include "platform/message_box.h"
 #include "platform/number_convert.h"
+#include "print/print_job.h"
 #include "ui/progress_line.h"
 #include "view/main_window.h"
 #include "view/page_geometry.h"
@@ -214,9 +215,12 @@ void Form1::BuildPages() {
       }
       failed = true;
     }
-    cmdPrint->setEnabled(true);
-    cmdSetup->setEnabled(true);
-    cmdFont->setEnabled(true);
+    // During a print job its buttons stay disabled: a second job would write into its document.
+    if (!PrintJobRunning()) {
+      cmdPrint->setEnabled(true);
+      cmdSetup->setEnabled(true);
+      cmdFont->setEnabled(true);
+    }
     if (!failed) Frame1->setEnabled(true);
   }
   if (App.ProgressLine == progress) App.ProgressLine.reset();
