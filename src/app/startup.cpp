@@ -69,6 +69,34 @@ WindowPlacement PlaceInWorkArea(WindowPlacement w, int32_t tpp_x, int32_t tpp_y,
   return WindowPlacement{Clamp32(left), Clamp32(top), Clamp32(width), Clamp32(height)};
 }
 
+void ReadLayoutSettings() {
+  App.MarginLeftRight = ParseNumber(ReadSetting("Margins", "LeftRight", ""));
+  if (App.MarginLeftRight < 0) {
+    App.MarginLeftRight = 2;
+    WriteSetting("Margins", "LeftRight", "2");
+  }
+  App.MarginTopBottom = ParseNumber(ReadSetting("Margins", "TopBottom", ""));
+  if (App.MarginTopBottom < 0) {
+    App.MarginTopBottom = 1;
+    WriteSetting("Margins", "TopBottom", "1");
+  }
+  App.FontName = ReadSetting("Font", "Name", "");
+  if (App.FontName.empty()) App.FontName = "Courier New";
+  App.FontSize = ParseNumber(ReadSetting("Font", "Size", "0"));
+  if (App.FontSize < 4) App.FontSize = 11;
+  App.ZoomPercent = ParseNumber(ReadSetting("Setup", "Zoom", "45"));
+  if (App.ZoomPercent < 40) {
+    App.ZoomPercent = 40;
+  } else if (App.ZoomPercent > 100) {
+    App.ZoomPercent = 100;
+  }
+  App.Orientation = RoundClamped<int16_t>(LeadingNumber(ReadSetting("Setup", "Orientation", "1")));
+  if (App.Orientation < 1) App.Orientation = 1;
+  App.HeaderText = ReadSetting("Setup", "Header", "");
+  App.FontBold = CBoolean(ReadSetting("Font", "Bold", "no"));
+  App.FontItalic = CBoolean(ReadSetting("Font", "Italic", "no"));
+}
+
 std::optional<int> Main(const std::string& command_line) {
   if (platform::AnotherInstanceRunning()) {
     platform::Beep();
@@ -110,31 +138,7 @@ std::optional<int> Main(const std::string& command_line) {
     }
   }
 
-  App.MarginLeftRight = ParseNumber(ReadSetting("Margins", "LeftRight", ""));
-  if (App.MarginLeftRight < 0) {
-    App.MarginLeftRight = 2;
-    WriteSetting("Margins", "LeftRight", "2");
-  }
-  App.MarginTopBottom = ParseNumber(ReadSetting("Margins", "TopBottom", ""));
-  if (App.MarginTopBottom < 0) {
-    App.MarginTopBottom = 1;
-    WriteSetting("Margins", "TopBottom", "1");
-  }
-  App.FontName = ReadSetting("Font", "Name", "");
-  if (App.FontName.empty()) App.FontName = "Courier New";
-  App.FontSize = ParseNumber(ReadSetting("Font", "Size", "0"));
-  if (App.FontSize < 4) App.FontSize = 11;
-  App.ZoomPercent = ParseNumber(ReadSetting("Setup", "Zoom", "45"));
-  if (App.ZoomPercent < 40) {
-    App.ZoomPercent = 40;
-  } else if (App.ZoomPercent > 100) {
-    App.ZoomPercent = 100;
-  }
-  App.Orientation = RoundClamped<int16_t>(LeadingNumber(ReadSetting("Setup", "Orientation", "1")));
-  if (App.Orientation < 1) App.Orientation = 1;
-  App.HeaderText = ReadSetting("Setup", "Header", "");
-  App.FontBold = CBoolean(ReadSetting("Font", "Bold", "no"));
-  App.FontItalic = CBoolean(ReadSetting("Font", "Italic", "no"));
+  ReadLayoutSettings();
 
   Form1& form = Form1::Get();
   if (!form.Loaded()) form.Load();

@@ -12,6 +12,10 @@
 // window's event loop. `command_line` is the program's arguments joined with single spaces.
 std::optional<int> Main(const std::string& command_line);
 
+// Reads the layout settings into the state with their defaults and bounds: margins, font,
+// zoom, orientation, header.
+void ReadLayoutSettings();
+
 // The desktop's work area (the screen less its panels), in pixels; right and bottom exclusive.
 void GetWorkArea(int32_t& left, int32_t& top, int32_t& right, int32_t& bottom);
 

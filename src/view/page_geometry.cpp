@@ -24,6 +24,12 @@ int16_t ComputeLinesPerPage(double printable_height_points, float margin_cm,
   return CInt(CheckedDivide(usable, line_height_points));
 }
 
+float PlausiblePageWidth(float derived_width, float zoom_percent, float full_page_width) {
+  const double w0 = static_cast<double>(zoom_percent) * full_page_width / 100.0;
+  const float r = static_cast<float>(CheckedDivide(derived_width, w0));
+  return (r < 0.9f || r > 1.1f) ? static_cast<float>(w0) : derived_width;
+}
+
 int ZoomOptionIndex(float zoom_percent) {
   if (zoom_percent <= 45) return 0;
   if (zoom_percent <= 65) return 1;
@@ -77,9 +83,7 @@ bool Form1::PictureSize(bool CheckSize) {
     const double a = picture->TextHeight("A");
     App.PageHeight = static_cast<float>(margins * App.ZoomPercent / 100.0 + App.LinesPerPage * a);
     App.PageWidth = static_cast<float>(CheckedDivide(App.PageHeight, App.PageAspect));
-    const double w0 = static_cast<double>(App.ZoomPercent) * App.FullPageWidth / 100.0;
-    const float r = static_cast<float>(CheckedDivide(App.PageWidth, w0));
-    if (r < 0.9f || r > 1.1f) App.PageWidth = static_cast<float>(w0);
+    App.PageWidth = PlausiblePageWidth(App.PageWidth, App.ZoomPercent, App.FullPageWidth);
     return true;
   } catch (const AppError& e) {
     platform::ShowMessage(e.Description, platform::MessageIcon::Error);

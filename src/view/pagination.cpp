@@ -74,6 +74,13 @@ void Form1::BuildPages() {
   try {
     DestroyPicturesAfterFirst();
 
+    // Disabled before the file is opened, so that a file that cannot be opened leaves only the
+    // scroll bars usable, as any failed run does.
+    cmdPrint->setEnabled(false);
+    cmdSetup->setEnabled(false);
+    cmdFont->setEnabled(false);
+    Frame1->setEnabled(false);
+
     const std::string name = App.TextFilePath + App.TextFileName;
     RefuseUnreadableKinds(name);
     reader = std::make_shared<cKernelIO>();
@@ -81,11 +88,6 @@ void Form1::BuildPages() {
     // Read sharing: a print job may be reading the same file with a reader of its own.
     handle = reader->Open_(name, 1, 1, 2);
     App.TextFileHandle = handle;
-
-    cmdPrint->setEnabled(false);
-    cmdSetup->setEnabled(false);
-    cmdFont->setEnabled(false);
-    Frame1->setEnabled(false);
 
     left_margin = static_cast<float>(App.MarginLeftRight * kTwipsPerCm * App.ZoomPercent / 100.0);
     top_margin = static_cast<float>(App.MarginTopBottom * kTwipsPerCm * App.ZoomPercent / 100.0);

@@ -1,0 +1,73 @@
+#include "support/view_fixture.h"
+
+#include <QScrollBar>
+
+void ViewFixture::SetUp() {
+  AppFixture::SetUp();
+  platform::ScreenInfo screen;
+  screen.twips_per_pixel_x = screen.twips_per_pixel_y = 15;
+  screen.work_right = screen.width_pixels = 1280;
+  screen.work_bottom = screen.height_pixels = 800;
+  platform::SetScreenOverride(screen);
+  printer.SetPrintableArea(576, 792);
+  printer.SetDpi(600);
+  platform::SetPrinterOverride(&printer);
+  App.TwipsPerPixelX = App.TwipsPerPixelY = 15;
+  App.FontName = "Courier New";
+  App.FontSize = 12;
+  App.ZoomPercent = 100;
+  App.Orientation = 1;
+  App.MarginLeftRight = 2;
+  App.MarginTopBottom = 1;
+  Window();  // loaded now, so that its load step does not undo what a test sets up
+}
+
+void ViewFixture::TearDown() {
+  Form1::Destroy();
+  platform::SetPrinterOverride(nullptr);
+  platform::SetScreenOverride(std::nullopt);
+  AppFixture::TearDown();
+}
+
+Form1& ViewFixture::Window() {
+  Form1& form = Form1::Get();
+  if (!form.Loaded()) form.Load();
+  return form;
+}
+
+std::string ViewFixture::UseTextFile(const std::string& name, const std::string& bytes) {
+  App.TextFilePath = dir.Path();
+  App.TextFileName = name;
+  return dir.Write(name, bytes);
+}
+
+std::vector<std::string> ViewFixture::PictureTexts(int index) {
+  std::vector<std::string> texts;
+  const PagePicture* picture = Window().picView(index);
+  for (const PagePicture::Run& run : picture->Runs()) texts.push_back(picture->RunText(run));
+  return texts;
+}
+
+std::vector<std::vector<std::string>> ViewFixture::PageLines() {
+  Form1& form = Window();
+  std::vector<std::vector<std::string>> pages;
+  for (int i = 0; i <= form.scbPag->maximum(); ++i) {
+    const PagePicture* picture = form.picView(i);
+    std::vector<std::string> lines;
+    for (const PagePicture::Run& run : picture->Runs())
+      if (picture->Fonts()[run.font].name == App.FontName &&
+          picture->Fonts()[run.font].size == App.FontSize * App.ZoomPercent / 100.0f)
+        lines.push_back(picture->RunText(run));
+    pages.push_back(lines);
+  }
+  return pages;
+}
+
+std::string NumberedLines(int n, const std::string& line_end, bool final_end) {
+  std::string text;
+  for (int i = 1; i <= n; ++i) {
+    text += "L" + std::to_string(i);
+    if (i < n || final_end) text += line_end;
+  }
+  return text;
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/app_state.h"
+#include "platform/printer_device.h"
+#include "platform/recording_printer_device.h"
+#include "platform/screen.h"
+#include "support/app_fixture.h"
+#include "view/main_window.h"
+
+// A test of the page view: AppFixture, a screen of 96 dpi (15 twips per pixel), the recording
+// printer (576 x 792 points, 600 dpi) as the system's printer, the layout state of a usual start
+// (Courier New 12, margins 2 and 1 cm, zoom 100), and the main window, destroyed afterwards.
+class ViewFixture : public AppFixture {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // The main window, built and loaded.
+  Form1& Window();
+
+  // Writes the text file into the test's directory and points the state at it.
+  std::string UseTextFile(const std::string& name, const std::string& bytes);
+
+  // The body lines drawn on each page picture, in order (runs in the body font).
+  std::vector<std::vector<std::string>> PageLines();
+  // Every text drawn on one page picture, in order.
+  std::vector<std::string> PictureTexts(int index);
+
+  platform::RecordingPrinterDevice printer;
+};
+
+// Lines "L1" ... "Ln" joined with the given line end, with or without one after the last.
+std::string NumberedLines(int n, const std::string& line_end, bool final_end = true);
