@@ -24,6 +24,8 @@
 #include "platform/text_decode.h"
 #include "print/print_job.h"
 #include "print/progress_dialog.h"
+#include "ui/font_dialog.h"
+#include "ui/printer_dialog.h"
 #include "ui/progress_line.h"
 
 namespace {
@@ -174,6 +176,8 @@ Form1::Form1() {
 
   connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
   connect(cmdPrint, &QPushButton::clicked, this, [] { cmdPrint_Click(); });
+  connect(cmdFont, &QPushButton::clicked, this, [] { cmdFont_Click(); });
+  connect(cmdSetup, &QPushButton::clicked, this, [] { cmdSetup_Click(); });
   // The value signals fire for the program's own changes too; the handlers' guard sorts them.
   connect(chkHeader, &QCheckBox::toggled, this, [this] { OnHeaderClicked(); });
   connect(chkNumPag, &QCheckBox::toggled, this, [this] { OnPageNumbersClicked(); });
