@@ -12,7 +12,6 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
-#include <memory>
 #include <vector>
 
 #include "fileio/get_bit.h"
@@ -48,29 +47,43 @@ struct HandleState {
 };
 
 // Per descriptor, process-wide: any instance may be handed any handle. Indexed by the descriptor
-// number, as the four calls per line the readers make must cost next to nothing. Never
-// destroyed, so that instances released at exit still find it.
+// number, as the four calls per line the readers make must cost next to nothing. Plain pointers
+// that are never freed, so that instances released at exit still find the table.
 class HandleTable {
  public:
-  HandleState* Find(int32_t h) {
-    return h >= 0 && static_cast<size_t>(h) < slots_.size() ? slots_[h].get() : nullptr;
+  HandleState* Find(int32_t h) const {
+    return h >= 0 && static_cast<size_t>(h) < size_ ? slots_[h] : nullptr;
   }
   HandleState& Create(int32_t h) {
-    if (slots_.size() <= static_cast<size_t>(h)) slots_.resize(static_cast<size_t>(h) + 1);
-    slots_[h] = std::make_unique<HandleState>();
+    if (static_cast<size_t>(h) >= size_) Grow(static_cast<size_t>(h) + 1);
+    delete slots_[h];
+    slots_[h] = new HandleState;
     return *slots_[h];
   }
   void Drop(int32_t h) {
-    if (Find(h)) slots_[h].reset();
+    if (HandleState* s = Find(h)) {
+      delete s;
+      slots_[h] = nullptr;
+    }
   }
 
  private:
-  std::vector<std::unique_ptr<HandleState>> slots_;
+  void Grow(size_t needed) {
+    const size_t size = std::max<size_t>(needed, size_ * 2 + 16);
+    HandleState** slots = new HandleState*[size]();
+    std::copy(slots_, slots_ + size_, slots);
+    delete[] slots_;
+    slots_ = slots;
+    size_ = size;
+  }
+  HandleState** slots_ = nullptr;
+  size_t size_ = 0;
 };
 
+constinit HandleTable g_handles;
+
 HandleTable& Handles() {
-  static HandleTable& table = *new HandleTable;
-  return table;
+  return g_handles;
 }
 
 // Puts the system's position back just past the last byte consumed and forgets the buffer;
@@ -127,23 +140,28 @@ bool Refill(int32_t h, HandleState& s) {
   return true;
 }
 
-// The first CR, LF or SUB in [first, last), or last. Eight bytes at a time: a byte equal to v
-// leaves a zero byte in x ^ (v × 0x01…01), which (y − 0x01…01) & ~y & 0x80…80 flags; the lowest
-// flag is always a true one (false flags only sit above a true one).
+// The first CR, LF or SUB in [first, last), or last. Eight bytes at a time: most words hold no
+// byte below 27 at all, which (w − 27 × 0x01…01) & ~w & 0x80…80 rules out at once. Otherwise a
+// byte equal to v leaves a zero byte in w ^ (v × 0x01…01), flagged the same way; the lowest flag
+// is always a true one (false flags only sit above a true one).
 const char* FindLineEnd(const char* first, const char* last) {
   if constexpr (std::endian::native == std::endian::little) {
     constexpr uint64_t kOnes = 0x0101010101010101ULL;
     constexpr uint64_t kHighs = 0x8080808080808080ULL;
-    while (last - first >= 8) {
-      uint64_t w;
-      std::memcpy(&w, first, 8);
-      const uint64_t cr = w ^ (kOnes * '\r');
-      const uint64_t lf = w ^ (kOnes * '\n');
-      const uint64_t sub = w ^ (kOnes * 0x1A);
-      const uint64_t hit =
-          (((cr - kOnes) & ~cr) | ((lf - kOnes) & ~lf) | ((sub - kOnes) & ~sub)) & kHighs;
-      if (hit) return first + (std::countr_zero(hit) >> 3);
-      first += 8;
+    const auto zero_bytes = [](uint64_t x) { return (x - kOnes) & ~x & kHighs; };
+    while (last - first >= 16) {
+      uint64_t w[2];
+      std::memcpy(w, first, 16);
+      if (((w[0] - kOnes * 27) & ~w[0] & kHighs) | ((w[1] - kOnes * 27) & ~w[1] & kHighs)) {
+        for (uint64_t x : w) {
+          const uint64_t hit = zero_bytes(x ^ (kOnes * '\r')) | zero_bytes(x ^ (kOnes * '\n')) |
+                               zero_bytes(x ^ (kOnes * 0x1A));
+          if (hit) return first + (std::countr_zero(hit) >> 3);
+          first += 8;
+        }
+      } else {
+        first += 16;
+      }
     }
   }
   for (; first != last; ++first)
@@ -182,7 +200,7 @@ LineResult ReadLine(int32_t h, std::string& line, int64_t& consumed, int& err) {
       }
     }
     const char* stop = FindLineEnd(first, last);
-    line.append(first, stop);
+    line.append(first, static_cast<size_t>(stop - first));
     s->pos += static_cast<size_t>(stop - first);
     consumed += stop - first;
     if (stop != first) began = true;
@@ -402,6 +420,8 @@ bool cKernelIO::EOF_(int32_t lpHandle) {
   if (lpHandle == 0) Raise(ErrBadFileHandle);
   const HandleState* s = Handles().Find(lpHandle);
   if (s && s->failed) return true;
+  // The same answer as comparing Seek_(h, 0, 3) with LOF_, without a lookup for each.
+  if (s && s->buffered && s->pos < s->end) return s->Consumed() >= s->length;
   return Seek_(lpHandle, 0, 3, true) >= LOF_(lpHandle, true);
 }
 

@@ -75,8 +75,8 @@ class cKernelIO {
   void Get_(int32_t lpHandle, std::string& lpBuffer, int32_t& lpNumberOfBytesRead,
             bool Silent = true);
   // The next line, without its line end, into lpLine. Lines end at CR LF (one line end), CR, LF
-  // or SUB; a last line without a line end is a line too. A SUB that is the last byte of the file
-  // and starts a line is the old end-of-file mark and gives no line.
+  // or SUB; a last line without a line end is a line too. A SUB that is the last byte of a
+  // regular file and starts a line is the old end-of-file mark and gives no line.
   // lpNumberOfBytesRead is the count of bytes the call consumed.
   // lpAtEnd (optional): set true exactly when lpLine holds the end marker because the file has
   // ended (or a read failed), false when it holds a real line — a text line "$EOF" gives false.

@@ -372,6 +372,26 @@ void PrintTo(const LineCase& c, std::ostream* os) {
   *os << c.what;
 }
 
+// Bytes next to the line ends' values, spread over the words the reader scans at once.
+const std::string kNoLineEnds = [] {
+  std::string s;
+  for (int i = 0; i < 6; ++i)
+    s += std::string("\t\x01\x0B\x0C\x0E\x19\x1B\x8A\x8D\x9A\xFF\0 x", 14);
+  return s;
+}();
+
+// Lines of 0 to 40 bytes, each line end of each kind, so that every offset in a scanned word
+// meets one.
+LineCase EveryOffset() {
+  LineCase c{"a line end at every offset", "", {}};
+  const char* ends[] = {"\r\n", "\n", "\r", "\x1A"};
+  for (int length = 0; length <= 40; ++length) {
+    c.lines.push_back(std::string(length, static_cast<char>('a' + length % 26)));
+    c.bytes += c.lines.back() + ends[length % 4];
+  }
+  return c;
+}
+
 class LineInputTest : public KernelIOTest, public ::testing::WithParamInterface<LineCase> {};
 
 // Every case at several buffer sizes, so that line ends fall on the buffer's edges.
@@ -412,7 +432,11 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"NUL, TAB and 8-bit bytes kept",
                  std::string("a\0b\t\xE9\r\n", 7),
                  {std::string("a\0b\t\xE9", 5)}},
-        LineCase{"long line", std::string(1000, 'w') + "\r\nz", {std::string(1000, 'w'), "z"}}),
+        LineCase{"long line", std::string(1000, 'w') + "\r\nz", {std::string(1000, 'w'), "z"}},
+        LineCase{"control and 8-bit bytes that end no line",
+                 kNoLineEnds + "\n" + kNoLineEnds,
+                 {kNoLineEnds, kNoLineEnds}},
+        EveryOffset()),
     CaseName());
 
 TEST_F(KernelIOTest, EofIsTrueRightAfterTheLastLine) {
