@@ -1,0 +1,222 @@
+#include "app/startup.h"
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+
+#include "platform/single_instance.h"
+#include "support/case_name.h"
+#include "support/view_fixture.h"
+
+namespace {
+
+class StartupTest : public ViewFixture {
+ protected:
+  void SetUp() override {
+    ViewFixture::SetUp();
+    Form1::Destroy();  // Main makes its own window
+    ResetAppState();
+    App.AppDir = dir.Path();  // for the settings a test writes before Main
+    platform::SetAnotherInstanceOverride(false);
+  }
+  void TearDown() override {
+    platform::SetAnotherInstanceOverride(std::nullopt);
+    ViewFixture::TearDown();
+  }
+  void Settings(std::initializer_list<std::array<const char*, 3>> keys) {
+    for (const auto& k : keys) WriteSetting(k[0], k[1], k[2]);
+  }
+  std::string OnlyMessage() {
+    EXPECT_EQ(messages.shown.size(), 1u);
+    return messages.shown.empty() ? "" : messages.shown[0].text;
+  }
+};
+
+struct BadNameCase {
+  const char* what;
+  const char* file;
+  const char* path;
+  std::string message;
+};
+void PrintTo(const BadNameCase& c, std::ostream* os) { *os << c.what; }
+
+class BadNameTest : public StartupTest, public ::testing::WithParamInterface<BadNameCase> {};
+
+}  // namespace
+
+TEST_P(BadNameTest, EndsWithItsMessage) {
+  const BadNameCase& c = GetParam();
+  Settings({{"CommandLine", "File", c.file}, {"CommandLine", "Path", c.path}});
+  EXPECT_EQ(Main("   "), 1);  // blanks count as no command line
+  EXPECT_EQ(OnlyMessage(), c.message);
+  EXPECT_EQ(messages.shown[0].icon, platform::MessageIcon::Error);
+  EXPECT_EQ(messages.shown[0].title, "Text Folvane");
+  EXPECT_FALSE(Form1::Existing() && Form1::Existing()->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, BadNameTest,
+    ::testing::Values(
+        BadNameCase{"no file at all", "", "",
+                    "As input a text file is requested.\r\rYou can use the Settings\r"
+                    "of the configuration File (FOLVANE.INI)"},
+        BadNameCase{"a colon in the name", "C:a.txt", "",
+                    "FileName=C:a.txt\rFilePath=\r\rNo valid file name in the configuration file."},
+        BadNameCase{"a separator in the name", "sub/a.txt", "/texts",
+                    "FileName=sub/a.txt\rFilePath=/texts\r\r"
+                    "No valid file name in the configuration file."},
+        BadNameCase{"a relative path", "a.txt", "texts",
+                    "FileName=a.txt\rFilePath=texts\r\rNo valid file path in the configuration file."}),
+    CaseName());
+
+TEST_F(StartupTest, NameFromTheCommandLineOrTheSettings) {
+  const std::string text = dir.Write("a.txt", "Hello\r\n");
+  struct Case {
+    std::string command_line;
+    std::vector<std::array<const char*, 3>> keys;
+    std::string name, path;
+  };
+  const std::string sub = dir.Path() + "sub";
+  const Case cases[] = {
+      {"  a.txt ", {}, "a.txt", dir.Path()},  // a bare name is in the program's directory
+      {text, {}, text, ""},                     // a path is taken as it is
+      {"", {{"CommandLine", "File", "a.txt"}, {"CommandLine", "Path", sub.c_str()}}, "a.txt",
+       sub + "/"},
+      {"", {{"CommandLine", "File", "a.txt"}, {"CommandLine", "Path", ""}}, "a.txt", dir.Path()},
+  };
+  for (const Case& c : cases) {
+    ResetAppState();
+    App.AppDir = dir.Path();
+    Form1::Destroy();
+    for (const auto& k : c.keys) WriteSetting(k[0], k[1], k[2]);
+    Main(c.command_line);
+    EXPECT_EQ(App.TextFileName, c.name) << c.command_line;
+    EXPECT_EQ(App.TextFilePath, c.path) << c.command_line;
+  }
+}
+
+TEST_F(StartupTest, FirstStartWritesTheDefaultsAndShowsTheFirstPage) {
+  dir.Write("a.txt", "First line\r\nSecond line\r\n");
+  ASSERT_EQ(Main("a.txt"), std::nullopt);
+  Form1& form = *Form1::Existing();
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_TRUE(messages.shown.empty()) << messages.shown[0].text;
+  // The file now says yes, but the window read the key before it was written.
+  EXPECT_EQ(ReadSetting("Setup", "NumberPage", ""), "yes");
+  EXPECT_FALSE(App.ShowPageNumbers);
+  EXPECT_EQ(ReadSetting("Window", "Width", ""), "9885");
+  EXPECT_EQ(ReadSetting("Setup", "Zoom", ""), "40");
+  EXPECT_EQ(form.lblFont->text(), "''Courier New'' (Size: 11; Bold: False; Italic: False)");
+  EXPECT_EQ(App.CurrentPage, 1);
+  EXPECT_EQ(App.TwipsPerPixelX, 15);
+  EXPECT_EQ(form.picView(0)->RunText(form.picView(0)->Runs().at(0)), "First line");
+}
+
+TEST_F(StartupTest, SettingsAreReadWithTheirBounds) {
+  struct Case {
+    const char* what;
+    std::vector<std::array<const char*, 3>> keys;
+    std::function<void()> check;
+  };
+  const Case cases[] = {
+      {"zoom above 100", {{"Setup", "Zoom", "150"}}, [] { EXPECT_EQ(App.ZoomPercent, 100); }},
+      {"zoom below 40", {{"Setup", "Zoom", "10"}}, [] { EXPECT_EQ(App.ZoomPercent, 40); }},
+      {"zoom with a comma", {{"Setup", "Zoom", "60,5"}}, [] { EXPECT_EQ(App.ZoomPercent, 60.5f); }},
+      {"zoom missing", {}, [] { EXPECT_EQ(App.ZoomPercent, 45); }},
+      {"negative margins", {{"Margins", "LeftRight", "-1"}, {"Margins", "TopBottom", "-3"}},
+       [] {
+         EXPECT_EQ(App.MarginLeftRight, 2);
+         EXPECT_EQ(App.MarginTopBottom, 1);
+         EXPECT_EQ(ReadSetting("Margins", "LeftRight", ""), "2");
+         EXPECT_EQ(ReadSetting("Margins", "TopBottom", ""), "1");
+       }},
+      {"missing margins are 0", {}, [] { EXPECT_EQ(App.MarginLeftRight, 0); }},
+      {"font defaults", {{"Font", "Size", "3"}},
+       [] {
+         EXPECT_EQ(App.FontName, "Courier New");
+         EXPECT_EQ(App.FontSize, 11);
+         EXPECT_FALSE(App.FontBold);
+       }},
+      {"bold in capitals", {{"Font", "Bold", "YES"}, {"Font", "Italic", "maybe"}},
+       [] {
+         EXPECT_TRUE(App.FontBold);
+         EXPECT_FALSE(App.FontItalic);
+       }},
+      {"orientation below 1", {{"Setup", "Orientation", "-4"}}, [] { EXPECT_EQ(App.Orientation, 1); }},
+      {"orientation far too large", {{"Setup", "Orientation", "1e12"}},
+       [] { EXPECT_EQ(App.Orientation, 32767); }},
+      {"orientation rounds ties to even", {{"Setup", "Orientation", "2.5"}},
+       [] { EXPECT_EQ(App.Orientation, 2); }},
+      {"header as it is", {{"Setup", "Header", "  Head  "}},
+       [] { EXPECT_EQ(App.HeaderText, "Head"); }},  // blanks dropped by the reader
+  };
+  for (const Case& c : cases) {
+    ResetAppState();
+    App.AppDir = dir.Path();
+    std::remove(SettingsFile().c_str());
+    for (const auto& k : c.keys) WriteSetting(k[0], k[1], k[2]);
+    ReadLayoutSettings();
+    SCOPED_TRACE(c.what);
+    c.check();
+  }
+}
+
+TEST_F(StartupTest, WindowIsPlacedInsideTheWorkArea) {
+  struct Case {
+    WindowPlacement stored, expected;
+  };
+  // Work area: pixels 0..1280 x 0..800 at 15 twips per pixel: 19200 x 12000 twips.
+  const Case cases[] = {
+      {{-300, 100, 5000, 4000}, {0, 100, 5000, 4000}},
+      {{100, -50, 5000, 4000}, {100, 0, 5000, 4000}},
+      {{0, 0, 25000, 4000}, {0, 0, 19200, 4000}},           // too wide: cut
+      {{18000, 0, 5000, 4000}, {14200, 0, 5000, 4000}},     // past the right edge
+      {{0, 10000, 5000, 4000}, {0, 8000, 5000, 4000}},      // past the bottom edge
+      {{2147483647, 2147483647, 2147483647, 2147483647}, {0, 0, 19200, 12000}},
+  };
+  for (const Case& c : cases) {
+    const WindowPlacement p = PlaceInWorkArea(c.stored, 15, 15, 0, 0, 1280, 800);
+    EXPECT_EQ(p.left, c.expected.left);
+    EXPECT_EQ(p.top, c.expected.top);
+    EXPECT_EQ(p.width, c.expected.width);
+    EXPECT_EQ(p.height, c.expected.height);
+  }
+  // A work area that does not start at 0: the left edge stands in for a negative Left; the
+  // width is compared with the area's width, not with its right edge.
+  const WindowPlacement p = PlaceInWorkArea({-300, 0, 5000, 4000}, 15, 15, 100, 0, 1380, 800);
+  EXPECT_EQ(p.left, 1500);
+  const WindowPlacement q = PlaceInWorkArea({16000, 0, 5000, 4000}, 15, 15, 100, 0, 1380, 800);
+  EXPECT_EQ(q.left, 1380 * 15 - 5000);
+
+  dir.Write("a.txt", "x\r\n");
+  Settings({{"Window", "Left", "-300"}, {"Window", "Width", "30000"}, {"Window", "Top", "15"},
+            {"Window", "Height", "3000"}});
+  ASSERT_EQ(Main("a.txt"), std::nullopt);
+  EXPECT_EQ(Form1::Existing()->WindowLeft(), 0);
+  EXPECT_EQ(Form1::Existing()->WindowWidth(), 19200);
+  EXPECT_EQ(Form1::Existing()->WindowTop(), 15);
+}
+
+TEST_F(StartupTest, SecondInstanceBeepsAndEnds) {
+  platform::SetAnotherInstanceOverride(true);
+  EXPECT_EQ(Main("a.txt"), 0);
+  EXPECT_EQ(messages.beeps, 1);
+  EXPECT_TRUE(messages.shown.empty());
+  EXPECT_EQ(Form1::Existing(), nullptr);
+}
+
+TEST_F(StartupTest, PrinterFaultEndsBeforeTheWindowIsShown) {
+  dir.Write("a.txt", "x\r\n");
+  printer.SetUnreachable(true);
+  EXPECT_EQ(Main("a.txt"), 1);
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0].title, "Error Printer Setting");
+  ASSERT_NE(Form1::Existing(), nullptr);
+  EXPECT_FALSE(Form1::Existing()->isVisible());
+}
+
+TEST_F(StartupTest, MissingTextFileKeepsTheWindowOpen) {
+  EXPECT_EQ(Main("nothing-here.txt"), std::nullopt);
+  EXPECT_NE(OnlyMessage().find("No such file"), std::string::npos);
+  EXPECT_TRUE(Form1::Existing()->isVisible());
+}

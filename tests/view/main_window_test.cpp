@@ -1,0 +1,257 @@
+#include "view/main_window.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QApplication>
+#include <QTest>
+
+#include "app/printer_settings.h"
+#include "platform/input_box.h"
+#include "support/view_fixture.h"
+
+namespace {
+
+class AnswerInputBox : public platform::InputBoxSeam {
+ public:
+  explicit AnswerInputBox(std::optional<std::string> answer) : answer_(std::move(answer)) {
+    platform::SetInputBoxSeam(this);
+  }
+  ~AnswerInputBox() override { platform::SetInputBoxSeam(nullptr); }
+  std::optional<std::string> Ask(const std::string& prompt, const std::string& title,
+                                 const std::string& proposed) override {
+    asked.push_back({prompt, title, proposed});
+    return answer_;
+  }
+  std::vector<std::vector<std::string>> asked;
+
+ private:
+  std::optional<std::string> answer_;
+};
+
+class MainWindowTest : public ViewFixture {
+ protected:
+  // A laid-out window on `lines` lines, ten to a page.
+  Form1& Ready(int lines, double page_height = 10 * 12 + 2.0 * 28.346f) {
+    printer.SetPrintableArea(576, page_height);
+    UseTextFile("text.txt", NumberedLines(lines, "\r\n"));
+    EXPECT_TRUE(ApplyPrinterSettings());
+    Window().BuildPages();
+    return Window();
+  }
+  void RightClick(Form1& form, QPoint at, Qt::MouseButton button = Qt::RightButton) {
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), form.mapToGlobal(QPointF(at)),
+                        button, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&form, &release);
+  }
+};
+
+}  // namespace
+
+TEST_F(MainWindowTest, LayoutInTwipsAtFifteenPerPixel) {
+  Form1& form = Window();
+  struct Place {
+    QWidget* control;
+    QRect pixels;  // twips / 15
+  };
+  const Place places[] = {
+      {form.frame, {0, 0, 489, 309}},        {form.picView(0), {0, 0, 796, 1125}},
+      {form.Hscb, {0, 308, 489, 16}},        {form.Vscb, {488, 0, 16, 309}},
+      {form.Frame1, {518, 6, 131, 305}},     {form.cmdPrint, {20, 12, 89, 23}},
+      {form.cmdClose, {20, 37, 89, 23}},     {form.LblPag, {60, 70, 49, 17}},
+      {form.scbPag, {18, 94, 95, 16}},       {form.optZoom[0], {14, 144, 45, 13}},
+      {form.optZoom[3], {70, 164, 45, 13}},  {form.chkHeader, {12, 190, 101, 13}},
+      {form.chkNumPag, {12, 212, 103, 13}},  {form.lblFont, {12, 236, 111, 13}},
+      {form.cmdFont, {10, 252, 111, 23}},    {form.cmdSetup, {10, 278, 111, 23}},
+  };
+  for (const Place& p : places) EXPECT_EQ(p.control->geometry(), p.pixels) << p.control->metaObject()->className();
+  EXPECT_EQ(form.WindowWidth(), 9885);
+  EXPECT_EQ(form.WindowHeight(), 5220);
+  const Form1::Gaps& gaps = form.LayoutGaps();
+  EXPECT_EQ(gaps.Frame1Left, 2115);
+  EXPECT_EQ(gaps.VscbLeft, 2565);  // the designer's 2560, at whole pixels
+  EXPECT_EQ(gaps.HscbTop, 600);
+  EXPECT_EQ(gaps.FrameWidth, 2550);
+  EXPECT_EQ(gaps.FrameHeight, 585);
+}
+
+TEST_F(MainWindowTest, CaptionsAfterLoadAndAccessKeys) {
+  Form1& form = Window();
+  EXPECT_EQ(form.windowTitle(), "Text Folvane");
+  EXPECT_EQ(form.cmdPrint->text(), "&Print");
+  EXPECT_EQ(form.cmdClose->text(), "Close");
+  EXPECT_EQ(form.cmdFont->text(), "&Font...");
+  EXPECT_EQ(form.cmdSetup->text(), "&Setup...");
+  EXPECT_EQ(form.chkHeader->text(), "&Header");
+  EXPECT_EQ(form.chkNumPag->text(), "Page &Numbers");
+  EXPECT_EQ(form.lblPage->text(), "Page:");
+  EXPECT_FALSE(form.cmdPrint->isEnabled());  // until the first pagination has ended
+  EXPECT_EQ(form.Hscb->singleStep(), 100);
+  EXPECT_EQ(form.Vscb->pageStep(), 1000);
+}
+
+TEST_F(MainWindowTest, EscapeClosesLikeTheCloseButton) {
+  Form1& form = Ready(5);
+  form.show();
+  QApplication::setActiveWindow(&form);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  QTest::keyClick(form.picView(0), Qt::Key_Escape);
+  EXPECT_TRUE(App.Closing);
+  EXPECT_FALSE(form.isVisible());
+}
+
+TEST_F(MainWindowTest, ResizeKeepsThePanelAtTheRightEdge) {
+  Form1& form = Ready(5);
+  form.show();  // a hidden window gets its resize events when it is shown
+  form.SetWindowWidth(9885 + 1500);
+  form.SetWindowHeight(5220 + 750);
+  EXPECT_EQ(form.Frame1->x() * 15, 9885 + 1500 - 2115);
+  EXPECT_EQ(form.Vscb->x() * 15, 9885 + 1500 - 2565);
+  EXPECT_EQ(form.Hscb->y() * 15, 5220 + 750 - 600);
+  EXPECT_EQ(form.frame->width() * 15, 9885 + 1500 - 2550);
+  EXPECT_EQ(form.Vscb->height(), form.frame->height());
+  EXPECT_EQ(form.Hscb->width(), form.frame->width());
+  // A window too small for its layout skips the rest without fault.
+  form.SetWindowWidth(1000);
+  EXPECT_EQ(form.Frame1->x() * 15, 9885 + 1500 - 2115);
+}
+
+TEST_F(MainWindowTest, CloseWritesZoomPlacementAndMissingKeys) {
+  Form1& form = Ready(5);
+  App.ZoomPercent = 45;
+  form.SetWindowLeft(300);
+  form.close();
+  EXPECT_TRUE(App.Closing);
+  EXPECT_TRUE(App.PrintCancelled);
+  EXPECT_EQ(ReadSetting("Setup", "Zoom", ""), "45.0");
+  EXPECT_EQ(ReadSetting("Setup", "HeaderSize", ""), "11");
+  EXPECT_EQ(ReadSetting("Setup", "NumberPage", ""), "yes");
+  EXPECT_EQ(ReadSetting("Window", "Left", ""), "300");
+  EXPECT_EQ(ReadSetting("Window", "Maximized", ""), "no");
+}
+
+TEST_F(MainWindowTest, ClosedMinimizedLeavesThePlacementAlone) {
+  WriteSetting("Window", "Left", "1234");
+  WriteSetting("Setup", "NumberPage", "no");
+  Form1& form = Ready(5);
+  form.setWindowState(Qt::WindowMinimized);
+  form.close();
+  EXPECT_EQ(ReadSetting("Window", "Left", ""), "1234");
+  EXPECT_EQ(ReadSetting("Setup", "NumberPage", ""), "no");  // only an empty key is set
+}
+
+TEST_F(MainWindowTest, RightClickOnTheBackgroundShowsTheFile) {
+  Form1& form = Ready(5);
+  const std::string name = UseTextFile("big.txt", "");
+  ASSERT_EQ(truncate(name.c_str(), 1234567), 0);
+  const QPoint background(form.width() - 3, form.height() - 3);
+  ASSERT_EQ(form.childAt(background), nullptr);
+  RightClick(form, background, Qt::LeftButton);
+  EXPECT_TRUE(messages.shown.empty());
+  RightClick(form, background);
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0].text,
+            "FilePath:\r" + name + "\r\rFileLength:\r1,234,567 bytes");
+  EXPECT_EQ(messages.shown[0].icon, platform::MessageIcon::Information);
+  EXPECT_EQ(messages.shown[0].title, "Text Folvane");
+  // Over a control it is no background.
+  RightClick(form, form.Frame1->geometry().center());
+  EXPECT_EQ(messages.shown.size(), 1u);
+}
+
+TEST_F(MainWindowTest, HeaderSwitchAsksAndRebuilds) {
+  Form1& form = Ready(5);
+  {
+    AnswerInputBox answer(std::string("   Quarterly report  "));
+    form.chkHeader->click();
+    ASSERT_EQ(answer.asked.size(), 1u);
+    EXPECT_EQ(answer.asked[0], (std::vector<std::string>{"Edit text of header page:", "Header", ""}));
+  }
+  EXPECT_EQ(App.HeaderText, "Quarterly report");
+  EXPECT_TRUE(form.chkHeader->isChecked());
+  EXPECT_EQ(PictureTexts(0).front(), "Quarterly report");
+  EXPECT_EQ(ReadSetting("Setup", "Header", ""), "Quarterly report");
+  {
+    AnswerInputBox cancel(std::nullopt);
+    form.chkHeader->click();
+    EXPECT_EQ(cancel.asked[0][2], "Quarterly report");
+  }
+  EXPECT_EQ(App.HeaderText, "");
+  EXPECT_FALSE(form.chkHeader->isChecked());
+  EXPECT_EQ(PictureTexts(0).front(), "L1");
+  EXPECT_EQ(ReadSetting("Setup", "Header", "x"), "x");  // written as empty
+  EXPECT_NE(ReadFileBytes(SettingsFile()).find("Header=\n"), std::string::npos);
+}
+
+TEST_F(MainWindowTest, PageNumberSwitchWritesAndRebuilds) {
+  Form1& form = Ready(5);
+  form.chkNumPag->click();
+  EXPECT_TRUE(App.ShowPageNumbers);
+  EXPECT_EQ(ReadSetting("Setup", "NumberPage", ""), "yes");
+  EXPECT_EQ(PictureTexts(0).front(), "- 1 -");
+  form.chkNumPag->click();
+  EXPECT_FALSE(App.ShowPageNumbers);
+  EXPECT_EQ(ReadSetting("Setup", "NumberPage", ""), "no");
+}
+
+TEST_F(MainWindowTest, LoadTakesTheSwitchesFromTheSettings) {
+  Form1::Destroy();
+  WriteSetting("Setup", "NumberPage", "yes");
+  WriteSetting("Setup", "Header", "  Head  ");
+  Form1& form = Window();
+  EXPECT_TRUE(App.ShowPageNumbers);
+  EXPECT_TRUE(form.chkNumPag->isChecked());
+  EXPECT_EQ(App.HeaderText, "Head");
+  EXPECT_TRUE(form.chkHeader->isChecked());
+  EXPECT_FALSE(App.UpdatingControls);
+}
+
+TEST_F(MainWindowTest, PageBarKeepsThePartOfThePageShown) {
+  Form1& form = Ready(200, 792);  // four pages of 61 lines, taller than the frame
+  form.scbPag->setValue(1);  // page 2
+  form.Vscb->setValue(500);
+  EXPECT_EQ(form.picView(1)->y() * 15, -495);  // -500 twips at whole pixels
+  form.scbPag->setValue(2);  // page 3
+  EXPECT_EQ(App.CurrentPage, 3);
+  EXPECT_EQ(form.LblPag->text(), "3");
+  EXPECT_TRUE(form.picView(2)->isVisibleTo(form.frame));
+  EXPECT_FALSE(form.picView(1)->isVisibleTo(form.frame));
+  EXPECT_EQ(form.picView(2)->TopTwips(), -500);
+  EXPECT_EQ(form.Vscb->value(), 500);
+}
+
+TEST_F(MainWindowTest, ZoomChoiceKeepsThePage) {
+  Form1& form = Ready(40);
+  form.scbPag->setValue(3);  // page 4 of 4
+  form.optZoom[1]->click();
+  EXPECT_FLOAT_EQ(App.ZoomPercent, 62.5f);  // 60 asks 7.2 points: 10 pixels, 7.5 points
+  EXPECT_EQ(App.CurrentPage, 4);
+  EXPECT_EQ(form.LblPag->text(), "4");
+  EXPECT_TRUE(form.picView(3)->isVisibleTo(form.frame));
+  EXPECT_EQ(form.PictureCount(), 4);
+  EXPECT_FALSE(App.UpdatingControls);
+  EXPECT_TRUE(form.Frame1->isEnabled());
+  EXPECT_EQ(ReadSetting("Setup", "Zoom", "none"), "none");  // written only when closing
+}
+
+TEST_F(MainWindowTest, GuardKeepsTheProgramsOwnChangesOut) {
+  Form1& form = Ready(40);
+  App.UpdatingControls = true;
+  form.scbPag->setValue(2);
+  form.chkNumPag->setChecked(true);
+  form.Vscb->setValue(300);
+  App.UpdatingControls = false;
+  EXPECT_EQ(App.CurrentPage, 1);
+  EXPECT_FALSE(App.ShowPageNumbers);
+  EXPECT_EQ(form.picView(0)->TopTwips(), 0);
+}
