@@ -25,8 +25,8 @@ using platform::SystemErrorCodeForName;
 namespace {
 
 // Large enough that the read calls cost little next to the scanning, small enough to stay in
-// the processor's cache.
-constexpr size_t kDefaultLineBufferSize = 256 * 1024;
+// the processor's cache (the kernel copies 256 KiB reads markedly slower here).
+constexpr size_t kDefaultLineBufferSize = 128 * 1024;
 size_t g_line_buffer_size = kDefaultLineBufferSize;
 
 // What line reading knows about one handle. A regular file is read a block at a time into
