@@ -61,6 +61,8 @@ class cKernelIO {
   // start; returns the new position. Seek_(h, 0, 3) only asks the position.
   double Seek_(int32_t lpHandle, double QuadWordToMove = 0, int32_t MoveMethod = 3,
                bool Silent = true);
+  // The length of the open file; while line reading holds bytes read ahead, the length seen at
+  // that read (asking the system after every line would cost more than the reading).
   double LOF_(int32_t lpHandle, bool Silent = true);
   // True when the position is at or past the length, and after a read of the handle failed
   // (until the handle is moved), so that a reading loop ends. A line and its line end are
