@@ -14,6 +14,8 @@
 
 namespace {
 
+// A name of our own for the file; it exists only while an input is opened, as libFuzzer ends
+// without running exit handlers.
 const std::string& ScratchFile() {
   static const std::string name = [] {
     const char* dir = getenv("TMPDIR");
@@ -21,14 +23,13 @@ const std::string& ScratchFile() {
     const int fd = mkstemp(pattern.data());
     if (fd < 0) __builtin_trap();
     close(fd);
-    atexit([] { unlink(ScratchFile().c_str()); });
     return pattern;
   }();
   return name;
 }
 
 void WriteFile(const std::string& name, const uint8_t* data, size_t size) {
-  const int fd = open(name.c_str(), O_WRONLY | O_TRUNC);
+  const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   if (fd < 0 || write(fd, data, size) != static_cast<ssize_t>(size)) __builtin_trap();
   close(fd);
 }
@@ -50,6 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   cKernelIO io;
   const int32_t h = io.Open_(ScratchFile(), 1, 3, 2);
+  unlink(ScratchFile().c_str());  // read on through the handle
   std::string joined, line;
   int32_t count = 0;
   bool at_end = false;

@@ -1,0 +1,491 @@
+#include "print/print_job.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+
+#include "app/settings.h"
+#include "fileio/kernel_io.h"
+#include "platform/recording_printer_device.h"
+#include "platform/system_error.h"
+#include "print/print_fixture.h"
+#include "support/case_name.h"
+
+namespace platform {
+void PrintTo(const RecordingPrinterDevice::Font& font, std::ostream* os) {
+  *os << font.name << " " << font.size << (font.bold ? " bold" : "") << (font.italic ? " italic" : "");
+}
+}  // namespace platform
+
+namespace {
+
+using platform::RecordingPrinterDevice;
+using Kind = RecordingPrinterDevice::Op::Kind;
+using Font = RecordingPrinterDevice::Font;
+using Pages = std::vector<std::vector<std::string>>;
+
+// The twin: 600 dpi, Courier New 12 realises exactly, a line is 12 points high and a character
+// 7.2 points wide.
+class PrintJobTest : public PrintFixture {
+ protected:
+  void SetUp() override {
+    PrintFixture::SetUp();
+    printer.SetDpi(600);
+    UseLinesPerPage(58);
+    platform::SetPrinterOverride(&printer);
+  }
+
+  // A printable area that holds exactly `n` body lines of 12 points between the margins.
+  void UseLinesPerPage(int n) { printer.SetPrintableArea(576, 2 * 28.346 + 12.0 * n + 3); }
+
+  // The body lines (printed in the body font) of each page of a document.
+  static Pages Bodies(const RecordingPrinterDevice::Document& document) {
+    Pages pages;
+    for (const RecordingPrinterDevice::Page& page : document) {
+      pages.emplace_back();
+      for (const RecordingPrinterDevice::Printed& p : page)
+        if (p.font.name == App.FontName) pages.back().push_back(p.text);
+    }
+    return pages;
+  }
+
+  // Body lines printed so far in the open document.
+  int LinesPrinted() const {
+    int n = 0;
+    for (const auto& op : printer.Log())
+      if (op.kind == Kind::Print && op.font.name == App.FontName) ++n;
+    return n;
+  }
+
+  bool DocumentBegun() const {
+    const auto& log = printer.Log();
+    return std::any_of(log.begin(), log.end(), [](const auto& op) { return op.kind == Kind::StartDoc; });
+  }
+
+  void ExpectJobOver() {
+    EXPECT_EQ(Stamp::Instance(), nullptr) << "the progress dialog is still open";
+    EXPECT_FALSE(App.PrintCancelled);
+    EXPECT_EQ(App.FileIO, nullptr);
+    EXPECT_FALSE(PrintJobRunning());
+    EXPECT_FALSE(printer.DocumentOpen());
+    Form1& form = Form1::Get();
+    if (!App.Closing) {
+      EXPECT_TRUE(form.cmdPrint->isEnabled());
+      EXPECT_TRUE(form.cmdSetup->isEnabled());
+      EXPECT_TRUE(form.cmdFont->isEnabled());
+    }
+  }
+
+  RecordingPrinterDevice printer;
+};
+
+TEST_F(PrintJobTest, PrintsThePagesOfTheViewAndEndsTheDocumentFiveSecondsAfterTheLastLine) {
+  UseLinesPerPage(20);
+  UseTextFile("report.txt", NumberedText(45));
+  ASSERT_TRUE(Start());
+  ASSERT_EQ(App.LinesPerPage, 20);
+  Form1& form = Form1::Get();
+
+  const double start = clock.now;
+  double first_output = -1, last_line = -1;
+  bool stamp_seen = false, buttons_disabled = true, others_enabled = true;
+  clock.on_yield = [&] {
+    if (Stamp* stamp = Stamp::Instance()) {
+      stamp_seen = stamp->isVisible() &&
+                   stamp->MessageText() == "Printer: Recording printer on record:\r\rPrinting...\r''report.txt''";
+    }
+    buttons_disabled = buttons_disabled && !form.cmdPrint->isEnabled() &&
+                       !form.cmdSetup->isEnabled() && !form.cmdFont->isEnabled();
+    others_enabled = others_enabled && form.Frame1->isEnabled() && form.optZoom[0]->isEnabled() &&
+                     form.chkHeader->isEnabled();
+    if (first_output < 0 && DocumentBegun()) first_output = clock.now;
+    if (last_line < 0 && LinesPrinted() == 45) last_line = clock.now;
+  };
+  form.cmdPrint->click();
+
+  EXPECT_TRUE(stamp_seen);
+  EXPECT_TRUE(buttons_disabled);
+  EXPECT_TRUE(others_enabled);
+  // Nothing before the two seconds of grace; the end five seconds after the last line.
+  EXPECT_GE(first_output - start, 2.0);
+  EXPECT_LT(first_output - start, 2.0 + 3 * clock.step);
+  EXPECT_GE(clock.now - last_line, 5.0);
+  EXPECT_LT(clock.now - last_line, 5.0 + 2 * clock.step);
+
+  ASSERT_EQ(printer.Delivered().size(), 1u);
+  EXPECT_EQ(printer.AbortedDocuments(), 0);
+  const Pages bodies = Bodies(printer.Delivered()[0]);
+  EXPECT_EQ(bodies, PictureBodies());
+  ASSERT_EQ(bodies.size(), 3u);
+  EXPECT_EQ(bodies[2], (std::vector<std::string>{"L41", "L42", "L43", "L44", "L45"}));
+  ExpectJobOver();
+}
+
+enum class CancelAt { GracePeriod, DuringLines, AfterLastLine, JustBeforeTheEnd };
+
+struct CancelCase {
+  const char* what;
+  CancelAt when;
+  bool by_window_close;
+};
+
+class PrintCancel : public PrintJobTest, public ::testing::WithParamInterface<CancelCase> {};
+
+// A cancel prints nothing: in the grace period no document is begun at all; later the whole
+// document is aborted, also the pages already printed. The window's close cancels like the
+// button, and the job goes on with its own reader while the window drops the shared one.
+TEST_P(PrintCancel, NothingComesOut) {
+  const CancelCase& c = GetParam();
+  UseLinesPerPage(10);
+  const std::string file = UseTextFile("report.txt", NumberedText(25));
+  ASSERT_TRUE(Start());
+  Form1& form = Form1::Get();
+
+  const double start = clock.now;
+  double last_line = -1;
+  int lines_at_cancel = -1;
+  std::weak_ptr<cKernelIO> job_reader;
+  bool reader_kept = false;
+  clock.on_yield = [&] {
+    if (lines_at_cancel >= 0) return;
+    if (last_line < 0 && LinesPrinted() == 25) last_line = clock.now;
+    bool now = false;
+    switch (c.when) {
+      case CancelAt::GracePeriod: now = clock.now - start >= 1.0; break;
+      case CancelAt::DuringLines: now = LinesPrinted() == 12; break;
+      case CancelAt::AfterLastLine: now = last_line >= 0 && clock.now - last_line >= 3.0; break;
+      case CancelAt::JustBeforeTheEnd:
+        now = last_line >= 0 && clock.now - last_line >= 5.0 - 1.5 * clock.step;
+        break;
+    }
+    if (!now) return;
+    lines_at_cancel = LinesPrinted();
+    job_reader = App.FileIO;
+    if (c.by_window_close) {
+      form.close();
+      EXPECT_TRUE(App.Closing);
+      EXPECT_EQ(App.FileIO, nullptr);
+      reader_kept = job_reader.lock() != nullptr;
+    } else {
+      ASSERT_NE(Stamp::Instance(), nullptr);
+      Stamp::Instance()->cmdCancel()->click();
+    }
+    EXPECT_EQ(Stamp::Instance(), nullptr) << "the dialog closes at once";
+  };
+  form.cmdPrint->click();
+
+  ASSERT_GE(lines_at_cancel, 0) << "the cancel was never made";
+  EXPECT_TRUE(printer.Delivered().empty());
+  if (c.when == CancelAt::GracePeriod) {
+    EXPECT_FALSE(DocumentBegun());
+    EXPECT_EQ(printer.AbortedDocuments(), 0);
+    EXPECT_LT(clock.now - start, 1.0 + 2 * clock.step) << "the job ends at the cancel";
+  } else {
+    EXPECT_EQ(printer.AbortedDocuments(), 1);
+    // The job stops after the line it was on; nothing is printed after the cancel.
+    EXPECT_EQ(LinesPrinted(), lines_at_cancel);
+    if (c.by_window_close && c.when == CancelAt::DuringLines) {
+      EXPECT_TRUE(reader_kept);
+    }
+  }
+  EXPECT_TRUE(job_reader.expired()) << "the job's reader outlives the job";
+  // The file is closed: nothing holds a lock on it.
+  cKernelIO exclusive;
+  EXPECT_NO_THROW(exclusive.Open_(file, 1, 3, 2));
+  EXPECT_TRUE(messages.shown.empty());
+  ExpectJobOver();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PrintCancel,
+    ::testing::Values(CancelCase{"grace period", CancelAt::GracePeriod, false},
+                      CancelCase{"during the lines", CancelAt::DuringLines, false},
+                      CancelCase{"three seconds after the last line", CancelAt::AfterLastLine, false},
+                      CancelCase{"just before the five seconds end", CancelAt::JustBeforeTheEnd, false},
+                      CancelCase{"window closed in the grace period", CancelAt::GracePeriod, true},
+                      CancelCase{"window closed during the lines", CancelAt::DuringLines, true},
+                      CancelCase{"window closed after the last line", CancelAt::AfterLastLine, true}),
+    CaseName());
+
+TEST_F(PrintJobTest, EmptyFilePrintsNothingAfterSevenSeconds) {
+  UseTextFile("empty.txt", "");
+  ASSERT_TRUE(Start());
+  const double start = clock.now;
+  bool stamp_until_the_end = true;
+  clock.on_yield = [&] {
+    if (clock.now - start < 6.9) stamp_until_the_end = stamp_until_the_end && Stamp::Instance();
+  };
+  cmdPrint_Click();
+  EXPECT_TRUE(stamp_until_the_end);
+  EXPECT_GE(clock.now - start, 7.0);
+  EXPECT_LT(clock.now - start, 7.0 + 3 * clock.step);
+  EXPECT_FALSE(DocumentBegun());
+  EXPECT_TRUE(printer.Delivered().empty());
+  EXPECT_EQ(printer.AbortedDocuments(), 0);
+  EXPECT_TRUE(messages.shown.empty());
+  ExpectJobOver();
+}
+
+// ---- Header and page numbers ----
+
+struct HeaderCase {
+  const char* what;
+  bool header, numbers;
+};
+
+class PrintHeader : public PrintJobTest, public ::testing::WithParamInterface<HeaderCase> {};
+
+// Page 1: the header in HeaderSize bold at the top margin; later pages: 6 points plain. The number
+// is "Times New Roman" FontSize bold, ending one "XXX" before the right edge, on the header's
+// line. The body begins two header-block lines down on page 1 and at that height on every page.
+TEST_P(PrintHeader, LaidOutOnTheFirstAndLaterPages) {
+  const HeaderCase& c = GetParam();
+  UseLinesPerPage(8);
+  WriteSetting("Setup", "HeaderSize", "15");
+  WriteSetting("Setup", "Header", c.header ? "Harbour log" : "");
+  WriteSetting("Setup", "NumberPage", c.numbers ? "yes" : "no");
+  UseTextFile("log.txt", NumberedText(20));
+  ASSERT_TRUE(Start());
+  cmdPrint_Click();
+  ASSERT_EQ(printer.Delivered().size(), 1u);
+  const RecordingPrinterDevice::Document& doc = printer.Delivered()[0];
+  EXPECT_EQ(Bodies(doc), PictureBodies());
+
+  const double left = 2 * 28.346f, top = 28.346f;
+  const Font body{"Courier New", 12, false, false};
+  const Font number_font{"Times New Roman", 12, true, false};
+  auto number_x = [](const std::string& text) { return 576 - (text.size() + 3) * 7.2; };
+  ASSERT_EQ(doc.size(), c.header || c.numbers ? 4u : 3u);  // 5 or 8 body lines a page
+
+  double body_top = 0;
+  for (size_t page = 0; page < 3; ++page) {
+    const std::string number = "- " + std::to_string(page + 1) + " -";
+    std::vector<RecordingPrinterDevice::Printed> expected;
+    if (c.header) {
+      const Font header_font{"Times New Roman", page == 0 ? 15.0f : 6.0f, page == 0, false};
+      expected.push_back({left, top, header_font, "Harbour log"});
+    }
+    if (c.numbers) expected.push_back({number_x(number), top, number_font, number});
+    std::vector<RecordingPrinterDevice::Printed> got;
+    for (const auto& p : doc[page])
+      if (p.font.name != App.FontName && !p.text.empty()) got.push_back(p);
+    ASSERT_EQ(got.size(), expected.size()) << "page " << page + 1;
+    for (size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(got[i].text, expected[i].text);
+      EXPECT_EQ(got[i].font, expected[i].font) << expected[i].text;
+      EXPECT_NEAR(got[i].x, expected[i].x, 1e-3) << expected[i].text;
+      EXPECT_NEAR(got[i].y, expected[i].y, 1e-3) << expected[i].text;
+    }
+    const auto first_body = std::find_if(doc[page].begin(), doc[page].end(),
+                                         [](const auto& p) { return p.font.name == App.FontName; });
+    ASSERT_NE(first_body, doc[page].end());
+    EXPECT_EQ(first_body->font, body) << "page " << page + 1;
+    EXPECT_NEAR(first_body->x, left, 1e-3);
+    if (page == 0) {
+      // Two lines of the block's last font: the number's when there is one, else the header's.
+      const double block_line = c.numbers ? 12 : c.header ? 15 : 0;
+      body_top = top + 2 * block_line;
+    }
+    EXPECT_NEAR(first_body->y, body_top, 1e-3) << "page " << page + 1;
+  }
+  EXPECT_EQ(printer.CurrentFont(), body);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PrintHeader,
+                         ::testing::Values(HeaderCase{"header and numbers", true, true},
+                                           HeaderCase{"header only", true, false},
+                                           HeaderCase{"numbers only", false, true},
+                                           HeaderCase{"neither", false, false}),
+                         CaseName());
+
+// ---- Page breaks ----
+
+struct BreakCase {
+  const char* what;
+  int lines_per_page;
+  bool header, numbers;
+  std::string text;
+  size_t pages;
+};
+
+class PrintBreaks : public PrintJobTest, public ::testing::WithParamInterface<BreakCase> {};
+
+// Every printed page holds the body lines of its page picture, in order.
+TEST_P(PrintBreaks, PrintedPagesAreThePagePictures) {
+  const BreakCase& c = GetParam();
+  UseLinesPerPage(c.lines_per_page);
+  WriteSetting("Setup", "Header", c.header ? "Header" : "");
+  WriteSetting("Setup", "NumberPage", c.numbers ? "yes" : "no");
+  UseTextFile("text.txt", c.text);
+  ASSERT_TRUE(Start());
+  ASSERT_EQ(App.LinesPerPage, c.lines_per_page);
+  cmdPrint_Click();
+  ASSERT_EQ(printer.Delivered().size(), 1u);
+  const Pages printed = Bodies(printer.Delivered()[0]);
+  EXPECT_EQ(printed, PictureBodies());
+  EXPECT_EQ(printed.size(), c.pages);
+  for (size_t page = 0; page < printed.size(); ++page) {
+    EXPECT_FALSE(printed[page].empty()) << "page " << page + 1 << " has no body line";
+    if (!c.numbers) continue;
+    const std::string number = "- " + std::to_string(page + 1) + " -";
+    const auto& all = printer.Delivered()[0][page];
+    EXPECT_TRUE(std::any_of(all.begin(), all.end(), [&](const auto& p) { return p.text == number; }))
+        << number;
+  }
+  EXPECT_TRUE(messages.shown.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PrintBreaks,
+    ::testing::Values(
+        BreakCase{"plain pages", 20, false, false, NumberedText(45), 3},
+        BreakCase{"text ends at a page end with CR LF", 10, false, false, NumberedText(20), 2},
+        BreakCase{"text ends at a page end without line end", 10, false, false,
+                  NumberedText(20, "\r\n", false), 2},
+        BreakCase{"header takes three slots", 10, true, false, NumberedText(15), 3},
+        BreakCase{"numbers take three slots", 5, false, true, NumberedText(7), 4},
+        BreakCase{"four slots under a header", 4, true, true, NumberedText(3), 3},
+        BreakCase{"three slots under a header", 3, true, false, NumberedText(5), 5},
+        BreakCase{"three slots under numbers", 3, false, true, NumberedText(4), 4},
+        BreakCase{"one slot under a header", 1, true, true, NumberedText(3), 3},
+        BreakCase{"one slot", 1, false, false, NumberedText(3, "\n"), 3},
+        BreakCase{"LF and CR line ends", 4, false, false, "a\nb\rc\r\nd\ne\n", 2},
+        BreakCase{"a $EOF text line is a line", 3, false, false, "a\r\n$EOF\r\nb\r\nc\r\n", 2}),
+    CaseName());
+
+TEST_F(PrintJobTest, AnEndMarkerLineIsPrintedLikeAnyOther) {
+  UseTextFile("eof.txt", "first\r\n$EOF\r\nlast\r\n");
+  ASSERT_TRUE(Start());
+  cmdPrint_Click();
+  ASSERT_EQ(printer.Delivered().size(), 1u);
+  EXPECT_EQ(Bodies(printer.Delivered()[0]), (Pages{{"first", "$EOF", "last"}}));
+}
+
+// ---- Failures ----
+
+enum class Fault { Directory, Missing, Unreachable };
+
+struct FailureCase {
+  const char* what;
+  Fault fault;
+};
+
+class PrintFailure : public PrintJobTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(PrintFailure, EndsTheJobWithItsMessage) {
+  const std::string file = UseTextFile("report.txt", NumberedText(5));
+  ASSERT_TRUE(Start());
+  std::string expected;
+  switch (GetParam().fault) {
+    case Fault::Directory:
+      std::filesystem::remove(file);
+      std::filesystem::create_directory(file);
+      expected = "Warning! " + file + "\r\rThis is a directory, not a text file. (75)";
+      break;
+    case Fault::Missing:
+      std::filesystem::remove(file);
+      expected = "Warning! " + platform::FormatSystemError(platform::kErrorFileNotFound) +
+                 " (-2147220504)";
+      break;
+    case Fault::Unreachable:
+      printer.SetUnreachable(true);
+      expected = "Printer not installed or not plugged in.";
+      break;
+  }
+  cmdPrint_Click();
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0].text, expected);
+  EXPECT_EQ(messages.shown[0].title, "Print");
+  EXPECT_EQ(messages.shown[0].icon, platform::MessageIcon::Exclamation);
+  EXPECT_TRUE(printer.Delivered().empty());
+  ExpectJobOver();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PrintFailure,
+                         ::testing::Values(FailureCase{"text file is a directory", Fault::Directory},
+                                           FailureCase{"text file is missing", Fault::Missing},
+                                           FailureCase{"printer unreachable", Fault::Unreachable}),
+                         CaseName());
+
+// A job that fails part-way throws its pages away, so that the next job starts a document of its
+// own instead of going on in the failed one.
+TEST_F(PrintJobTest, AFailurePartWayAbortsTheDocument) {
+  UseLinesPerPage(10);
+  UseTextFile("report.txt", NumberedText(25));
+  ASSERT_TRUE(Start());
+  clock.on_yield = [&] {
+    if (LinesPrinted() == 14) printer.SetUnreachable(true);
+  };
+  cmdPrint_Click();
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0].text, "Printer not installed or not plugged in.");
+  EXPECT_EQ(printer.AbortedDocuments(), 1);
+  ExpectJobOver();
+
+  printer.SetUnreachable(false);
+  clock.on_yield = nullptr;
+  cmdPrint_Click();
+  ASSERT_EQ(printer.Delivered().size(), 1u);
+  EXPECT_EQ(Bodies(printer.Delivered()[0]), PictureBodies());
+}
+
+// ---- Events while the job runs ----
+
+// A zoom option clicked while the job prints paginates anew: its reader shares the file with the
+// job's, the job goes on with its own, and the Print, Font and Setup buttons stay disabled until
+// the job ends.
+TEST_F(PrintJobTest, PaginationDuringTheJob) {
+  UseLinesPerPage(10);
+  UseTextFile("report.txt", NumberedText(35));
+  ASSERT_TRUE(Start());
+  Form1& form = Form1::Get();
+  bool zoomed = false, buttons_stayed_disabled = false;
+  clock.on_yield = [&] {
+    if (zoomed || LinesPrinted() != 12) return;
+    zoomed = true;
+    form.optZoom[1]->click();
+    EXPECT_NEAR(App.ZoomPercent, 60, 5);  // moved to the zoom the screen font reaches
+    buttons_stayed_disabled = !form.cmdPrint->isEnabled() && !form.cmdSetup->isEnabled() &&
+                              !form.cmdFont->isEnabled() && form.Frame1->isEnabled();
+  };
+  form.cmdPrint->click();
+  ASSERT_TRUE(zoomed);
+  EXPECT_TRUE(messages.shown.empty()) << messages.shown[0].text;
+  EXPECT_TRUE(buttons_stayed_disabled);
+  ASSERT_EQ(printer.Delivered().size(), 1u);
+  EXPECT_EQ(Bodies(printer.Delivered()[0]), PictureBodies());
+  EXPECT_EQ(PictureBodies().size(), 4u);
+  ExpectJobOver();
+}
+
+// The page-number switch changed during the job applies to the pages not yet begun.
+TEST_F(PrintJobTest, PageNumbersSwitchedOnDuringTheJobApplyFromTheNextPage) {
+  UseLinesPerPage(10);
+  UseTextFile("report.txt", NumberedText(20));
+  ASSERT_TRUE(Start());
+  Form1& form = Form1::Get();
+  bool switched = false;
+  clock.on_yield = [&] {
+    if (switched || LinesPrinted() != 5) return;
+    switched = true;
+    form.chkNumPag->click();
+  };
+  cmdPrint_Click();
+  ASSERT_TRUE(switched);
+  ASSERT_EQ(printer.Delivered().size(), 1u);
+  const Pages printed = Bodies(printer.Delivered()[0]);
+  ASSERT_EQ(printed.size(), 3u);
+  EXPECT_EQ(printed[0].size(), 10u);
+  EXPECT_EQ(printed[1].size(), 7u);
+  EXPECT_EQ(printed[1].front(), "L11");
+  EXPECT_EQ(printed[2].back(), "L20");
+}
+
+}  // namespace
