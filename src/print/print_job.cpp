@@ -146,7 +146,7 @@ void PrintDocument() {
     int32_t lines = 0;
     bool new_page_pending = true;
     bool break_pending = false;
-    double body_top = 0;
+    float body_top = 0;  // page 1's, after its header; every later page's body starts there
     std::string line;
     bool at_end = false;  // the reader's own end report; a text line "$EOF" is printed
 
@@ -163,7 +163,7 @@ void PrintDocument() {
         printer.SetCurrentY(top);
         PrintPageHeader(left, page, lines);
         if (page == 1) {
-          body_top = printer.CurrentY();
+          body_top = static_cast<float>(printer.CurrentY());
         } else {
           printer.SetCurrentY(body_top);
         }

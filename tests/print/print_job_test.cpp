@@ -31,15 +31,13 @@ using Kind = RecordingPrinterDevice::Op::Kind;
 using Font = RecordingPrinterDevice::Font;
 using Pages = std::vector<std::vector<std::string>>;
 
-// The twin: 600 dpi, Courier New 12 realises exactly, a line is 12 points high and a character
+// The twin at 600 dpi: Courier New 12 realises exactly, a line is 12 points high and a character
 // 7.2 points wide.
 class PrintJobTest : public PrintFixture {
  protected:
   void SetUp() override {
     PrintFixture::SetUp();
-    printer.SetDpi(600);
     UseLinesPerPage(58);
-    platform::SetPrinterOverride(&printer);
   }
 
   // A printable area that holds exactly `n` body lines of 12 points between the margins.
@@ -82,13 +80,11 @@ class PrintJobTest : public PrintFixture {
       EXPECT_TRUE(form.cmdFont->isEnabled());
     }
   }
-
-  RecordingPrinterDevice printer;
 };
 
 TEST_F(PrintJobTest, PrintsThePagesOfTheViewAndEndsTheDocumentFiveSecondsAfterTheLastLine) {
   UseLinesPerPage(20);
-  UseTextFile("report.txt", NumberedText(45));
+  UseTextFile("report.txt", NumberedLines(45, "\r\n"));
   ASSERT_TRUE(Start());
   ASSERT_EQ(App.LinesPerPage, 20);
   Form1& form = Form1::Get();
@@ -122,7 +118,7 @@ TEST_F(PrintJobTest, PrintsThePagesOfTheViewAndEndsTheDocumentFiveSecondsAfterTh
   ASSERT_EQ(printer.Delivered().size(), 1u);
   EXPECT_EQ(printer.AbortedDocuments(), 0);
   const Pages bodies = Bodies(printer.Delivered()[0]);
-  EXPECT_EQ(bodies, PictureBodies());
+  EXPECT_EQ(bodies, PageLines());
   ASSERT_EQ(bodies.size(), 3u);
   EXPECT_EQ(bodies[2], (std::vector<std::string>{"L41", "L42", "L43", "L44", "L45"}));
   ExpectJobOver();
@@ -135,6 +131,8 @@ struct CancelCase {
   CancelAt when;
   bool by_window_close;
 };
+void PrintTo(const CancelCase& c, std::ostream* os) { *os << c.what; }
+
 
 class PrintCancel : public PrintJobTest, public ::testing::WithParamInterface<CancelCase> {};
 
@@ -144,7 +142,7 @@ class PrintCancel : public PrintJobTest, public ::testing::WithParamInterface<Ca
 TEST_P(PrintCancel, NothingComesOut) {
   const CancelCase& c = GetParam();
   UseLinesPerPage(10);
-  const std::string file = UseTextFile("report.txt", NumberedText(25));
+  const std::string file = UseTextFile("report.txt", NumberedLines(25, "\r\n"));
   ASSERT_TRUE(Start());
   Form1& form = Form1::Get();
 
@@ -239,6 +237,8 @@ struct HeaderCase {
   const char* what;
   bool header, numbers;
 };
+void PrintTo(const HeaderCase& c, std::ostream* os) { *os << c.what; }
+
 
 class PrintHeader : public PrintJobTest, public ::testing::WithParamInterface<HeaderCase> {};
 
@@ -249,14 +249,13 @@ TEST_P(PrintHeader, LaidOutOnTheFirstAndLaterPages) {
   const HeaderCase& c = GetParam();
   UseLinesPerPage(8);
   WriteSetting("Setup", "HeaderSize", "15");
-  WriteSetting("Setup", "Header", c.header ? "Harbour log" : "");
-  WriteSetting("Setup", "NumberPage", c.numbers ? "yes" : "no");
-  UseTextFile("log.txt", NumberedText(20));
+  UseHeader(c.header ? "Harbour log" : "", c.numbers);
+  UseTextFile("log.txt", NumberedLines(20, "\r\n"));
   ASSERT_TRUE(Start());
   cmdPrint_Click();
   ASSERT_EQ(printer.Delivered().size(), 1u);
   const RecordingPrinterDevice::Document& doc = printer.Delivered()[0];
-  EXPECT_EQ(Bodies(doc), PictureBodies());
+  EXPECT_EQ(Bodies(doc), PageLines());
 
   const double left = 2 * 28.346f, top = 28.346f;
   const Font body{"Courier New", 12, false, false};
@@ -314,6 +313,8 @@ struct BreakCase {
   std::string text;
   size_t pages;
 };
+void PrintTo(const BreakCase& c, std::ostream* os) { *os << c.what; }
+
 
 class PrintBreaks : public PrintJobTest, public ::testing::WithParamInterface<BreakCase> {};
 
@@ -321,15 +322,14 @@ class PrintBreaks : public PrintJobTest, public ::testing::WithParamInterface<Br
 TEST_P(PrintBreaks, PrintedPagesAreThePagePictures) {
   const BreakCase& c = GetParam();
   UseLinesPerPage(c.lines_per_page);
-  WriteSetting("Setup", "Header", c.header ? "Header" : "");
-  WriteSetting("Setup", "NumberPage", c.numbers ? "yes" : "no");
+  UseHeader(c.header ? "Header" : "", c.numbers);
   UseTextFile("text.txt", c.text);
   ASSERT_TRUE(Start());
   ASSERT_EQ(App.LinesPerPage, c.lines_per_page);
   cmdPrint_Click();
   ASSERT_EQ(printer.Delivered().size(), 1u);
   const Pages printed = Bodies(printer.Delivered()[0]);
-  EXPECT_EQ(printed, PictureBodies());
+  EXPECT_EQ(printed, PageLines());
   EXPECT_EQ(printed.size(), c.pages);
   for (size_t page = 0; page < printed.size(); ++page) {
     EXPECT_FALSE(printed[page].empty()) << "page " << page + 1 << " has no body line";
@@ -345,17 +345,17 @@ TEST_P(PrintBreaks, PrintedPagesAreThePagePictures) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, PrintBreaks,
     ::testing::Values(
-        BreakCase{"plain pages", 20, false, false, NumberedText(45), 3},
-        BreakCase{"text ends at a page end with CR LF", 10, false, false, NumberedText(20), 2},
+        BreakCase{"plain pages", 20, false, false, NumberedLines(45, "\r\n"), 3},
+        BreakCase{"text ends at a page end with CR LF", 10, false, false, NumberedLines(20, "\r\n"), 2},
         BreakCase{"text ends at a page end without line end", 10, false, false,
-                  NumberedText(20, "\r\n", false), 2},
-        BreakCase{"header takes three slots", 10, true, false, NumberedText(15), 3},
-        BreakCase{"numbers take three slots", 5, false, true, NumberedText(7), 4},
-        BreakCase{"four slots under a header", 4, true, true, NumberedText(3), 3},
-        BreakCase{"three slots under a header", 3, true, false, NumberedText(5), 5},
-        BreakCase{"three slots under numbers", 3, false, true, NumberedText(4), 4},
-        BreakCase{"one slot under a header", 1, true, true, NumberedText(3), 3},
-        BreakCase{"one slot", 1, false, false, NumberedText(3, "\n"), 3},
+                  NumberedLines(20, "\r\n", false), 2},
+        BreakCase{"header takes three slots", 10, true, false, NumberedLines(15, "\r\n"), 3},
+        BreakCase{"numbers take three slots", 5, false, true, NumberedLines(7, "\r\n"), 4},
+        BreakCase{"four slots under a header", 4, true, true, NumberedLines(3, "\r\n"), 3},
+        BreakCase{"three slots under a header", 3, true, false, NumberedLines(5, "\r\n"), 5},
+        BreakCase{"three slots under numbers", 3, false, true, NumberedLines(4, "\r\n"), 4},
+        BreakCase{"one slot under a header", 1, true, true, NumberedLines(3, "\r\n"), 3},
+        BreakCase{"one slot", 1, false, false, NumberedLines(3, "\n"), 3},
         BreakCase{"LF and CR line ends", 4, false, false, "a\nb\rc\r\nd\ne\n", 2},
         BreakCase{"a $EOF text line is a line", 3, false, false, "a\r\n$EOF\r\nb\r\nc\r\n", 2}),
     CaseName());
@@ -376,11 +376,13 @@ struct FailureCase {
   const char* what;
   Fault fault;
 };
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.what; }
+
 
 class PrintFailure : public PrintJobTest, public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(PrintFailure, EndsTheJobWithItsMessage) {
-  const std::string file = UseTextFile("report.txt", NumberedText(5));
+  const std::string file = UseTextFile("report.txt", NumberedLines(5, "\r\n"));
   ASSERT_TRUE(Start());
   std::string expected;
   switch (GetParam().fault) {
@@ -418,7 +420,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PrintFailure,
 // own instead of going on in the failed one.
 TEST_F(PrintJobTest, AFailurePartWayAbortsTheDocument) {
   UseLinesPerPage(10);
-  UseTextFile("report.txt", NumberedText(25));
+  UseTextFile("report.txt", NumberedLines(25, "\r\n"));
   ASSERT_TRUE(Start());
   clock.on_yield = [&] {
     if (LinesPrinted() == 14) printer.SetUnreachable(true);
@@ -433,7 +435,7 @@ TEST_F(PrintJobTest, AFailurePartWayAbortsTheDocument) {
   clock.on_yield = nullptr;
   cmdPrint_Click();
   ASSERT_EQ(printer.Delivered().size(), 1u);
-  EXPECT_EQ(Bodies(printer.Delivered()[0]), PictureBodies());
+  EXPECT_EQ(Bodies(printer.Delivered()[0]), PageLines());
 }
 
 // ---- Events while the job runs ----
@@ -443,7 +445,7 @@ TEST_F(PrintJobTest, AFailurePartWayAbortsTheDocument) {
 // the job ends.
 TEST_F(PrintJobTest, PaginationDuringTheJob) {
   UseLinesPerPage(10);
-  UseTextFile("report.txt", NumberedText(35));
+  UseTextFile("report.txt", NumberedLines(35, "\r\n"));
   ASSERT_TRUE(Start());
   Form1& form = Form1::Get();
   bool zoomed = false, buttons_stayed_disabled = false;
@@ -460,15 +462,15 @@ TEST_F(PrintJobTest, PaginationDuringTheJob) {
   EXPECT_TRUE(messages.shown.empty()) << messages.shown[0].text;
   EXPECT_TRUE(buttons_stayed_disabled);
   ASSERT_EQ(printer.Delivered().size(), 1u);
-  EXPECT_EQ(Bodies(printer.Delivered()[0]), PictureBodies());
-  EXPECT_EQ(PictureBodies().size(), 4u);
+  EXPECT_EQ(Bodies(printer.Delivered()[0]), PageLines());
+  EXPECT_EQ(PageLines().size(), 4u);
   ExpectJobOver();
 }
 
 // The page-number switch changed during the job applies to the pages not yet begun.
 TEST_F(PrintJobTest, PageNumbersSwitchedOnDuringTheJobApplyFromTheNextPage) {
   UseLinesPerPage(10);
-  UseTextFile("report.txt", NumberedText(20));
+  UseTextFile("report.txt", NumberedLines(20, "\r\n"));
   ASSERT_TRUE(Start());
   Form1& form = Form1::Get();
   bool switched = false;

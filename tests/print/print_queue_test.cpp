@@ -78,11 +78,10 @@ std::string LogLines(int n) {
 // Each printed page holds the lines of its page picture, in order, below the header and the
 // page number of that page.
 TEST_F(PrintQueueTest, PrintedPagesHoldTheLinesOfTheirPagePictures) {
-  WriteSetting("Setup", "Header", "Harbour works");
-  WriteSetting("Setup", "NumberPage", "yes");
+  UseHeader("Harbour works", true);
   UseUniqueTextFile("pages.txt", LogLines(110));
   ASSERT_TRUE(Start());
-  const std::vector<std::vector<std::string>> pictures = PictureBodies();
+  const std::vector<std::vector<std::string>> pictures = PageLines();
   ASSERT_GE(pictures.size(), 3u) << "lines per page: " << App.LinesPerPage;
 
   cmdPrint_Click();
@@ -121,6 +120,8 @@ struct QueueCancelCase {
   const char* what;
   CancelAt when;
 };
+void PrintTo(const QueueCancelCase& c, std::ostream* os) { *os << c.what; }
+
 
 class PrintQueueCancel : public PrintQueueTest,
                          public ::testing::WithParamInterface<QueueCancelCase> {};
