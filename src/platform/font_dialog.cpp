@@ -1,8 +1,11 @@
 #include "platform/font_dialog.h"
 
+#include <QCheckBox>
 #include <QFont>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QFontInfo>
+#include <QGroupBox>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -31,9 +34,23 @@ std::optional<FontDialogAnswer> RunQtDialog(const FontDialogRequest& request) {
   if (points > 0) start.setPointSizeF(points);
   start.setWeight(static_cast<QFont::Weight>(std::clamp(request.weight, 1, 1000)));
   start.setItalic(request.italic);
+  // A face known only by an alias (Courier New standing for Liberation Mono) is not in the
+  // dialog's list: it starts on the face that is really drawn instead of the first one listed.
+  if (!QFontDatabase::hasFamily(start.family())) start.setFamily(QFontInfo(start).family());
 
   QFontDialog dialog(start, request.owner);
   dialog.setWindowTitle(DecodeText(request.title));
+  // Underline and strike-out are not part of the body font: their group is left out, and the
+  // sample beside it keeps the height it had.
+  QGroupBox* effects = nullptr;
+  for (QCheckBox* effect : dialog.findChildren<QCheckBox*>())
+    if (auto* group = qobject_cast<QGroupBox*>(effect->parentWidget())) effects = group;
+  if (effects) {
+    const int height = effects->sizeHint().height();
+    for (QGroupBox* group : dialog.findChildren<QGroupBox*>())
+      if (group != effects) group->setMinimumHeight(height);
+    effects->hide();
+  }
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
 
   const QFont chosen = dialog.selectedFont();
@@ -59,6 +76,8 @@ std::optional<FontDialogAnswer> ShowFontDialog(const FontDialogRequest& request)
   return RunQtDialog(request);
 }
 
-void SetFontDialogSeam(FontDialogSeam* seam) { Seam() = seam; }
+void SetFontDialogSeam(FontDialogSeam* seam) {
+  Seam() = seam;
+}
 
 }  // namespace platform

@@ -68,6 +68,8 @@ std::optional<PageSetupAnswer> ShowPageSetupDialog(const PageSetupRequest& reque
   return RunQtDialog(request);
 }
 
-void SetPageSetupDialogSeam(PageSetupDialogSeam* seam) { Seam() = seam; }
+void SetPageSetupDialogSeam(PageSetupDialogSeam* seam) {
+  Seam() = seam;
+}
 
 }  // namespace platform

@@ -19,8 +19,8 @@ namespace {
 // The exchange record the dialog reads its start from and writes its choice into. It lives for
 // the whole run; what a call does not set keeps the value the last dialog left there.
 struct DialogRecord {
-  int32_t height = 0;      // negative: character height, screen pixels
-  int32_t weight = 0;      // 100 .. 900
+  int32_t height = 0;  // negative: character height, screen pixels
+  int32_t weight = 0;  // 100 .. 900
   uint8_t italic = 0;
   FaceNameBytes face{};
   int32_t point_size = 0;  // tenths of a point
@@ -51,9 +51,8 @@ int32_t ScreenDpiY() {
 void SetFaceName(FaceNameBytes& field, const std::string& name) {
   size_t length = std::min(name.size(), kFaceNameBytes - 1);
   if (length < name.size()) {
-    for (int back = 0; back < 3 && length > 0 &&
-                       (static_cast<uint8_t>(name[length]) & 0xC0) == 0x80;
-         ++back)
+    for (int back = 0;
+         back < 3 && length > 0 && (static_cast<uint8_t>(name[length]) & 0xC0) == 0x80; ++back)
       --length;
   }
   field.fill(0);

@@ -9,8 +9,7 @@ class QWidget;
 // otherwise. True when the user confirmed: Orientation then holds the chosen orientation (1
 // portrait, 2 landscape); a confirmation that carries none leaves it as it was. The printer
 // device stays the one in use, whatever printer the user picks.
-bool DialogPrinter(QWidget* hWndOwner, bool AllowSelection, bool SetupDialog,
-                   int16_t& Orientation);
+bool DialogPrinter(QWidget* hWndOwner, bool AllowSelection, bool SetupDialog, int16_t& Orientation);
 
 // The Setup button: a confirmed orientation becomes the state and goes to the printer; once the
 // printer has taken it, it is written to the settings file and the pages are built again.
