@@ -15,6 +15,7 @@
 #include "platform/printer_device.h"
 #include "platform/screen.h"
 #include "platform/single_instance.h"
+#include "ui/system_menu.h"
 #include "view/main_window.h"
 
 namespace {
@@ -168,5 +169,6 @@ std::optional<int> Main(const std::string& command_line) {
   form.BuildPages();
   if (App.Closing) return 0;
   form.picView(0)->setFocus();
+  SysMenuHook(&form, "");
   return std::nullopt;
 }

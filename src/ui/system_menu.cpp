@@ -1,0 +1,119 @@
+#include "ui/system_menu.h"
+
+#include <QContextMenuEvent>
+#include <QGroupBox>
+#include <QMenu>
+
+#include "platform/text_decode.h"
+#include "ui/about_box.h"
+#include "view/main_window.h"
+
+namespace {
+
+// The window commands of the menu; About carries IDM_ABOUT.
+enum WindowCommand { kRestore = 1, kMinimize, kMaximize, kClose };
+
+// Owns a window's menu and opens it from the right button over the window's panel. A child of
+// the window, so both go with it.
+class SystemMenuHook : public QObject {
+ public:
+  SystemMenuHook(QWidget* window, QWidget* panel)
+      : QObject(window), window_(window), menu_(new QMenu(window)) {
+    setObjectName(QStringLiteral("SystemMenuHook"));
+    menu_->setObjectName(QStringLiteral("SystemMenu"));
+    Add(kRestore, QStringLiteral("&Restore"));
+    Add(kMinimize, QStringLiteral("Mi&nimize"));
+    Add(kMaximize, QStringLiteral("Ma&ximize"));
+    menu_->addSeparator();
+    Add(kClose, QStringLiteral("&Close"));
+    QObject::connect(menu_, &QMenu::aboutToShow, this, [this] { UpdateCommands(); });
+    QObject::connect(menu_, &QMenu::triggered, this,
+                     [this](QAction* action) { Command(action->data().toInt()); });
+    // The context menu of a control without one of its own comes up to the panel.
+    panel->installEventFilter(this);
+  }
+
+  QMenu* Menu() const { return menu_; }
+
+  void Add(int id, const QString& caption) {
+    QAction* action = menu_->addAction(caption);
+    action->setData(id);
+  }
+
+  void ShowAt(const QPoint& global_position) {
+    menu_->popup(global_position);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::ContextMenu) return QObject::eventFilter(watched, event);
+    ShowAt(static_cast<QContextMenuEvent*>(event)->globalPos());
+    return true;
+  }
+
+ private:
+  // Restore, Minimize and Maximize offered as the window's state allows.
+  void UpdateCommands() {
+    const bool minimized = window_->isMinimized(), maximized = window_->isMaximized();
+    for (QAction* action : menu_->actions()) {
+      switch (action->data().toInt()) {
+        case kRestore: action->setEnabled(minimized || maximized); break;
+        case kMinimize: action->setEnabled(!minimized); break;
+        case kMaximize: action->setEnabled(!maximized); break;
+        default: break;
+      }
+    }
+  }
+
+  void Command(int id) {
+    switch (id) {
+      case IDM_ABOUT: ShowAbout(); break;
+      case kRestore: window_->showNormal(); break;
+      case kMinimize: window_->showMinimized(); break;
+      case kMaximize: window_->showMaximized(); break;
+      case kClose: window_->close(); break;  // the window's close handling runs
+      default: break;
+    }
+  }
+
+  QWidget* window_;
+  QMenu* menu_;
+};
+
+SystemMenuHook* HookOf(QWidget* window) {
+  return window ? window->findChild<SystemMenuHook*>(QStringLiteral("SystemMenuHook"),
+                                                     Qt::FindDirectChildrenOnly)
+                : nullptr;
+}
+
+// The main window's menu comes from its control panel: a right click on its background already
+// shows the file's information.
+QWidget* PanelOf(QWidget* window) {
+  if (auto* form = qobject_cast<Form1*>(window); form && form->Frame1) return form->Frame1;
+  return window;
+}
+
+}  // namespace
+
+void SysMenuHook(QWidget* hWnd, const std::string& Text) {
+  const std::string caption = Text.empty() ? "About..." : "About " + Text;
+  InsertSysMenuItem(hWnd, IDM_ABOUT, caption, true);
+}
+
+void InsertSysMenuItem(QWidget* hWnd, int ItemId, const std::string& Text, bool WithSeparator) {
+  if (!hWnd) return;
+  SystemMenuHook* hook = HookOf(hWnd);
+  if (!hook) hook = new SystemMenuHook(hWnd, PanelOf(hWnd));
+  if (WithSeparator) hook->Menu()->addSeparator();
+  // An ampersand in the text is shown, not taken for a mnemonic.
+  hook->Add(ItemId, platform::DecodeText(Text).replace(QChar('&'), QStringLiteral("&&")));
+}
+
+QMenu* SystemMenu(QWidget* hWnd) {
+  SystemMenuHook* hook = HookOf(hWnd);
+  return hook ? hook->Menu() : nullptr;
+}
+
+void ShowSystemMenu(QWidget* hWnd, const QPoint& global_position) {
+  if (SystemMenuHook* hook = HookOf(hWnd)) hook->ShowAt(global_position);
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+
+class QMenu;
+class QPoint;
+class QWidget;
+
+// The window menu with the About entry.
+//
+// X11 and Wayland have no window menu that a program can extend (the title bar belongs to the
+// window manager), so the window carries a menu of its own, opened by the right mouse button
+// over its control panel (Frame1 of the main window; the whole window for any other) or by the
+// context-menu key while the focus is on the panel. The right button over the window's own
+// background keeps its file information, and controls with a menu of their own (a text box, a
+// scroll bar) keep theirs. The menu holds the usual window commands: Restore, Minimize, Maximize
+// and Close, which goes through the window's close handling like any other close, then a
+// separator and the About entry.
+
+// Gives the window its menu and adds the About entry below a separator: "About..." for an empty
+// Text, else "About " followed by Text. Nothing happens for a null window.
+void SysMenuHook(QWidget* hWnd, const std::string& Text);
+
+// Adds an optional separator and a text item with the command ItemId at the end of the window's
+// menu, which is made when the window has none yet.
+void InsertSysMenuItem(QWidget* hWnd, int ItemId, const std::string& Text, bool WithSeparator);
+
+// The window's menu, or nullptr while it has none.
+QMenu* SystemMenu(QWidget* hWnd);
+
+// Opens the window's menu at a point of the screen, as the right button does.
+void ShowSystemMenu(QWidget* hWnd, const QPoint& global_position);

@@ -1,0 +1,137 @@
+#include "ui/system_menu.h"
+
+#include <gtest/gtest.h>
+
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+
+#include "app/printer_settings.h"
+#include "app/settings.h"
+#include "support/view_fixture.h"
+#include "ui/about_box.h"
+
+namespace {
+
+class SystemMenuTest : public ViewFixture {
+ protected:
+  void SetUp() override {
+    ViewFixture::SetUp();
+    UseTextFile("text.txt", NumberedLines(5, "\r\n"));
+    ASSERT_TRUE(ApplyPrinterSettings());
+    Window().show();
+    Window().BuildPages();
+    SysMenuHook(&Window(), "");
+  }
+  void TearDown() override {
+    if (QMenu* menu = SystemMenu(&Window())) menu->hide();
+    ViewFixture::TearDown();
+  }
+
+  QMenu* Menu() { return SystemMenu(&Window()); }
+
+  // The right button over a control, as the window system reports it: a context-menu request
+  // at the control, then the button's release there.
+  void RightClick(QWidget* control) { RightClick(control, control->rect().center()); }
+  void RightClick(QWidget* control, QPoint at) {
+    QContextMenuEvent menu_request(QContextMenuEvent::Mouse, at, control->mapToGlobal(at));
+    QCoreApplication::sendEvent(control, &menu_request);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), control->mapToGlobal(QPointF(at)),
+                        Qt::RightButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(control, &release);
+  }
+
+  QAction* Item(const QString& caption) {
+    for (QAction* action : Menu()->actions())
+      if (action->text() == caption) return action;
+    ADD_FAILURE() << "no item " << caption.toStdString();
+    return nullptr;
+  }
+};
+
+TEST_F(SystemMenuTest, WindowCommandsThenASeparatorAndAbout) {
+  ASSERT_NE(Menu(), nullptr);
+  QStringList items;
+  for (const QAction* action : Menu()->actions())
+    items << (action->isSeparator() ? QStringLiteral("-") : action->text());
+  EXPECT_EQ(items, QStringList({"&Restore", "Mi&nimize", "Ma&ximize", "-", "&Close", "-", "About..."}));
+  EXPECT_EQ(Item("About...")->data().toInt(), IDM_ABOUT);
+}
+
+TEST_F(SystemMenuTest, CaptionWithATextShowsItAsGiven) {
+  QWidget other;
+  SysMenuHook(&other, "Tom & Jerry");
+  ASSERT_NE(SystemMenu(&other), nullptr);
+  EXPECT_EQ(SystemMenu(&other)->actions().back()->text(), "About Tom && Jerry");  // shown as "&"
+  SysMenuHook(nullptr, "");  // no window, nothing to do
+}
+
+// The right button over the control panel, also over its labels and buttons, opens the menu; over
+// the window's own background it still shows the file's information, and never the menu.
+TEST_F(SystemMenuTest, RightButtonOverThePanelOpensIt) {
+  Form1& form = Window();
+  for (QWidget* control : {static_cast<QWidget*>(form.Frame1), static_cast<QWidget*>(form.lblPage),
+                           static_cast<QWidget*>(form.cmdPrint)}) {
+    RightClick(control);
+    EXPECT_TRUE(Menu()->isVisible()) << control->metaObject()->className();
+    Menu()->hide();
+  }
+  EXPECT_TRUE(messages.shown.empty()) << "a click on the panel showed " << messages.shown[0].text;
+
+  const QPoint background(form.Frame1->geometry().left() - 3, form.height() - 3);
+  ASSERT_EQ(form.childAt(background), nullptr);
+  RightClick(&form, background);
+  EXPECT_FALSE(Menu()->isVisible());
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0].text.rfind("FilePath:\r", 0), 0u);
+}
+
+TEST_F(SystemMenuTest, AboutShowsTheBoxAndLeavesTheWindowAsItWas) {
+  Form1& form = Window();
+  const QRect geometry = form.geometry();
+  Item("About...")->trigger();
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0].text, AboutText(""));
+  EXPECT_EQ(messages.shown[0].title, "About");
+  EXPECT_EQ(messages.shown[0].icon, platform::MessageIcon::Information);
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_EQ(form.geometry(), geometry);
+  EXPECT_FALSE(App.Closing);
+}
+
+TEST_F(SystemMenuTest, WindowStateCommands) {
+  Form1& form = Window();
+  auto offered = [&](const char* caption) {
+    emit Menu()->aboutToShow();
+    return Item(caption)->isEnabled();
+  };
+  EXPECT_FALSE(offered("&Restore"));
+  EXPECT_TRUE(offered("Ma&ximize"));
+  Item("Ma&ximize")->trigger();
+  EXPECT_TRUE(form.isMaximized());
+  EXPECT_FALSE(offered("Ma&ximize"));
+  EXPECT_TRUE(offered("&Restore"));
+  Item("&Restore")->trigger();
+  EXPECT_FALSE(form.isMaximized());
+  Item("Mi&nimize")->trigger();
+  EXPECT_TRUE(form.isMinimized());
+  EXPECT_FALSE(offered("Mi&nimize"));
+  EXPECT_TRUE(messages.shown.empty());
+}
+
+// Close goes through the window's close handling: the stop flags are set and the window's place
+// and zoom are written.
+TEST_F(SystemMenuTest, CloseRunsTheWindowsCloseHandling) {
+  Item("&Close")->trigger();
+  EXPECT_FALSE(Window().isVisible());
+  EXPECT_TRUE(App.Closing);
+  EXPECT_TRUE(App.PrintCancelled);
+  EXPECT_FALSE(ReadSetting("Setup", "Zoom", "").empty());
+  EXPECT_FALSE(ReadSetting("Window", "Width", "").empty());
+}
+
+}  // namespace
