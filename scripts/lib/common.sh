@@ -8,8 +8,10 @@ FOLVANE_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 # Roman.
 FOLVANE_BUILD_PACKAGES=(cmake make g++ qt6-base-dev libcups2-dev fonts-liberation)
 # Tests besides: GoogleTest, clang with its libFuzzer runtime for the fuzz targets, the CUPS
-# scheduler and client programs that the tests print through, and pdftotext to read what came out.
-FOLVANE_TEST_PACKAGES=(libgtest-dev clang libclang-rt-14-dev cups cups-client poppler-utils)
+# scheduler and client programs that the tests print through, pdftotext to read what came out,
+# and the X server and key presser that run the program itself.
+FOLVANE_TEST_PACKAGES=(libgtest-dev clang libclang-rt-14-dev cups cups-client poppler-utils xvfb
+  xdotool)
 
 ensure_packages() {
   local missing=() p
@@ -28,6 +30,38 @@ ensure_packages() {
 }
 
 jobs() { nproc 2>/dev/null || echo 2; }
+
+# Stops a process by its id: TERM, up to ten seconds to finish, then KILL.
+stop_by_pid() {
+  local pid="$1" i
+  kill -0 "$pid" 2>/dev/null || return 0
+  kill -TERM "$pid" 2>/dev/null
+  for i in $(seq 1 100); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$pid" 2>/dev/null && kill -KILL "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null || true
+}
+
+# clear_finished_runs PARENT PIDFILE PATTERN: each run directory PARENT/run-* whose owner (the
+# shell in its owner.pid) is gone is removed; the server in its PIDFILE, when a killed run left it
+# behind and its command line still starts with PATTERN, is stopped first.
+clear_finished_runs() {
+  local parent="$1" pidfile="$2" pattern="$3" d pid owner cmdline
+  [ -d "$parent" ] || return 0
+  for d in "$parent"/run-*; do
+    [ -d "$d" ] || continue
+    owner="$(cat "$d/owner.pid" 2>/dev/null || true)"
+    [ -n "$owner" ] && kill -0 "$owner" 2>/dev/null && continue
+    pid="$(cat "$d/$pidfile" 2>/dev/null || true)"
+    if [ -n "$pid" ]; then
+      cmdline="$({ tr '\0' ' ' <"/proc/$pid/cmdline"; } 2>/dev/null || true)"
+      [[ "$cmdline" == "$pattern"* ]] && stop_by_pid "$pid"
+    fi
+    rm -rf "$d"
+  done
+}
 
 build_project() {
   cmake -S "$FOLVANE_ROOT" -B "$FOLVANE_ROOT/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
