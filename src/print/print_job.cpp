@@ -49,7 +49,9 @@ struct RunningJob {
 
 }  // namespace
 
-bool PrintJobRunning() { return job_running; }
+bool PrintJobRunning() {
+  return job_running;
+}
 
 void PrintPageHeader(float left, int32_t page, int32_t& lines) {
   platform::PrinterDevice& printer = platform::Printer();

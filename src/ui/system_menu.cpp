@@ -40,9 +40,7 @@ class SystemMenuHook : public QObject {
     action->setData(id);
   }
 
-  void ShowAt(const QPoint& global_position) {
-    menu_->popup(global_position);
-  }
+  void ShowAt(const QPoint& global_position) { menu_->popup(global_position); }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
@@ -57,22 +55,40 @@ class SystemMenuHook : public QObject {
     const bool minimized = window_->isMinimized(), maximized = window_->isMaximized();
     for (QAction* action : menu_->actions()) {
       switch (action->data().toInt()) {
-        case kRestore: action->setEnabled(minimized || maximized); break;
-        case kMinimize: action->setEnabled(!minimized); break;
-        case kMaximize: action->setEnabled(!maximized); break;
-        default: break;
+        case kRestore:
+          action->setEnabled(minimized || maximized);
+          break;
+        case kMinimize:
+          action->setEnabled(!minimized);
+          break;
+        case kMaximize:
+          action->setEnabled(!maximized);
+          break;
+        default:
+          break;
       }
     }
   }
 
   void Command(int id) {
     switch (id) {
-      case IDM_ABOUT: ShowAbout(); break;
-      case kRestore: window_->showNormal(); break;
-      case kMinimize: window_->showMinimized(); break;
-      case kMaximize: window_->showMaximized(); break;
-      case kClose: window_->close(); break;  // the window's close handling runs
-      default: break;
+      case IDM_ABOUT:
+        ShowAbout();
+        break;
+      case kRestore:
+        window_->showNormal();
+        break;
+      case kMinimize:
+        window_->showMinimized();
+        break;
+      case kMaximize:
+        window_->showMaximized();
+        break;
+      case kClose:  // through the window's close handling
+        window_->close();
+        break;
+      default:
+        break;
     }
   }
 

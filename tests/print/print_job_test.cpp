@@ -20,7 +20,8 @@
 
 namespace platform {
 void PrintTo(const RecordingPrinterDevice::Font& font, std::ostream* os) {
-  *os << font.name << " " << font.size << (font.bold ? " bold" : "") << (font.italic ? " italic" : "");
+  *os << font.name << " " << font.size << (font.bold ? " bold" : "")
+      << (font.italic ? " italic" : "");
 }
 }  // namespace platform
 
@@ -64,7 +65,8 @@ class PrintJobTest : public PrintFixture {
 
   bool DocumentBegun() const {
     const auto& log = printer.Log();
-    return std::any_of(log.begin(), log.end(), [](const auto& op) { return op.kind == Kind::StartDoc; });
+    return std::any_of(log.begin(), log.end(),
+                       [](const auto& op) { return op.kind == Kind::StartDoc; });
   }
 
   void ExpectJobOver() {
@@ -95,7 +97,8 @@ TEST_F(PrintJobTest, PrintsThePagesOfTheViewAndEndsTheDocumentFiveSecondsAfterTh
   clock.on_yield = [&] {
     if (Stamp* stamp = Stamp::Instance()) {
       stamp_seen = stamp->isVisible() &&
-                   stamp->MessageText() == "Printer: Recording printer on record:\r\rPrinting...\r''report.txt''";
+                   stamp->MessageText() ==
+                       "Printer: Recording printer on record:\r\rPrinting...\r''report.txt''";
     }
     buttons_disabled = buttons_disabled && !form.cmdPrint->isEnabled() &&
                        !form.cmdSetup->isEnabled() && !form.cmdFont->isEnabled();
@@ -131,8 +134,9 @@ struct CancelCase {
   CancelAt when;
   bool by_window_close;
 };
-void PrintTo(const CancelCase& c, std::ostream* os) { *os << c.what; }
-
+void PrintTo(const CancelCase& c, std::ostream* os) {
+  *os << c.what;
+}
 
 class PrintCancel : public PrintJobTest, public ::testing::WithParamInterface<CancelCase> {};
 
@@ -156,9 +160,15 @@ TEST_P(PrintCancel, NothingComesOut) {
     if (last_line < 0 && LinesPrinted() == 25) last_line = clock.now;
     bool now = false;
     switch (c.when) {
-      case CancelAt::GracePeriod: now = clock.now - start >= 1.0; break;
-      case CancelAt::DuringLines: now = LinesPrinted() == 12; break;
-      case CancelAt::AfterLastLine: now = last_line >= 0 && clock.now - last_line >= 3.0; break;
+      case CancelAt::GracePeriod:
+        now = clock.now - start >= 1.0;
+        break;
+      case CancelAt::DuringLines:
+        now = LinesPrinted() == 12;
+        break;
+      case CancelAt::AfterLastLine:
+        now = last_line >= 0 && clock.now - last_line >= 3.0;
+        break;
       case CancelAt::JustBeforeTheEnd:
         now = last_line >= 0 && clock.now - last_line >= 5.0 - 1.5 * clock.step;
         break;
@@ -203,13 +213,14 @@ TEST_P(PrintCancel, NothingComesOut) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PrintCancel,
-    ::testing::Values(CancelCase{"grace period", CancelAt::GracePeriod, false},
-                      CancelCase{"during the lines", CancelAt::DuringLines, false},
-                      CancelCase{"three seconds after the last line", CancelAt::AfterLastLine, false},
-                      CancelCase{"just before the five seconds end", CancelAt::JustBeforeTheEnd, false},
-                      CancelCase{"window closed in the grace period", CancelAt::GracePeriod, true},
-                      CancelCase{"window closed during the lines", CancelAt::DuringLines, true},
-                      CancelCase{"window closed after the last line", CancelAt::AfterLastLine, true}),
+    ::testing::Values(
+        CancelCase{"grace period", CancelAt::GracePeriod, false},
+        CancelCase{"during the lines", CancelAt::DuringLines, false},
+        CancelCase{"three seconds after the last line", CancelAt::AfterLastLine, false},
+        CancelCase{"just before the five seconds end", CancelAt::JustBeforeTheEnd, false},
+        CancelCase{"window closed in the grace period", CancelAt::GracePeriod, true},
+        CancelCase{"window closed during the lines", CancelAt::DuringLines, true},
+        CancelCase{"window closed after the last line", CancelAt::AfterLastLine, true}),
     CaseName());
 
 TEST_F(PrintJobTest, EmptyFilePrintsNothingAfterSevenSeconds) {
@@ -237,8 +248,9 @@ struct HeaderCase {
   const char* what;
   bool header, numbers;
 };
-void PrintTo(const HeaderCase& c, std::ostream* os) { *os << c.what; }
-
+void PrintTo(const HeaderCase& c, std::ostream* os) {
+  *os << c.what;
+}
 
 class PrintHeader : public PrintJobTest, public ::testing::WithParamInterface<HeaderCase> {};
 
@@ -313,8 +325,9 @@ struct BreakCase {
   std::string text;
   size_t pages;
 };
-void PrintTo(const BreakCase& c, std::ostream* os) { *os << c.what; }
-
+void PrintTo(const BreakCase& c, std::ostream* os) {
+  *os << c.what;
+}
 
 class PrintBreaks : public PrintJobTest, public ::testing::WithParamInterface<BreakCase> {};
 
@@ -336,8 +349,9 @@ TEST_P(PrintBreaks, PrintedPagesAreThePagePictures) {
     if (!c.numbers) continue;
     const std::string number = "- " + std::to_string(page + 1) + " -";
     const auto& all = printer.Delivered()[0][page];
-    EXPECT_TRUE(std::any_of(all.begin(), all.end(), [&](const auto& p) { return p.text == number; }))
-        << number;
+    EXPECT_TRUE(std::any_of(all.begin(), all.end(), [&](const auto& p) {
+      return p.text == number;
+    })) << number;
   }
   EXPECT_TRUE(messages.shown.empty());
 }
@@ -346,7 +360,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, PrintBreaks,
     ::testing::Values(
         BreakCase{"plain pages", 20, false, false, NumberedLines(45, "\r\n"), 3},
-        BreakCase{"text ends at a page end with CR LF", 10, false, false, NumberedLines(20, "\r\n"), 2},
+        BreakCase{"text ends at a page end with CR LF", 10, false, false, NumberedLines(20, "\r\n"),
+                  2},
         BreakCase{"text ends at a page end without line end", 10, false, false,
                   NumberedLines(20, "\r\n", false), 2},
         BreakCase{"header takes three slots", 10, true, false, NumberedLines(15, "\r\n"), 3},
@@ -376,8 +391,9 @@ struct FailureCase {
   const char* what;
   Fault fault;
 };
-void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.what; }
-
+void PrintTo(const FailureCase& c, std::ostream* os) {
+  *os << c.what;
+}
 
 class PrintFailure : public PrintJobTest, public ::testing::WithParamInterface<FailureCase> {};
 
@@ -411,7 +427,8 @@ TEST_P(PrintFailure, EndsTheJobWithItsMessage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PrintFailure,
-                         ::testing::Values(FailureCase{"text file is a directory", Fault::Directory},
+                         ::testing::Values(FailureCase{"text file is a directory",
+                                                       Fault::Directory},
                                            FailureCase{"text file is missing", Fault::Missing},
                                            FailureCase{"printer unreachable", Fault::Unreachable}),
                          CaseName());

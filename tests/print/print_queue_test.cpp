@@ -120,8 +120,9 @@ struct QueueCancelCase {
   const char* what;
   CancelAt when;
 };
-void PrintTo(const QueueCancelCase& c, std::ostream* os) { *os << c.what; }
-
+void PrintTo(const QueueCancelCase& c, std::ostream* os) {
+  *os << c.what;
+}
 
 class PrintQueueCancel : public PrintQueueTest,
                          public ::testing::WithParamInterface<QueueCancelCase> {};

@@ -58,7 +58,8 @@ TEST_F(SystemMenuTest, WindowCommandsThenASeparatorAndAbout) {
   QStringList items;
   for (const QAction* action : Menu()->actions())
     items << (action->isSeparator() ? QStringLiteral("-") : action->text());
-  EXPECT_EQ(items, QStringList({"&Restore", "Mi&nimize", "Ma&ximize", "-", "&Close", "-", "About..."}));
+  EXPECT_EQ(items,
+            QStringList({"&Restore", "Mi&nimize", "Ma&ximize", "-", "&Close", "-", "About..."}));
   EXPECT_EQ(Item("About...")->data().toInt(), IDM_ABOUT);
 }
 
