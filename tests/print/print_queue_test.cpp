@@ -114,6 +114,23 @@ TEST_F(PrintQueueTest, PrintedPagesHoldTheLinesOfTheirPagePictures) {
   }
 }
 
+// The scheduler gone when the job's document begins: the printer is not there.
+TEST_F(PrintQueueTest, SchedulerGoneEndsTheJobWithThePrinterMessage) {
+  UseHeader("Harbour works", true);
+  UseUniqueTextFile("unreachable.txt", LogLines(5));
+  ASSERT_TRUE(Start());
+  {
+    NoCupsScheduler gone;
+    cmdPrint_Click();
+  }
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0].text, "Printer not installed or not plugged in.");
+  EXPECT_EQ(messages.shown[0].title, "Print");
+  EXPECT_FALSE(device->DocumentOpen());
+  EXPECT_EQ(device->LastJobId(), 0);
+  EXPECT_FALSE(TitleKnownToScheduler());
+}
+
 enum class CancelAt { GracePeriod, AfterLastLine, WindowClosed };
 
 struct QueueCancelCase {
