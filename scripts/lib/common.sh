@@ -46,9 +46,10 @@ stop_by_pid() {
 
 # clear_finished_runs PARENT PIDFILE PATTERN: each run directory PARENT/run-* whose owner (the
 # shell in its owner.pid) is gone is removed; the server in its PIDFILE, when a killed run left it
-# behind and its command line still starts with PATTERN, is stopped first.
+# behind and its command line still matches the glob PATTERN (@DIR@ stands for the run
+# directory), is stopped first.
 clear_finished_runs() {
-  local parent="$1" pidfile="$2" pattern="$3" d pid owner cmdline
+  local parent="$1" pidfile="$2" pattern d pid owner cmdline
   [ -d "$parent" ] || return 0
   for d in "$parent"/run-*; do
     [ -d "$d" ] || continue
@@ -57,7 +58,9 @@ clear_finished_runs() {
     pid="$(cat "$d/$pidfile" 2>/dev/null || true)"
     if [ -n "$pid" ]; then
       cmdline="$({ tr '\0' ' ' <"/proc/$pid/cmdline"; } 2>/dev/null || true)"
-      [[ "$cmdline" == "$pattern"* ]] && stop_by_pid "$pid"
+      pattern="${3//@DIR@/$d}"
+      # shellcheck disable=SC2053
+      [[ "$cmdline" == $pattern ]] && stop_by_pid "$pid"
     fi
     rm -rf "$d"
   done

@@ -29,7 +29,7 @@ test_cups_start() {
   _test_cups_dir="$dir"
   command -v cupsd >/dev/null || { echo "test scheduler: cupsd is not installed" >&2; return 1; }
 
-  _test_cups_clear_leftovers "$(dirname "$dir")"
+  clear_finished_runs "$(dirname "$dir")" cupsd.pid "*@DIR@/cupsd.conf*"
   rm -rf "$dir"
   mkdir -p "$dir"/{root/ppd,root/ssl,spool/tmp,cache,state,log,output,serverbin/backend}
   # cupsd refuses to run jobs as root; as another user it runs them as that user. A backend of
@@ -135,39 +135,8 @@ EOF
   echo "test scheduler: cupsd $FOLVANE_TEST_CUPS_PID on $socket, queue $queue"
 }
 
-# A directory whose run is over (its owner, the shell that started it, is gone) is removed, and
-# its scheduler, if a killed run left it behind, stopped first.
-_test_cups_clear_leftovers() {
-  local parent="$1" d pid owner cmdline
-  [ -d "$parent" ] || return 0
-  for d in "$parent"/run-*; do
-    [ -d "$d" ] || continue
-    owner="$(cat "$d/owner.pid" 2>/dev/null || true)"
-    [ -n "$owner" ] && kill -0 "$owner" 2>/dev/null && continue
-    pid="$(cat "$d/cupsd.pid" 2>/dev/null || true)"
-    if [ -n "$pid" ]; then
-      cmdline="$({ tr '\0' ' ' <"/proc/$pid/cmdline"; } 2>/dev/null || true)"
-      [[ "$cmdline" == *"$d/cupsd.conf"* ]] && _test_cups_kill "$pid"
-    fi
-    rm -rf "$d"
-  done
-}
-
-# Stops a scheduler by its process id: TERM, up to ten seconds to finish, then KILL.
-_test_cups_kill() {
-  local pid="$1" i
-  kill -0 "$pid" 2>/dev/null || return 0
-  kill -TERM "$pid" 2>/dev/null
-  for i in $(seq 1 100); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$pid" 2>/dev/null && kill -KILL "$pid" 2>/dev/null
-  wait "$pid" 2>/dev/null || true
-}
-
 test_cups_stop() {
-  [ -n "$FOLVANE_TEST_CUPS_PID" ] && _test_cups_kill "$FOLVANE_TEST_CUPS_PID"
+  [ -n "$FOLVANE_TEST_CUPS_PID" ] && stop_by_pid "$FOLVANE_TEST_CUPS_PID"
   FOLVANE_TEST_CUPS_PID=""
   if [ -n "${_test_cups_sockdir:-}" ]; then
     rm -rf "$_test_cups_sockdir"

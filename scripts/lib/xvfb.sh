@@ -12,7 +12,7 @@ FOLVANE_XVFB_PID=""
 xvfb_start() {
   local dir="$1" i
   command -v Xvfb >/dev/null || { echo "test X server: Xvfb is not installed" >&2; return 1; }
-  clear_finished_runs "$(dirname "$dir")" xvfb.pid "Xvfb -displayfd 3 -nolisten tcp "
+  clear_finished_runs "$(dirname "$dir")" xvfb.pid "Xvfb -displayfd 3 -nolisten tcp *"
   rm -rf "$dir"
   mkdir -p "$dir"
 
