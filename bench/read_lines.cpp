@@ -29,8 +29,8 @@ double SecondsSince(Clock::time_point start) {
 void Generate(const std::string& name, int64_t bytes) {
   std::ofstream out(name, std::ios::binary);
   std::string line;
-  uint64_t seed = 12345;
-  const auto next = [&seed] { return (seed = seed * 6364136223846793005ULL + 1) >> 33; };
+  uint64_t state = 12345;
+  const auto next = [&state] { return (state = state * 6364136223846793005ULL + 1) >> 33; };
   for (int64_t written = 0; written < bytes; written += static_cast<int64_t>(line.size())) {
     line.assign(next() % 121, ' ');
     for (char& c : line) c = static_cast<char>(' ' + next() % 95);
