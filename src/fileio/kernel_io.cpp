@@ -172,7 +172,20 @@ const char* FindLineEnd(const char* first, const char* last) {
 enum class LineResult { kLine, kEnd, kFailed };
 
 // Gathers the next line into `line` (which comes empty) and counts the bytes consumed.
-LineResult ReadLine(int32_t h, std::string& line, int64_t& consumed, int& err) {
+// Drops an incomplete UTF-8 sequence at the end of a line cut short.
+void DropSplitCharacter(std::string& line) {
+  size_t back = line.size();
+  while (back > 0 && (static_cast<unsigned char>(line[back - 1]) & 0xC0) == 0x80 &&
+         line.size() - back < 3)
+    --back;
+  if (back == 0) return;
+  const unsigned char lead = static_cast<unsigned char>(line[back - 1]);
+  const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+  if (lead >= 0xC0 && line.size() - (back - 1) < length) line.resize(back - 1);
+}
+
+LineResult ReadLine(int32_t h, std::string& line, int64_t& consumed, int& err, size_t max_kept,
+                    bool& cut) {
   HandleState* s = Acquire(h, err);
   if (!s) return LineResult::kFailed;
   const auto fail = [&] {
@@ -200,7 +213,9 @@ LineResult ReadLine(int32_t h, std::string& line, int64_t& consumed, int& err) {
       }
     }
     const char* stop = FindLineEnd(first, last);
-    line.append(first, static_cast<size_t>(stop - first));
+    const size_t room = max_kept - std::min(max_kept, line.size());
+    if (room < static_cast<size_t>(stop - first)) cut = true;
+    line.append(first, std::min(room, static_cast<size_t>(stop - first)));
     s->pos += static_cast<size_t>(stop - first);
     consumed += stop - first;
     if (stop != first) began = true;
@@ -466,7 +481,7 @@ void cKernelIO::Get_(int32_t lpHandle, std::string& lpBuffer, int32_t& lpNumberO
 }
 
 void cKernelIO::Line_Input(int32_t lpHandle, std::string& lpLine, int32_t& lpNumberOfBytesRead,
-                           bool Silent, bool* lpAtEnd) {
+                           bool Silent, bool* lpAtEnd, size_t lpMaxKept) {
   if (lpAtEnd) *lpAtEnd = false;
   if (lpHandle == 0) {
     lpLine.clear();
@@ -476,7 +491,9 @@ void cKernelIO::Line_Input(int32_t lpHandle, std::string& lpLine, int32_t& lpNum
   lpLine.clear();
   int64_t consumed = 0;
   int err = 0;
-  const LineResult result = ReadLine(lpHandle, lpLine, consumed, err);
+  bool cut = false;
+  const LineResult result = ReadLine(lpHandle, lpLine, consumed, err, lpMaxKept, cut);
+  if (cut) DropSplitCharacter(lpLine);
   lpNumberOfBytesRead = ClampCount(consumed);
   if (result == LineResult::kLine) return;
   // The end, or a read that failed: either way the caller's loop must end here rather than be

@@ -154,7 +154,7 @@ void PrintDocument() {
 
     while (!reader->EOF_(handle) && !App.PrintCancelled && !at_end) {
       int32_t bytes = 0;
-      reader->Line_Input(handle, line, bytes, true, &at_end);
+      reader->Line_Input(handle, line, bytes, true, &at_end, kMaxLineBytes);
       if (break_pending) {
         if (at_end && reader->EOF_(handle)) break;  // no page for the end marker
         printer.NewPage();

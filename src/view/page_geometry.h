@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // Pure arithmetic of the page geometry, shared by the page view and the print job.
@@ -30,3 +31,8 @@ float PlausiblePageWidth(float derived_width, float zoom_percent, float full_pag
 
 // Division as the layout's arithmetic does it: a zero divisor raises "Division by zero" (11).
 double CheckedDivide(double numerator, double denominator);
+
+// Of a longer text line the page view and the print job keep this many bytes: more than any
+// page can show across its width, and little enough that a file without line ends cannot fill
+// the memory. Both cut alike, so the pages stay the same.
+inline constexpr size_t kMaxLineBytes = 65536;

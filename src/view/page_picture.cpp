@@ -165,8 +165,13 @@ void PagePicture::paintEvent(QPaintEvent* event) {
     }
     if (top > exposed.bottom() || top + line < exposed.top()) continue;
     const int left = static_cast<int>(std::nearbyint(run.x / tpp_x_));
-    painter.drawText(left, top + ascent,
-                     platform::DecodeText(std::string_view(text_).substr(run.offset, run.length)));
+    if (left >= width()) continue;
+    QString shown = platform::DecodeText(std::string_view(text_).substr(run.offset, run.length));
+    // What lies past the right edge is cut off anyway; a glyph is a pixel wide at the least
+    // (some room left for marks of no width), so a long line is laid out only as far as it shows.
+    const qsizetype visible = 2 * static_cast<qsizetype>(width() - left) + 16;
+    if (shown.size() > visible) shown.truncate(visible);
+    painter.drawText(left, top + ascent, shown);
   }
   emit Painted();
 }

@@ -104,7 +104,7 @@ void Form1::BuildPages() {
     bool at_end = false;  // the reader's own end report; a text line "$EOF" is no end
     while (!reader->EOF_(handle) && !at_end && !App.Closing) {
       int32_t bytes = 0;
-      reader->Line_Input(handle, line, bytes, true, &at_end);
+      reader->Line_Input(handle, line, bytes, true, &at_end, kMaxLineBytes);
 
       if (break_pending) {
         if (at_end && reader->EOF_(handle)) break;  // no page for the end marker

@@ -463,6 +463,39 @@ TEST_F(KernelIOTest, EofIsTrueRightAfterTheLastLine) {
   EXPECT_TRUE(io_.EOF_(io_.Open_(dir_.Write("empty.txt", ""), 1, 3, 2)));
 }
 
+TEST_F(KernelIOTest, LongLinesAreKeptOnlyUpToTheLimit) {
+  struct Case {
+    std::string bytes;
+    size_t limit;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"abcdefgh\r\nxy\r\n", 4, {"abcd", "xy"}},
+      {"abcd\r\n", 4, {"abcd"}},                       // exactly the limit: nothing cut
+      {"ab\xC3\xA9z\r\nq", 3, {"ab", "q"}},             // the cut would split the character
+      {"ab\xE2\x82\xAC\r\n", 5, {"ab\xE2\x82\xAC"}},     // a whole character at the limit stays
+      {std::string(300000, 'x') + "\nend", 10, {std::string(10, 'x'), "end"}},
+  };
+  for (const Case& c : cases) {
+    SetLineBufferSize(7);  // line ends and cuts fall on the buffer's edges
+    const int32_t h = io_.Open_(dir_.Write("long.txt", c.bytes), 1, 3, 2);
+    std::vector<std::string> lines;
+    std::string line;
+    int32_t count = 0;
+    bool at_end = false;
+    int64_t consumed = 0;
+    for (int guard = 0; guard < 10; ++guard) {
+      io_.Line_Input(h, line, count, true, &at_end, c.limit);
+      consumed += count;
+      if (at_end) break;
+      lines.push_back(line);
+    }
+    EXPECT_EQ(lines, c.lines) << c.bytes.substr(0, 20);
+    EXPECT_EQ(consumed, static_cast<int64_t>(c.bytes.size()));  // the rest was read past
+    io_.Close_();
+  }
+}
+
 TEST_F(KernelIOTest, HandleZeroRaisesWhateverSilentSays) {
   std::string text = "keep";
   int32_t count = 5;

@@ -247,3 +247,17 @@ TEST_F(PaginationTest, TextFilesThatCannotBeReadGiveAMessage) {
   ASSERT_EQ(messages.shown.size(), 1u);
   EXPECT_NE(messages.shown[0].text.find("device"), std::string::npos) << messages.shown[0].text;
 }
+
+TEST_F(PaginationTest, AHugeLineIsKeptOnlyAsFarAsAPageCanShow) {
+  // 3 MB without a line end, then a line with a character that a cut would split.
+  std::string text(3'000'000, 'x');
+  text += "\r\n" + std::string(kMaxLineBytes - 1, 'y') + "\xC3\xA9" + "tail\r\nlast\r\n";
+  Paginate(text);
+  const auto lines = PageLines().at(0);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], std::string(kMaxLineBytes, 'x'));
+  EXPECT_EQ(lines[1], std::string(kMaxLineBytes - 1, 'y'));  // the split character goes too
+  EXPECT_EQ(lines[2], "last");
+  Window().show();
+  Window().picView(0)->repaint();  // draws without laying out megabytes
+}
