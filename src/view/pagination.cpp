@@ -110,7 +110,10 @@ void Form1::BuildPages() {
         if (at_end && reader->EOF_(handle)) break;  // no page for the end marker
         line_count = 0;
         new_page = true;
-        if (page_index >= kMaxPageIndex) throw OverflowError();
+        if (page_index >= kMaxPageIndex)
+          throw AppError(kErrOverflow, "Overflow: the page view holds at most " +
+                                           std::to_string(kMaxPageIndex + 1) +
+                                           " pages; the text goes on beyond them.");
         ++page_index;
         more_pages = true;
         break_pending = false;

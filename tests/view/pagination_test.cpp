@@ -261,3 +261,13 @@ TEST_F(PaginationTest, AHugeLineIsKeptOnlyAsFarAsAPageCanShow) {
   Window().show();
   Window().picView(0)->repaint();  // draws without laying out megabytes
 }
+
+TEST_F(PaginationTest, MorePagesThanThePageBarHoldsGiveAClearMessage) {
+  Paginate(NumberedLines(32769, "\n"), 12 + 2.0 * kPointsPerCm);  // one line a page
+  ASSERT_EQ(App.LinesPerPage, 1);
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_NE(messages.shown[0].text.find("at most 32768 pages"), std::string::npos)
+      << messages.shown[0].text;
+  EXPECT_EQ(Window().scbPag->maximum(), 32767);  // the pages built so far can be looked through
+  EXPECT_EQ(PageLines().back(), std::vector<std::string>{"L32768"});
+}
