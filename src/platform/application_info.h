@@ -12,7 +12,6 @@ int VersionMajor();
 int VersionMinor();
 int VersionRevision();
 std::string CopyrightLine();
-std::string MakerName();
 std::string MakerEmail();
 std::string MakerWeb();
 
