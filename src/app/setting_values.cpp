@@ -8,6 +8,12 @@
 namespace {
 
 bool Skipped(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+
+// The index of the first character at or after i that is not skipped.
+size_t SkipBlanks(std::string_view text, size_t i) {
+  while (i < text.size() && Skipped(text[i])) ++i;
+  return i;
+}
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Lower case for ASCII and for the Latin-1 letters in UTF-8 (so "SÌ" matches "sì").
@@ -29,11 +35,7 @@ std::string Lower(std::string_view text) {
 }  // namespace
 
 double LeadingNumber(std::string_view text) {
-  size_t i = 0;
-  auto skip = [&] {
-    while (i < text.size() && Skipped(text[i])) ++i;
-  };
-  skip();
+  size_t i = SkipBlanks(text, 0);
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
     negative = text[i] == '-';
@@ -44,7 +46,7 @@ double LeadingNumber(std::string_view text) {
   bool digits = false;
   bool point = false;
   for (;; ++i) {
-    skip();
+    i = SkipBlanks(text, i);
     if (i >= text.size()) break;
     const char c = text[i];
     if (IsDigit(c)) {
@@ -63,11 +65,7 @@ double LeadingNumber(std::string_view text) {
   if (!digits) return 0;
   long long exponent = 0;
   if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-    size_t j = i + 1;
-    auto skip_j = [&] {
-      while (j < text.size() && Skipped(text[j])) ++j;
-    };
-    skip_j();
+    size_t j = SkipBlanks(text, i + 1);
     bool exp_negative = false;
     if (j < text.size() && (text[j] == '+' || text[j] == '-')) {
       exp_negative = text[j] == '-';
@@ -75,7 +73,7 @@ double LeadingNumber(std::string_view text) {
     }
     long long value = 0;
     for (;; ++j) {
-      skip_j();
+      j = SkipBlanks(text, j);
       if (j >= text.size() || !IsDigit(text[j])) break;
       if (value < 1000000) value = value * 10 + (text[j] - '0');
     }
@@ -111,6 +109,12 @@ float ParseNumber(std::string_view text) {
   if (value > kMax) return std::numeric_limits<float>::max();
   if (value < -kMax) return -std::numeric_limits<float>::max();
   return static_cast<float>(value);
+}
+
+std::string TrimSpaces(std::string_view text) {
+  const size_t b = text.find_first_not_of(' ');
+  if (b == std::string_view::npos) return std::string();
+  return std::string(text.substr(b, text.find_last_not_of(' ') - b + 1));
 }
 
 bool CBoolean(std::string_view text) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 // The number at the start of a text, the way settings are read: blanks, tabs and line feeds are
@@ -18,3 +19,6 @@ float ParseNumber(std::string_view text);
 // 0, disabled, no are false, without regard to case; anything else is true when its leading
 // number is not 0.
 bool CBoolean(std::string_view text);
+
+// The text without the spaces at both ends (tabs stay), as names and header texts are trimmed.
+std::string TrimSpaces(std::string_view text);

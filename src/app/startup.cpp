@@ -22,12 +22,6 @@ namespace {
 
 constexpr int kEndedWithMessage = 1;
 
-std::string TrimSpaces(const std::string& s) {
-  const size_t b = s.find_first_not_of(' ');
-  if (b == std::string::npos) return std::string();
-  return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
-
 bool Holds(const std::string& s, char c) { return s.find(c) != std::string::npos; }
 
 int EndWith(const std::string& text) {

@@ -42,12 +42,6 @@ QFont PanelFont(bool bold) {
   return font;
 }
 
-std::string TrimSpaces(const std::string& s) {
-  const size_t b = s.find_first_not_of(' ');
-  if (b == std::string::npos) return std::string();
-  return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
-
 // A window or control size that would become negative stops the resize handling.
 double NonNegative(double twips) {
   if (twips < 0) throw InvalidPropertyError();
