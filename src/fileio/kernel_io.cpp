@@ -17,6 +17,7 @@
 #include "fileio/get_bit.h"
 #include "platform/app_error.h"
 #include "platform/system_error.h"
+#include "platform/utf8_cut.h"
 
 using platform::SystemCall;
 using platform::SystemErrorCode;
@@ -172,20 +173,7 @@ const char* FindLineEnd(const char* first, const char* last) {
 enum class LineResult { kLine, kEnd, kFailed };
 
 // Gathers the next line into `line` (which comes empty) and counts the bytes consumed.
-// Drops an incomplete UTF-8 sequence at the end of a line cut short.
-void DropSplitCharacter(std::string& line) {
-  size_t back = line.size();
-  while (back > 0 && (static_cast<unsigned char>(line[back - 1]) & 0xC0) == 0x80 &&
-         line.size() - back < 3)
-    --back;
-  if (back == 0) return;
-  const unsigned char lead = static_cast<unsigned char>(line[back - 1]);
-  const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-  if (lead >= 0xC0 && line.size() - (back - 1) < length) line.resize(back - 1);
-}
-
-LineResult ReadLine(int32_t h, std::string& line, int64_t& consumed, int& err, size_t max_kept,
-                    bool& cut) {
+LineResult ReadLine(int32_t h, std::string& line, int64_t& consumed, int& err, size_t max_kept) {
   HandleState* s = Acquire(h, err);
   if (!s) return LineResult::kFailed;
   const auto fail = [&] {
@@ -214,7 +202,6 @@ LineResult ReadLine(int32_t h, std::string& line, int64_t& consumed, int& err, s
     }
     const char* stop = FindLineEnd(first, last);
     const size_t room = max_kept - std::min(max_kept, line.size());
-    if (room < static_cast<size_t>(stop - first)) cut = true;
     line.append(first, std::min(room, static_cast<size_t>(stop - first)));
     s->pos += static_cast<size_t>(stop - first);
     consumed += stop - first;
@@ -491,9 +478,10 @@ void cKernelIO::Line_Input(int32_t lpHandle, std::string& lpLine, int32_t& lpNum
   lpLine.clear();
   int64_t consumed = 0;
   int err = 0;
-  bool cut = false;
-  const LineResult result = ReadLine(lpHandle, lpLine, consumed, err, lpMaxKept, cut);
-  if (cut) DropSplitCharacter(lpLine);
+  // A few bytes past the limit show whether the cut falls inside a character.
+  const size_t gathered = lpMaxKept > SIZE_MAX - 3 ? SIZE_MAX : lpMaxKept + 3;
+  const LineResult result = ReadLine(lpHandle, lpLine, consumed, err, gathered);
+  lpLine.resize(platform::Utf8CutLength(lpLine, lpMaxKept));
   lpNumberOfBytesRead = ClampCount(consumed);
   if (result == LineResult::kLine) return;
   // The end, or a read that failed: either way the caller's loop must end here rather than be

@@ -8,6 +8,8 @@
 #include <optional>
 #include <vector>
 
+#include "platform/utf8_cut.h"
+
 namespace platform {
 namespace {
 
@@ -94,14 +96,7 @@ Parsed Parse(std::string_view raw) {
 std::string Cut(std::string_view s, size_t max_bytes) {
   const size_t nul = s.find('\0');
   if (nul != std::string_view::npos) s = s.substr(0, nul);
-  if (s.size() <= max_bytes) return std::string(s);
-  size_t n = max_bytes;
-  // Back off continuation bytes, then the lead byte whose sequence they belong to would not
-  // fit: a cut inside a character drops that character.
-  size_t back = n;
-  while (back > 0 && (static_cast<unsigned char>(s[back]) & 0xC0) == 0x80) --back;
-  if (back < n && static_cast<unsigned char>(s[back]) >= 0xC0) n = back;
-  return std::string(s.substr(0, n));
+  return std::string(s.substr(0, Utf8CutLength(s, max_bytes)));
 }
 
 std::string_view Unquote(std::string_view v) {

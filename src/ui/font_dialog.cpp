@@ -12,6 +12,7 @@
 #include "platform/number_format.h"
 #include "platform/printer_device.h"
 #include "platform/screen.h"
+#include "platform/utf8_cut.h"
 #include "view/main_window.h"
 
 namespace {
@@ -49,12 +50,7 @@ int32_t ScreenDpiY() {
 // Fills the face field from a name: at most kFaceNameBytes - 1 bytes, so that the terminating
 // zero always fits, and never half of a UTF-8 character.
 void SetFaceName(FaceNameBytes& field, const std::string& name) {
-  size_t length = std::min(name.size(), kFaceNameBytes - 1);
-  if (length < name.size()) {
-    for (int back = 0;
-         back < 3 && length > 0 && (static_cast<uint8_t>(name[length]) & 0xC0) == 0x80; ++back)
-      --length;
-  }
+  const size_t length = platform::Utf8CutLength(name, kFaceNameBytes - 1);
   field.fill(0);
   for (size_t i = 0; i < length; ++i) field[i] = CharCodeAt(static_cast<int32_t>(i + 1), name);
 }

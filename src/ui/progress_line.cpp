@@ -8,6 +8,7 @@
 #include "platform/number_convert.h"
 #include "platform/number_format.h"
 #include "platform/text_decode.h"
+#include "platform/utf8_cut.h"
 #include "ui/progress_bar_overlay.h"
 
 namespace {
@@ -23,11 +24,7 @@ QColor ToQColor(uint32_t rgb) {
 // Cuts UTF-8 bytes to at most `limit` bytes without splitting a character: a title cut inside a
 // multi-byte sequence would no longer be valid UTF-8 and would come back garbled.
 std::string CutUtf8(std::string text, size_t limit) {
-  if (text.size() <= limit) return text;
-  size_t end = limit;
-  // A continuation byte at the cut means the character before it would be split.
-  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-  text.resize(end);
+  text.resize(platform::Utf8CutLength(text, limit));
   return text;
 }
 
