@@ -13,10 +13,11 @@
 #include <string>
 
 #include "app/app_state.h"
-#include "app/printer_settings.h"
+#include "app/wiring.h"
 #include "platform/app_dir.h"
-#include "platform/recording_printer_device.h"
+#include "support/recording_printer_device.h"
 #include "view/main_window.h"
+#include "view/printer_settings.h"
 
 namespace {
 
@@ -64,11 +65,11 @@ int main(int argc, char** argv) {
   App.Orientation = 1;
   App.TwipsPerPixelX = App.TwipsPerPixelY = 15;
 
-  Form1& form = Form1::Get();
+  Form1& form = MainWindow();
   form.Load();
   App.HeaderText = "Folvane bench: maintenance log";
   App.ShowPageNumbers = true;
-  if (!ApplyPrinterSettings()) return 1;
+  if (!ApplyPrinterSettings(printer, App, form)) return 1;
   form.show();
   QApplication::processEvents();
 

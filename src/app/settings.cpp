@@ -3,8 +3,9 @@
 #include <sys/stat.h>
 
 #include "app/app_state.h"
-#include "platform/number_format.h"
 #include "platform/profile.h"
+#include "view/main_window.h"
+#include "view/window_placement.h"
 
 std::string SettingsFilePath() { return App.AppDir + kSettingsFileName; }
 
@@ -27,18 +28,6 @@ bool ExistFile(const std::string& name) {
   return !S_ISDIR(st.st_mode);
 }
 
-namespace {
-
-void WriteWindowKeys(const WindowPlacementSource& window) {
-  using platform::FormatReal;
-  WriteSetting("Window", "Left", FormatReal(window.WindowLeft()));
-  WriteSetting("Window", "Top", FormatReal(window.WindowTop()));
-  WriteSetting("Window", "Height", FormatReal(window.WindowHeight()));
-  WriteSetting("Window", "Width", FormatReal(window.WindowWidth()));
-}
-
-}  // namespace
-
 void WriteDefaultSettings(const WindowPlacementSource& window) {
   WriteSetting("CommandLine", "File", "");
   WriteSetting("CommandLine", "Path", "");
@@ -48,7 +37,7 @@ void WriteDefaultSettings(const WindowPlacementSource& window) {
   WriteSetting("Font", "Size", "11");
   WriteSetting("Font", "Bold", "no");
   WriteSetting("Font", "Italic", "no");
-  WriteWindowKeys(window);
+  WriteWindowKeys(ProgramSettings(), window);
   WriteSetting("Window", "Maximized", "no");
   WriteSetting("Setup", "Orientation", "1");
   WriteSetting("Setup", "Zoom", "40");
@@ -57,13 +46,26 @@ void WriteDefaultSettings(const WindowPlacementSource& window) {
   WriteSetting("Setup", "NumberPage", "yes");
 }
 
-void SaveWindowPlacement(const WindowPlacementSource& window) {
-  switch (window.WindowShowState()) {
-    case WindowState::Normal:
-      WriteWindowKeys(window);
-      WriteSetting("Window", "Maximized", "no");
-      break;
-    case WindowState::Maximized: WriteSetting("Window", "Maximized", "yes"); break;
-    case WindowState::Minimized: break;
+namespace {
+
+class ProgramSettingsFile : public platform::SettingsAccess {
+ public:
+  std::string Read(const std::string& section, const std::string& key,
+                   const std::string& fallback) override {
+    return ReadSetting(section, key, fallback);
   }
+  void Write(const std::string& section, const std::string& key,
+             const std::string& value) override {
+    WriteSetting(section, key, value);
+  }
+  void RestoreWhenMissing() override {
+    if (!ExistFile(SettingsFilePath())) WriteDefaultSettings(Form1::Get());
+  }
+};
+
+}  // namespace
+
+platform::SettingsAccess& ProgramSettings() {
+  static ProgramSettingsFile settings;
+  return settings;
 }

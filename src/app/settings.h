@@ -2,6 +2,10 @@
 
 #include <string>
 
+#include "platform/settings_access.h"
+
+class WindowPlacementSource;
+
 // The settings file FOLVANE.INI in the program's directory (App.AppDir) and its keys:
 //
 //   [CommandLine] File, Path          text file to show when the command line is empty
@@ -26,26 +30,11 @@ void WriteSetting(const std::string& section, const std::string& key, const std:
 // True when the name names an existing file that is not a directory.
 bool ExistFile(const std::string& name);
 
-enum class WindowState { Normal, Minimized, Maximized };
-
-// What the settings need of the main window: its place and size in twips and its state.
-class WindowPlacementSource {
- public:
-  virtual ~WindowPlacementSource() = default;
-  virtual float WindowLeft() const = 0;
-  virtual float WindowTop() const = 0;
-  virtual float WindowWidth() const = 0;
-  virtual float WindowHeight() const = 0;
-  virtual WindowState WindowShowState() const = 0;
-};
-
 // Writes all eighteen keys with their defaults, in the file's order; the window keys take the
 // window's current place and size.
 void WriteDefaultSettings(const WindowPlacementSource& window);
 
-// Normal state: Left, Top, Height, Width, then Maximized "no"; maximized: only Maximized "yes";
-// minimized: nothing.
-void SaveWindowPlacement(const WindowPlacementSource& window);
-
-// "yes" or "no".
-inline const char* YesNo(bool value) { return value ? "yes" : "no"; }
+// The settings file as the window, the print job and the commands reach it: through
+// ReadSetting and WriteSetting; a file gone since start-up comes back with the defaults, the
+// window keys from the main window.
+platform::SettingsAccess& ProgramSettings();

@@ -4,9 +4,8 @@
 #include <limits>
 
 #include "app/app_state.h"
-#include "app/printer_settings.h"
-#include "app/setting_values.h"
 #include "app/settings.h"
+#include "app/wiring.h"
 #include "platform/app_dir.h"
 #include "platform/event_loop.h"
 #include "platform/message_box.h"
@@ -14,9 +13,11 @@
 #include "platform/number_format.h"
 #include "platform/printer_device.h"
 #include "platform/screen.h"
+#include "platform/setting_values.h"
 #include "platform/single_instance.h"
 #include "ui/system_menu.h"
 #include "view/main_window.h"
+#include "view/printer_settings.h"
 
 namespace {
 
@@ -107,7 +108,7 @@ std::optional<int> Main(const std::string& command_line) {
   if (!ExistFile(App.AppDir + kSettingsFileName)) {
     // The window reads its two settings while the file is still missing: page numbers stay
     // off for this run although the new file says yes.
-    Form1& form = Form1::Get();
+    Form1& form = MainWindow();
     form.Load();
     WriteDefaultSettings(form);
   }
@@ -135,12 +136,12 @@ std::optional<int> Main(const std::string& command_line) {
 
   ReadLayoutSettings();
 
-  Form1& form = Form1::Get();
+  Form1& form = MainWindow();
   if (!form.Loaded()) form.Load();
-  form.SetFontLine(Form1::FontDescription());
+  form.SetFontLine(Form1::FontDescription(App));
 
-  platform::SetPdfOutputBase(App.TextFilePath + App.TextFileName);
-  if (!ApplyPrinterSettings()) return kEndedWithMessage;
+  platform::SetPdfOutputBase(App.TextFileFullName());
+  if (!ApplyPrinterSettings(platform::Printer(), App, form)) return kEndedWithMessage;
 
   int32_t work_left = 0, work_top = 0, work_right = 0, work_bottom = 0;
   GetWorkArea(work_left, work_top, work_right, work_bottom);

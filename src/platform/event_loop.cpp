@@ -1,7 +1,10 @@
 #include "platform/event_loop.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 #include <chrono>
+#include <algorithm>
+#include <cmath>
 
 namespace platform {
 namespace {
@@ -23,6 +26,18 @@ void DoEvents() {
     return;
   }
   QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void WaitForEvents(double max_seconds) {
+  if (Seam()) {
+    Seam()->Yield();
+    return;
+  }
+  // The timer's event ends the wait at the deadline when nothing else comes first.
+  QTimer deadline;
+  deadline.setSingleShot(true);
+  deadline.start(static_cast<int>(std::clamp(std::ceil(max_seconds * 1000.0), 1.0, 3.6e6)));
+  QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
 void SetEventLoopSeam(EventLoopSeam* seam) { Seam() = seam; }

@@ -8,7 +8,12 @@ double ElapsedSeconds();
 // Lets pending window events run (the yield of the long loops).
 void DoEvents();
 
-// The seam of both: tests run the waits without waiting, advancing their clock on each yield.
+// Waits in the event loop until an event has been handled or `max_seconds` have passed,
+// without using the processor meanwhile: the timed waits call it until their deadline.
+void WaitForEvents(double max_seconds);
+
+// The seam of all three: tests run the waits without waiting, advancing their clock on each
+// yield (a wait is one yield).
 class EventLoopSeam {
  public:
   virtual ~EventLoopSeam() = default;

@@ -48,6 +48,9 @@ class PrinterDevice {
   virtual double TextHeight(const std::string& text) const = 0;
   virtual double TextWidth(const std::string& text) const = 0;
 
+  // The resolution fonts are realised at, dots per inch.
+  virtual double Dpi() const = 0;
+
   virtual std::string DeviceName() const = 0;
   virtual std::string Port() const = 0;
 
@@ -61,6 +64,8 @@ class PrinterDevice {
   // position. With line_end the position then goes to the left edge (x = 0) and down by one
   // line height of the current font; without it, right by the text's width.
   virtual void Print(const std::string& text, bool line_end) = 0;
+  // Begins the document when none is open, so that a page without a text still comes out.
+  virtual void StartDoc() = 0;
   virtual void NewPage() = 0;
   virtual void EndDoc() = 0;
   virtual void AbortDoc() = 0;

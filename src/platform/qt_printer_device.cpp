@@ -17,12 +17,12 @@
 #include <vector>
 
 #include "platform/app_error.h"
+#include "platform/units.h"
 #include "platform/text_decode.h"
 
 namespace platform {
 namespace {
 
-constexpr double kTwipsPerPoint = 20;
 // Numbered names tried beside an existing PDF file before giving up.
 constexpr int kMaxPdfNumber = 9999;
 
@@ -193,18 +193,12 @@ void QtPrinterDevice::Print(const std::string& text, bool line_end) {
   BeginDocument();
   const QFontMetricsF& metrics = *metrics_;
   const double pixels_per_point = dpi_ / 72.0;
-  QString decoded = DecodeText(text);
-  const double left = x_points_ * pixels_per_point;
-  const double page_width =
-      printer_->pageLayout().paintRect(QPageLayout::Point).width() * pixels_per_point;
-  if (!decoded.isEmpty() && left < page_width) {
-    // What lies past the right edge is cut off anyway; a glyph is a device pixel wide at the
-    // least (some room left for marks of no width), so a long line is drawn only as far as it
-    // can show.
-    const qsizetype visible = 2 * static_cast<qsizetype>(page_width - left) + 16;
-    if (decoded.size() > visible) decoded.truncate(visible);
+  const QString decoded = DecodeText(text);
+  if (!decoded.isEmpty()) {
     // The position is the text's top-left corner; Qt draws from the baseline.
-    painter_->drawText(QPointF(left, y_points_ * pixels_per_point + metrics.ascent()), decoded);
+    painter_->drawText(QPointF(x_points_ * pixels_per_point,
+                               y_points_ * pixels_per_point + metrics.ascent()),
+                       decoded);
   }
   if (line_end) {
     x_points_ = 0;

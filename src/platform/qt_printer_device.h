@@ -60,6 +60,7 @@ class QtPrinterDevice : public PrinterDevice {
   void SetCurrentY(double y) override { y_points_ = ToPoints(y); }
 
   void Print(const std::string& text, bool line_end) override;
+  void StartDoc() override { BeginDocument(); }
   void NewPage() override;
   void EndDoc() override;
   void AbortDoc() override;
@@ -70,8 +71,7 @@ class QtPrinterDevice : public PrinterDevice {
   bool IsPdfWriter() const { return queue_.empty(); }
   // The CUPS job id of the last document handed to the print system; 0 before the first.
   int LastJobId() const { return last_job_id_; }
-  // The resolution fonts are realised at, dots per inch.
-  int Dpi() const { return dpi_; }
+  double Dpi() const override { return dpi_; }
   // The underlying QPrinter, for the print-setup dialog (never while a document is open).
   QPrinter& QtPrinter() { return *printer_; }
 

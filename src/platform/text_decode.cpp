@@ -31,6 +31,11 @@ QString DecodeText(std::string_view bytes) {
   return text;
 }
 
+std::string DecodeToUtf8(std::string_view bytes) {
+  if (IsAscii(bytes)) return std::string(bytes);
+  return DecodeText(bytes).toStdString();
+}
+
 std::string EncodeText(const QString& text) { return text.toStdString(); }
 
 }  // namespace platform

@@ -2,20 +2,49 @@
 
 #include <cstdint>
 
-// Prints the whole text file on the system's printer with the layout of the page view: the
-// same lines on every page, the header and the page numbers. Shows the progress dialog, waits
-// two seconds in which a cancel prints nothing, prints line by line, then leaves five seconds
-// in which a cancel still throws the whole document away.
-void PrintDocument();
+#include "fileio/text_file_state.h"
+#include "layout/layout_state.h"
+#include "layout/page_layout.h"
+#include "print/print_state.h"
 
-// The header block at the top of one printed page; `lines` becomes 3 when one was printed.
-void PrintPageHeader(float left, int32_t page, int32_t& lines);
+namespace platform {
+class PrinterDevice;
+class SettingsAccess;
+}  // namespace platform
+
+// Told when a print job starts and when it has ended (the window keeps its Print, Font and
+// Setup buttons disabled meanwhile).
+class PrintJobObserver {
+ public:
+  virtual ~PrintJobObserver() = default;
+  virtual void PrintJobStarted() = 0;
+  virtual void PrintJobEnded() = 0;
+};
+
+// What a print job works with: the text file and its reader slot, the layout settings, the
+// cancel request, the settings file (the header size), the printer, and who is told of the job.
+struct PrintJobContext {
+  TextFileState& files;
+  layout::LayoutState& layout;
+  PrintState& print;
+  platform::SettingsAccess& settings;
+  platform::PrinterDevice& printer;
+  PrintJobObserver* observer = nullptr;
+};
+
+// Prints the whole text file on the printer with the layout of the page view: the same lines on
+// every page, the header and the page numbers. Shows the progress dialog, waits two seconds in
+// which a cancel prints nothing, prints line by line, then leaves five seconds in which a cancel
+// still throws the whole document away.
+void PrintDocument(PrintJobContext& job);
+
+// The header block at the top of one printed page, as the settings stand when the page begins;
+// `lines` becomes 3 when one was laid out.
+void PrintPageHeader(PrintJobContext& job, layout::PageCursor& page, int32_t page_number,
+                     int32_t& lines);
 
 // Throws the printer's document away.
-void AbortPrintJob();
+void AbortPrintJob(PrintJobContext& job);
 
-// The Print button: its buttons stay disabled while the job runs.
-void cmdPrint_Click();
-
-// True while a print job runs; a pagination started meanwhile leaves the buttons disabled.
-bool PrintJobRunning();
+// The Print button: the observer hears of the job's start and end around it.
+void cmdPrint_Click(PrintJobContext& job);

@@ -6,7 +6,6 @@
 #include <QPushButton>
 #include <algorithm>
 
-#include "app/app_state.h"
 #include "platform/number_convert.h"
 #include "platform/printer_device.h"
 #include "platform/screen.h"
@@ -47,25 +46,25 @@ TwipScale ScaleOf(const platform::ScreenInfo& screen) {
 
 }  // namespace
 
-void Stamp::ShowStamp() {
+void Stamp::ShowStamp(PrintState& print, platform::PrinterDevice& printer,
+                      const std::string& text_file_name) {
   if (g_instance) {
     g_instance->raise();
     g_instance->activateWindow();
     return;
   }
   // Asked before anything is made, so that a printer error leaves no half-built dialog.
-  platform::PrinterDevice& printer = platform::Printer();
   const std::string device = printer.DeviceName(), port = printer.Port();
   const std::string CR = "\r";
   std::string message = "Printer: " + device + " on " + port + CR + CR + "Printing..." + CR + "''" +
-                        App.TextFileName + "''";
+                        text_file_name + "''";
   // Each name is decoded on its own: a UTF-8 printer name may stand beside an old 8-bit file
   // name. The label breaks lines where the message has a CR.
   const QString shown = QStringLiteral("Printer: ") + platform::DecodeText(device) +
                         QStringLiteral(" on ") + platform::DecodeText(port) +
                         QStringLiteral("\n\nPrinting...\n''") +
-                        platform::DecodeText(App.TextFileName) + QStringLiteral("''");
-  g_instance = new Stamp(std::move(message), shown);
+                        platform::DecodeText(text_file_name) + QStringLiteral("''");
+  g_instance = new Stamp(print, std::move(message), shown);
   g_instance->show();
 }
 
@@ -79,9 +78,10 @@ Stamp* Stamp::Instance() {
   return g_instance;
 }
 
-Stamp::Stamp(std::string message, const QString& shown)
+Stamp::Stamp(PrintState& print, std::string message, const QString& shown)
     : QDialog(nullptr,
               Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint),
+      print_(print),
       message_(std::move(message)) {
   setAttribute(Qt::WA_DeleteOnClose);
   // The main window's lifetime decides when the program ends, never this dialog's.
@@ -126,7 +126,7 @@ Stamp::~Stamp() {
 }
 
 void Stamp::cmdCancel_Click() {
-  App.PrintCancelled = true;
+  print_.PrintCancelled = true;
   close();
 }
 
@@ -135,7 +135,7 @@ void Stamp::reject() {
 }
 
 void Stamp::closeEvent(QCloseEvent* event) {
-  if (!closed_by_program_) App.PrintCancelled = true;
+  if (!closed_by_program_) print_.PrintCancelled = true;
   event->accept();
   // Gone for the program at once; the widget itself is deleted when control returns to the
   // event loop, so a handler still running on it is safe.

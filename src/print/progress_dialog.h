@@ -3,6 +3,12 @@
 #include <QDialog>
 #include <string>
 
+#include "print/print_state.h"
+
+namespace platform {
+class PrinterDevice;
+}
+
 class QCloseEvent;
 class QLabel;
 class QPushButton;
@@ -15,9 +21,11 @@ class Stamp : public QDialog {
   Q_OBJECT
 
  public:
-  // Creates and shows the dialog (not modal) for the current printer and text file; when it is
-  // already open, only brings it to the front. Does not yield. Printer errors pass through.
-  static void ShowStamp();
+  // Creates and shows the dialog (not modal) for the printer and the text file; its cancel and
+  // any close the program did not ask for set the job's cancel request. When it is already
+  // open, only brings it to the front. Does not yield. Printer errors pass through.
+  static void ShowStamp(PrintState& print, platform::PrinterDevice& printer,
+                        const std::string& text_file_name);
   // The program's close: no cancel request. Nothing happens when the dialog is not open.
   static void CloseStamp();
   // The open dialog, or nullptr.
@@ -35,10 +43,11 @@ class Stamp : public QDialog {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  Stamp(std::string message, const QString& shown);
+  Stamp(PrintState& print, std::string message, const QString& shown);
   ~Stamp() override;
   void cmdCancel_Click();
 
+  PrintState& print_;
   std::string message_;
   QLabel* lblMsg_ = nullptr;
   QPushButton* cmdCancel_ = nullptr;

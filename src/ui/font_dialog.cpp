@@ -4,16 +4,16 @@
 #include <cstdlib>
 #include <exception>
 
-#include "app/app_state.h"
-#include "app/printer_settings.h"
-#include "app/settings.h"
 #include "platform/font_dialog.h"
 #include "platform/number_convert.h"
 #include "platform/number_format.h"
 #include "platform/printer_device.h"
 #include "platform/screen.h"
+#include "platform/setting_values.h"
+#include "platform/settings_access.h"
 #include "platform/utf8_cut.h"
 #include "view/main_window.h"
+#include "view/printer_settings.h"
 
 namespace {
 
@@ -118,36 +118,38 @@ bool DialogFont(QWidget* hWndOwner, FontChoice& Choice, const std::string& Title
   return true;
 }
 
-void cmdFont_Click() {
+void cmdFont_Click(CommandContext& command) {
   const std::string title = "Choose a character Font";
-  RunStep([] { platform::Printer().EndDoc(); });
+  layout::LayoutState& state = command.layout;
+  platform::SettingsAccess& settings = command.settings;
+  RunStep([&] { command.printer.EndDoc(); });
 
   FontChoice choice;
-  RunStep([&] { choice = FontChoice{App.FontName, App.FontSize, App.FontBold, App.FontItalic}; });
+  RunStep([&] {
+    choice = FontChoice{state.FontName, state.FontSize, state.FontBold, state.FontItalic};
+  });
 
   // A dialog that fails with an error goes on with the record as the error left it.
   bool confirmed = true;
-  RunStep([&] { confirmed = DialogFont(Form1::Existing(), choice, title); });
+  RunStep([&] { confirmed = DialogFont(&command.window, choice, title); });
   if (!confirmed) return;
 
   RunStep([&] {
-    App.FontName = choice.Name;
-    App.FontSize = choice.Size;
-    App.FontBold = choice.Bold;
-    App.FontItalic = choice.Italic;
+    state.FontName = choice.Name;
+    state.FontSize = choice.Size;
+    state.FontBold = choice.Bold;
+    state.FontItalic = choice.Italic;
   });
   // The settings file gone since start-up: it comes back whole, with the defaults.
-  RunStep([] {
-    if (!ExistFile(SettingsFilePath())) WriteDefaultSettings(Form1::Get());
-  });
-  RunStep([] { WriteSetting("Font", "Name", App.FontName); });
-  RunStep([] { WriteSetting("Font", "Size", platform::FormatReal(App.FontSize)); });
-  RunStep([] { Form1::Get().SetFontLine(Form1::FontDescription()); });
-  RunStep([] { WriteSetting("Font", "Bold", YesNo(App.FontBold)); });
-  RunStep([] { WriteSetting("Font", "Italic", YesNo(App.FontItalic)); });
+  RunStep([&] { settings.RestoreWhenMissing(); });
+  RunStep([&] { settings.Write("Font", "Name", state.FontName); });
+  RunStep([&] { settings.Write("Font", "Size", platform::FormatReal(state.FontSize)); });
+  RunStep([&] { command.window.SetFontLine(Form1::FontDescription(state)); });
+  RunStep([&] { settings.Write("Font", "Bold", YesNo(state.FontBold)); });
+  RunStep([&] { settings.Write("Font", "Italic", YesNo(state.FontItalic)); });
 
   bool applied = true;
-  RunStep([&] { applied = ApplyPrinterSettings(); });
+  RunStep([&] { applied = ApplyPrinterSettings(command.printer, state, command.window); });
   if (!applied) return;  // it has shown its message; the pages stay as they were
-  RunStep([] { Form1::Get().BuildPages(); });
+  RunStep([&] { command.window.BuildPages(); });
 }

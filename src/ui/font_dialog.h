@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "ui/command_context.h"
+
 class QWidget;
 
 // The body font as the font dialog exchanges it with the state.
@@ -34,4 +36,4 @@ std::string BytesToText(const FaceNameBytes& Bytes);
 // The Font button: the dialog on the current font; a confirmed choice becomes the state, is
 // written to the settings file and shown in the font line, goes to the printer and the pages
 // are built again.
-void cmdFont_Click();
+void cmdFont_Click(CommandContext& command);

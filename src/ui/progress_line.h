@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "view/progress_indicator.h"
+
 class ProgressBarOverlay;
 
 // A progress bar drawn along the bottom edge of a window's client area, with the percentage put
@@ -13,36 +15,36 @@ class ProgressBarOverlay;
 // Use: create; set hWndTarget, hDCTarget, ColorFrame, HeightFrame; InitPLine; then set Percent
 // and call PLineDrawing after each step (FillCorrectSize after a resize); Percent(0) restores the
 // title; destroying the instance removes the bar.
-class clsProgressLine {
+class clsProgressLine : public ProgressIndicator {
  public:
   clsProgressLine() = default;
-  ~clsProgressLine();
+  ~clsProgressLine() override;
   clsProgressLine(const clsProgressLine&) = delete;
   clsProgressLine& operator=(const clsProgressLine&) = delete;
 
   // Takes the new client area after the window changed size and redraws the bar (only when
   // Percent > 0); the title is not touched.
-  void FillCorrectSize();
+  void FillCorrectSize() override;
   // Prepares drawing; false when there is no target window.
-  bool InitPLine();
+  bool InitPLine() override;
   // Draws the bar for the current Percent and shows the percentage in the title; at 100 or more
   // the stored Percent becomes 0, the window is repainted and the title restored.
-  void PLineDrawing();
+  void PLineDrawing() override;
 
   QWidget* hWndTarget() const { return target_; }
-  void hWndTarget(QWidget* NewValue) { target_ = NewValue; }
+  void hWndTarget(QWidget* NewValue) override { target_ = NewValue; }
   // The surface drawn into; nullptr means the target window itself.
   QWidget* hDCTarget() const { return surface_; }
-  void hDCTarget(QWidget* NewValue) { surface_ = NewValue; }
-  bool Aborted() const { return aborted_; }
-  void Aborted(bool NewValue) { aborted_ = NewValue; }
-  float Percent() const { return percent_; }
-  void Percent(float NewValue);  // 0 restores the title
+  void hDCTarget(QWidget* NewValue) override { surface_ = NewValue; }
+  bool Aborted() const override { return aborted_; }
+  void Aborted(bool NewValue) override { aborted_ = NewValue; }
+  float Percent() const override { return percent_; }
+  void Percent(float NewValue) override;  // 0 restores the title
   int32_t HeightFrame() const { return height_frame_; }
-  void HeightFrame(int32_t NewValue) { height_frame_ = NewValue; }
+  void HeightFrame(int32_t NewValue) override { height_frame_ = NewValue; }
   // Red in the low byte, then green, then blue.
   uint32_t ColorFrame() const { return color_frame_; }
-  void ColorFrame(uint32_t NewValue) { color_frame_ = NewValue; }
+  void ColorFrame(uint32_t NewValue) override { color_frame_ = NewValue; }
 
   // The bar as last drawn, in pixels of the client area (for tests): the rectangle's corners as
   // the drawing call got them, and whether anything is shown.
@@ -76,9 +78,3 @@ class clsProgressLine {
   double title_key_ = 0;
   bool title_key_valid_ = false;
 };
-
-// RGB value as the program writes colours: red in the low byte.
-constexpr uint32_t RGB(uint8_t r, uint8_t g, uint8_t b) {
-  return static_cast<uint32_t>(r) | (static_cast<uint32_t>(g) << 8) |
-         (static_cast<uint32_t>(b) << 16);
-}

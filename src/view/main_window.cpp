@@ -11,9 +11,8 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <cmath>
+#include <stdexcept>
 
-#include "app/app_state.h"
-#include "app/setting_values.h"
 #include "fileio/kernel_io.h"
 #include "platform/application_info.h"
 #include "platform/input_box.h"
@@ -21,12 +20,9 @@
 #include "platform/number_convert.h"
 #include "platform/number_format.h"
 #include "platform/screen.h"
+#include "platform/setting_values.h"
+#include "platform/settings_access.h"
 #include "platform/text_decode.h"
-#include "print/print_job.h"
-#include "print/progress_dialog.h"
-#include "ui/font_dialog.h"
-#include "ui/printer_dialog.h"
-#include "ui/progress_line.h"
 
 namespace {
 
@@ -50,8 +46,14 @@ double NonNegative(double twips) {
 
 }  // namespace
 
+Form1& Form1::Create(const WindowContext& context) {
+  if (Instance()) throw std::logic_error("the main window exists already");
+  Instance() = new Form1(context);
+  return *Instance();
+}
+
 Form1& Form1::Get() {
-  if (!Instance()) Instance() = new Form1();
+  if (!Instance()) throw std::logic_error("the main window has not been made");
   return *Instance();
 }
 
@@ -62,7 +64,12 @@ void Form1::Destroy() {
   Instance() = nullptr;
 }
 
-Form1::Form1() {
+Form1::Form1(const WindowContext& context)
+    : files_(context.files),
+      layout_(context.layout),
+      state_(context.view),
+      settings_(context.settings),
+      new_progress_line_(context.new_progress_line) {
   const platform::ScreenInfo screen = platform::CurrentScreen();
   tpp_x_ = screen.twips_per_pixel_x;
   tpp_y_ = screen.twips_per_pixel_y;
@@ -169,9 +176,9 @@ Form1::Form1() {
   connect(escape, &QShortcut::activated, cmdClose, &QPushButton::click);
 
   connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
-  connect(cmdPrint, &QPushButton::clicked, this, [] { cmdPrint_Click(); });
-  connect(cmdFont, &QPushButton::clicked, this, [] { cmdFont_Click(); });
-  connect(cmdSetup, &QPushButton::clicked, this, [] { cmdSetup_Click(); });
+  connect(cmdPrint, &QPushButton::clicked, this, &Form1::PrintClicked);
+  connect(cmdFont, &QPushButton::clicked, this, &Form1::FontClicked);
+  connect(cmdSetup, &QPushButton::clicked, this, &Form1::SetupClicked);
   // The value signals fire for the program's own changes too; the handlers' guard sorts them.
   connect(chkHeader, &QCheckBox::toggled, this, [this] { OnHeaderClicked(); });
   connect(chkNumPag, &QCheckBox::toggled, this, [this] { OnPageNumbersClicked(); });
@@ -221,10 +228,24 @@ void Form1::SetWindowHeight(int32_t twips) {
   resize(width(), std::max(0, TwipsToPixelsY(twips)));
 }
 
-std::string Form1::FontDescription() {
-  return "''" + App.FontName + "'' (Size: " + platform::FormatReal(App.FontSize) +
-         "; Bold: " + (App.FontBold ? "True" : "False") +
-         "; Italic: " + (App.FontItalic ? "True" : "False") + ")";
+std::string Form1::FontDescription(const layout::LayoutState& layout) {
+  return "''" + layout.FontName + "'' (Size: " + platform::FormatReal(layout.FontSize) +
+         "; Bold: " + (layout.FontBold ? "True" : "False") +
+         "; Italic: " + (layout.FontItalic ? "True" : "False") + ")";
+}
+
+void Form1::PrintJobStarted() {
+  print_job_running_ = true;
+  cmdPrint->setEnabled(false);
+  cmdSetup->setEnabled(false);
+  cmdFont->setEnabled(false);
+}
+
+void Form1::PrintJobEnded() {
+  print_job_running_ = false;
+  cmdPrint->setEnabled(true);
+  cmdSetup->setEnabled(true);
+  cmdFont->setEnabled(true);
 }
 
 void Form1::SetFontLine(const std::string& text) {
@@ -247,17 +268,17 @@ void Form1::Load() {
     bar->setPageStep(1000);
   }
 
-  if (CBoolean(ReadSetting("Setup", "NumberPage", "no"))) {
-    App.UpdatingControls = true;
+  if (CBoolean(settings_.Read("Setup", "NumberPage", "no"))) {
+    state_.UpdatingControls = true;
     chkNumPag->setChecked(true);
-    App.UpdatingControls = false;
-    App.ShowPageNumbers = true;
+    state_.UpdatingControls = false;
+    layout_.ShowPageNumbers = true;
   }
-  App.HeaderText = TrimSpaces(ReadSetting("Setup", "Header", ""));
-  if (!App.HeaderText.empty()) {
-    App.UpdatingControls = true;
+  layout_.HeaderText = TrimSpaces(settings_.Read("Setup", "Header", ""));
+  if (!layout_.HeaderText.empty()) {
+    state_.UpdatingControls = true;
     chkHeader->setChecked(true);
-    App.UpdatingControls = false;
+    state_.UpdatingControls = false;
   }
 
   cmdPrint->setText(QStringLiteral("&Print"));
@@ -305,9 +326,9 @@ void Form1::ResizeHandling() {
     Vscb->resize(Vscb->width(), frame->height());
     Hscb->resize(frame->width(), Hscb->height());
     SetScrollRanges();
-    if (App.ProgressLine) {
-      if (!App.ProgressLine->Aborted()) repaint();
-      App.ProgressLine->FillCorrectSize();
+    if (state_.ProgressLine) {
+      if (!state_.ProgressLine->Aborted()) repaint();
+      state_.ProgressLine->FillCorrectSize();
     }
   } catch (const std::exception&) {
     // A window too small for its layout: the remaining steps are skipped.
@@ -322,15 +343,14 @@ void Form1::closeEvent(QCloseEvent* event) {
 void Form1::CloseHandling() {
   if (closed_) return;
   closed_ = true;
-  Stamp::CloseStamp();
-  App.Closing = true;
-  App.PrintCancelled = true;
-  SaveWindowPlacement(*this);
-  WriteSetting("Setup", "Zoom", platform::FormatZoom(App.ZoomPercent));
-  if (ReadSetting("Setup", "HeaderSize", "").empty()) WriteSetting("Setup", "HeaderSize", "11");
-  if (ReadSetting("Setup", "NumberPage", "").empty()) WriteSetting("Setup", "NumberPage", "yes");
-  if (App.ProgressLine) App.ProgressLine->Aborted(true);
-  App.FileIO.reset();  // a running pagination or print job keeps its own reference
+  emit CloseStarted();
+  state_.Closing = true;
+  SaveWindowPlacement(settings_, *this);
+  settings_.Write("Setup", "Zoom", platform::FormatZoom(layout_.ZoomPercent));
+  if (settings_.Read("Setup", "HeaderSize", "").empty()) settings_.Write("Setup", "HeaderSize", "11");
+  if (settings_.Read("Setup", "NumberPage", "").empty()) settings_.Write("Setup", "NumberPage", "yes");
+  if (state_.ProgressLine) state_.ProgressLine->Aborted(true);
+  files_.FileIO.reset();  // a running pagination or print job keeps its own reference
 }
 
 void Form1::mouseReleaseEvent(QMouseEvent* event) {
@@ -341,10 +361,10 @@ void Form1::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void Form1::ShowFileInformation() {
-  const std::string name = App.TextFilePath + App.TextFileName;
+  const std::string name = files_.TextFileFullName();
   double length = 0;
-  if (App.FileIO) {
-    length = App.FileIO->FileLen_(name, true);
+  if (files_.FileIO) {
+    length = files_.FileIO->FileLen_(name, true);
   } else {
     cKernelIO reader;
     length = reader.FileLen_(name, true);
@@ -355,43 +375,43 @@ void Form1::ShowFileInformation() {
 }
 
 void Form1::OnHeaderClicked() {
-  if (App.UpdatingControls) return;
-  App.HeaderText = TrimSpaces(platform::InputBox("Edit text of header page:", "Header",
-                                                 App.HeaderText));
-  App.UpdatingControls = true;
-  chkHeader->setChecked(!App.HeaderText.empty());
-  App.UpdatingControls = false;
+  if (state_.UpdatingControls) return;
+  layout_.HeaderText = TrimSpaces(platform::InputBox("Edit text of header page:", "Header",
+                                                 layout_.HeaderText));
+  state_.UpdatingControls = true;
+  chkHeader->setChecked(!layout_.HeaderText.empty());
+  state_.UpdatingControls = false;
   BuildPages();
-  WriteSetting("Setup", "Header", App.HeaderText);
+  settings_.Write("Setup", "Header", layout_.HeaderText);
 }
 
 void Form1::OnPageNumbersClicked() {
-  if (App.UpdatingControls) return;
-  App.ShowPageNumbers = chkNumPag->isChecked();
-  WriteSetting("Setup", "NumberPage", YesNo(App.ShowPageNumbers));
+  if (state_.UpdatingControls) return;
+  layout_.ShowPageNumbers = chkNumPag->isChecked();
+  settings_.Write("Setup", "NumberPage", YesNo(layout_.ShowPageNumbers));
   BuildPages();
 }
 
 void Form1::OnZoomClicked(int index) {
-  if (App.UpdatingControls) return;
-  App.UpdatingControls = true;
+  if (state_.UpdatingControls) return;
+  state_.UpdatingControls = true;
   static constexpr float kZooms[4] = {40, 60, 80, 100};
-  App.ZoomPercent = kZooms[index];
+  layout_.ZoomPercent = kZooms[index];
   if (PictureSize(true) && PictureSize(false)) {
     BuildPages();
-    if (!App.Closing) {
+    if (!state_.Closing) {
       const int pages = scbPag->maximum() + 1;
-      if (App.CurrentPage > pages) App.CurrentPage = pages;
-      if (PagePicture* shown = picView(App.CurrentPage - 1)) shown->setFocus();
-      LblPag->setText(QString::number(App.CurrentPage));
+      if (state_.CurrentPage > pages) state_.CurrentPage = pages;
+      if (PagePicture* shown = picView(state_.CurrentPage - 1)) shown->setFocus();
+      LblPag->setText(QString::number(state_.CurrentPage));
     }
   }
-  App.UpdatingControls = false;
+  state_.UpdatingControls = false;
 }
 
 void Form1::OnPageChanged() {
-  if (App.UpdatingControls) return;
-  App.UpdatingControls = true;
+  if (state_.UpdatingControls) return;
+  state_.UpdatingControls = true;
   const int old_index = LblPag->text().toInt() - 1;
   PagePicture* old_picture = picView(old_index);
   if (old_picture) old_picture->hide();
@@ -404,17 +424,17 @@ void Form1::OnPageChanged() {
     }
     picture->show();
   }
-  App.CurrentPage = new_index + 1;
+  state_.CurrentPage = new_index + 1;
   scbPag->repaint();
-  App.UpdatingControls = false;
+  state_.UpdatingControls = false;
 }
 
 void Form1::OnHscbChanged() {
-  if (App.UpdatingControls) return;
-  if (PagePicture* picture = picView(App.CurrentPage - 1)) picture->SetLeftTwips(-Hscb->value());
+  if (state_.UpdatingControls) return;
+  if (PagePicture* picture = picView(state_.CurrentPage - 1)) picture->SetLeftTwips(-Hscb->value());
 }
 
 void Form1::OnVscbChanged() {
-  if (App.UpdatingControls) return;
-  if (PagePicture* picture = picView(App.CurrentPage - 1)) picture->SetTopTwips(-Vscb->value());
+  if (state_.UpdatingControls) return;
+  if (PagePicture* picture = picView(state_.CurrentPage - 1)) picture->SetTopTwips(-Vscb->value());
 }

@@ -3,11 +3,18 @@
 #include <QWidget>
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "app/settings.h"
+#include "fileio/text_file_state.h"
+#include "layout/layout_state.h"
+#include "layout/page_layout.h"
 #include "view/page_picture.h"
+#include "view/progress_indicator.h"
+#include "view/view_state.h"
+#include "view/window_placement.h"
 
 class QCheckBox;
 class QGroupBox;
@@ -17,14 +24,32 @@ class QPushButton;
 class QRadioButton;
 class QScrollBar;
 
+namespace platform {
+class PrinterDevice;
+class SettingsAccess;
+}  // namespace platform
+
+// What the main window works with, handed to it by start-up: the state it reads and writes, the
+// settings file, and a maker of progress lines for its paginations.
+struct WindowContext {
+  TextFileState& files;
+  layout::LayoutState& layout;
+  ViewState& view;
+  platform::SettingsAccess& settings;
+  std::function<std::shared_ptr<ProgressIndicator>()> new_progress_line;
+};
+
 // The main window: the grey viewing area `frame` with the page pictures and two scroll bars on
 // the left, the control panel `Frame1` on the right. Geometry is kept in twips and converted at
-// the screen's twips per pixel.
+// the screen's twips per pixel. The commands it does not carry out itself (Print, Font, Setup)
+// and the start of its close are signals, which start-up connects.
 class Form1 : public QWidget, public WindowPlacementSource {
   Q_OBJECT
 
  public:
-  // The one main window: Get() creates it (built, not yet loaded) when it does not exist.
+  // The one main window, built and not yet loaded.
+  static Form1& Create(const WindowContext& context);
+  // The window made by Create; it must exist.
   static Form1& Get();
   static Form1* Existing();
   // Ends the window's life (the program's end; tests between cases).
@@ -34,6 +59,10 @@ class Form1 : public QWidget, public WindowPlacementSource {
   // from the settings, the English captions. Runs once, before the window is shown.
   void Load();
   bool Loaded() const { return loaded_; }
+
+  // The printer the page geometry is taken from, set by the printer configuration.
+  void UsePrinter(platform::PrinterDevice& printer) { printer_ = &printer; }
+  platform::PrinterDevice* Printer() const { return printer_; }
 
   // Page geometry (printer pass when check_size, else zoom pass); false after a shown error.
   bool PictureSize(bool CheckSize);
@@ -77,8 +106,13 @@ class Form1 : public QWidget, public WindowPlacementSource {
   QPushButton* cmdFont = nullptr;
   QPushButton* cmdSetup = nullptr;
 
+  // A print job tells the window when it starts and ends: meanwhile Print, Font and Setup stay
+  // disabled, also across a pagination started during the job.
+  void PrintJobStarted();
+  void PrintJobEnded();
+
   // The body font's description shown in lblFont.
-  static std::string FontDescription();
+  static std::string FontDescription(const layout::LayoutState& layout);
   void SetFontLine(const std::string& text);
 
   // Five layout gaps taken at load (twips).
@@ -96,6 +130,13 @@ class Form1 : public QWidget, public WindowPlacementSource {
   void OnVscbChanged();
   void ShowFileInformation();
 
+ signals:
+  void PrintClicked();
+  void FontClicked();
+  void SetupClicked();
+  // The close handling begins: the print dialog is to go and a running job to stop.
+  void CloseStarted();
+
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -103,18 +144,27 @@ class Form1 : public QWidget, public WindowPlacementSource {
   void changeEvent(QEvent* event) override;
 
  private:
-  Form1();
+  explicit Form1(const WindowContext& context);
   ~Form1() override;
 
   void Place(QWidget* w, double left, double top, double width, double height);
   void ResizeHandling();
   void CloseHandling();
-  void DrawPageHeader(int32_t& PageIndex, float& LeftX, int32_t& PageNumber, int32_t& LineCount);
+  void DrawPageHeader(layout::PageCursor& page, int32_t PageNumber, int32_t& LineCount);
+  void ShowFinishedPage(layout::Page page);
   PagePicture* CreatePicture(int index);
   void DestroyPicturesAfterFirst();
   void SetScrollRanges();
   int TwipsToPixelsX(double twips) const;
   int TwipsToPixelsY(double twips) const;
+
+  TextFileState& files_;
+  layout::LayoutState& layout_;
+  ViewState& state_;
+  platform::SettingsAccess& settings_;
+  std::function<std::shared_ptr<ProgressIndicator>()> new_progress_line_;
+  platform::PrinterDevice* printer_ = nullptr;
+  bool print_job_running_ = false;
 
   double tpp_x_, tpp_y_;
   bool loaded_ = false;

@@ -5,7 +5,8 @@
 #include <QRadioButton>
 #include <cmath>
 
-#include "app/app_state.h"
+#include "layout/page_rules.h"
+#include "platform/units.h"
 #include "platform/app_error.h"
 #include "platform/message_box.h"
 #include "platform/number_convert.h"
@@ -13,29 +14,14 @@
 #include "platform/printer_device.h"
 #include "view/main_window.h"
 
-double CheckedDivide(double numerator, double denominator) {
-  if (denominator == 0) throw AppError(11, "Division by zero");
-  return numerator / denominator;
-}
-
-int16_t ComputeLinesPerPage(double printable_height_points, float margin_cm,
-                            double line_height_points) {
-  const double usable = printable_height_points - 2.0 * margin_cm * static_cast<double>(kPointsPerCm);
-  return CInt(CheckedDivide(usable, line_height_points));
-}
-
-float PlausiblePageWidth(float derived_width, float zoom_percent, float full_page_width) {
-  const double w0 = static_cast<double>(zoom_percent) * full_page_width / 100.0;
-  const float r = static_cast<float>(CheckedDivide(derived_width, w0));
-  return (r < 0.9f || r > 1.1f) ? static_cast<float>(w0) : derived_width;
-}
-
 int ZoomOptionIndex(float zoom_percent) {
   if (zoom_percent <= 45) return 0;
   if (zoom_percent <= 65) return 1;
   if (zoom_percent <= 85) return 2;
   return 3;
 }
+
+using layout::CheckedDivide;
 
 namespace {
 
@@ -46,44 +32,45 @@ int64_t FourDecimals(float size) { return std::llround(static_cast<double>(size)
 
 bool Form1::PictureSize(bool CheckSize) {
   PagePicture* picture = picView(0);
-  platform::PrinterDevice& printer = platform::Printer();
   try {
-    picture->SetFontName(App.FontName);
-    picture->SetFontBold(App.FontBold);
-    picture->SetFontItalic(App.FontItalic);
+    if (!printer_) throw AppError(kErrPrinter, "No printer has been configured.");
+    platform::PrinterDevice& printer = *printer_;
+    picture->SetFontName(layout_.FontName);
+    picture->SetFontBold(layout_.FontBold);
+    picture->SetFontItalic(layout_.FontItalic);
     const double w = printer.ScaleWidth();
     const double h = printer.ScaleHeight();
-    const double margins = 2.0 * App.MarginTopBottom * kTwipsPerCm;
+    const double margins = 2.0 * layout_.MarginTopBottom * kTwipsPerCm;
 
     if (CheckSize) {
       const double t = printer.TextHeight("A");
-      App.LinesPerPage = ComputeLinesPerPage(h, App.MarginTopBottom, t);
-      picture->SetFontSize(App.FontSize);
-      App.PageWidth = static_cast<float>(w * kTwipsPerPoint);
-      App.PageHeight = static_cast<float>(App.LinesPerPage * picture->TextHeight("A") + margins);
+      layout_.LinesPerPage = layout::ComputeLinesPerPage(h, layout_.MarginTopBottom, t);
+      picture->SetFontSize(layout_.FontSize);
+      layout_.PageWidth = static_cast<float>(w * kTwipsPerPoint);
+      layout_.PageHeight = static_cast<float>(layout_.LinesPerPage * picture->TextHeight("A") + margins);
       // Nudge the screen font towards the printer's by 0.2 point.
       const int64_t sp = FourDecimals(printer.FontSize());
       const int64_t ss = FourDecimals(picture->FontSize());
       const int64_t nudged = sp - ss > 0 ? ss + 2000 : ss - 2000;
       picture->SetFontSize(static_cast<float>(nudged / 10000.0));
-      App.PageHeight = static_cast<float>(App.LinesPerPage * picture->TextHeight("A") + margins);
-      App.FullPageWidth = App.PageWidth;
+      layout_.PageHeight = static_cast<float>(layout_.LinesPerPage * picture->TextHeight("A") + margins);
+      layout_.FullPageWidth = layout_.PageWidth;
       return true;
     }
 
-    picture->SetFontSize(App.ZoomPercent * App.FontSize / 100.0f);
+    picture->SetFontSize(layout_.ZoomPercent * layout_.FontSize / 100.0f);
     const int64_t s = FourDecimals(picture->FontSize());
-    if (static_cast<double>(App.ZoomPercent) * App.FontSize != static_cast<double>(s) / 100.0) {
-      App.ZoomPercent = static_cast<float>(CheckedDivide(static_cast<double>(s) / 100.0, App.FontSize));
+    if (static_cast<double>(layout_.ZoomPercent) * layout_.FontSize != static_cast<double>(s) / 100.0) {
+      layout_.ZoomPercent = static_cast<float>(CheckedDivide(static_cast<double>(s) / 100.0, layout_.FontSize));
       ShowZoomCaption();
     } else {
-      lblZoom->setText(QString::fromStdString("Zoom: " + platform::FormatZoom(App.ZoomPercent) + "%"));
+      lblZoom->setText(QString::fromStdString("Zoom: " + platform::FormatZoom(layout_.ZoomPercent) + "%"));
       lblZoom->adjustSize();
     }
     const double a = picture->TextHeight("A");
-    App.PageHeight = static_cast<float>(margins * App.ZoomPercent / 100.0 + App.LinesPerPage * a);
-    App.PageWidth = static_cast<float>(CheckedDivide(App.PageHeight, App.PageAspect));
-    App.PageWidth = PlausiblePageWidth(App.PageWidth, App.ZoomPercent, App.FullPageWidth);
+    layout_.PageHeight = static_cast<float>(margins * layout_.ZoomPercent / 100.0 + layout_.LinesPerPage * a);
+    layout_.PageWidth = static_cast<float>(CheckedDivide(layout_.PageHeight, layout_.PageAspect));
+    layout_.PageWidth = layout::PlausiblePageWidth(layout_.PageWidth, layout_.ZoomPercent, layout_.FullPageWidth);
     return true;
   } catch (const AppError& e) {
     platform::ShowMessage(e.Description, platform::MessageIcon::Error);
@@ -94,10 +81,10 @@ bool Form1::PictureSize(bool CheckSize) {
 }
 
 void Form1::ShowZoomCaption() {
-  App.UpdatingControls = true;
+  state_.UpdatingControls = true;
   Frame1->setEnabled(false);  // the next pagination enables it again
-  optZoom[static_cast<size_t>(ZoomOptionIndex(App.ZoomPercent))]->setChecked(true);
-  lblZoom->setText(QString::fromStdString("Zoom: " + platform::FormatZoom(App.ZoomPercent) + "%"));
+  optZoom[static_cast<size_t>(ZoomOptionIndex(layout_.ZoomPercent))]->setChecked(true);
+  lblZoom->setText(QString::fromStdString("Zoom: " + platform::FormatZoom(layout_.ZoomPercent) + "%"));
   lblZoom->adjustSize();
-  App.UpdatingControls = false;
+  state_.UpdatingControls = false;
 }

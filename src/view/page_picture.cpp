@@ -4,22 +4,10 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <cmath>
-#include <limits>
 
 #include "platform/app_error.h"
 #include "platform/printer_device.h"
-#include "platform/text_decode.h"
-
-namespace {
-
-QFont MakeFont(const PictureFont& f, double dpi) {
-  QFont font(QString::fromStdString(f.name));
-  font.setPixelSize(std::max(1, PagePicture::RealisedPixels(f.size, dpi)));
-  font.setBold(f.bold);
-  font.setItalic(f.italic);
-  return font;
-}
-}  // namespace
+#include "view/picture_measure.h"
 
 PagePicture::PagePicture(QWidget* parent, double twips_per_pixel_x, double twips_per_pixel_y)
     : QWidget(parent), tpp_x_(twips_per_pixel_x), tpp_y_(twips_per_pixel_y),
@@ -32,14 +20,6 @@ PagePicture::PagePicture(QWidget* parent, double twips_per_pixel_x, double twips
   setAttribute(Qt::WA_OpaquePaintEvent);
   setFocusPolicy(Qt::StrongFocus);
   Realise();
-}
-
-int PagePicture::RealisedPixels(float points, double dpi) {
-  try {
-    return platform::RealiseFontSize(points, dpi).pixels;
-  } catch (const AppError&) {
-    return 1;  // only sizes already refused by SetFontSize get here
-  }
 }
 
 void PagePicture::SetWidthTwips(double twips) {
@@ -97,40 +77,21 @@ float PagePicture::FontSize() const {
 }
 
 void PagePicture::Realise() {
-  qfont_ = MakeFont(font_, dpi_);
-  line_height_px_ = QFontMetrics(qfont_).height();
+  line_height_px_ = QFontMetrics(ScreenFont(font_, dpi_)).height();
 }
 
 double PagePicture::TextHeight(std::string_view) const { return line_height_px_ * tpp_y_; }
 
-double PagePicture::TextWidth(std::string_view text) const {
-  return QFontMetrics(qfont_).horizontalAdvance(platform::DecodeText(text)) * tpp_x_;
-}
-
-uint16_t PagePicture::CurrentFontIndex() {
-  if (!fonts_.empty() && fonts_.back() == font_) return static_cast<uint16_t>(fonts_.size() - 1);
-  for (size_t i = 0; i < fonts_.size(); ++i)
-    if (fonts_[i] == font_) return static_cast<uint16_t>(i);
-  if (fonts_.size() >= std::numeric_limits<uint16_t>::max()) throw OverflowError();
-  fonts_.push_back(font_);
-  return static_cast<uint16_t>(fonts_.size() - 1);
-}
-
-void PagePicture::Print(std::string_view text, bool line_end) {
-  if (!text.empty()) {
-    if (text_.size() + text.size() > std::numeric_limits<uint32_t>::max()) throw OverflowError();
-    runs_.push_back(Run{static_cast<float>(CurrentX), static_cast<float>(CurrentY),
-                        static_cast<uint32_t>(text_.size()), static_cast<uint32_t>(text.size()),
-                        CurrentFontIndex()});
-    text_.append(text);
-    update();
-  }
-  if (line_end) {
-    CurrentX = 0;
-    CurrentY += TextHeight("");
-  } else {
-    CurrentX += TextWidth(text);
-  }
+void PagePicture::ShowPage(layout::Page page) {
+  runs_.clear();
+  runs_.reserve(page.runs.size());
+  for (const layout::Run& run : page.runs)
+    runs_.push_back(Run{static_cast<float>(run.x), static_cast<float>(run.y), run.offset,
+                        run.length, run.font});
+  text_ = std::move(page.text);
+  fonts_ = std::move(page.fonts);
+  qt_fonts_.clear();
+  update();
 }
 
 void PagePicture::Cls() {
@@ -138,12 +99,12 @@ void PagePicture::Cls() {
   text_.clear();
   fonts_.clear();
   qt_fonts_.clear();
-  CurrentX = CurrentY = 0;
   update();
 }
 
 const QFont& PagePicture::QtFont(uint16_t index) const {
-  while (qt_fonts_.size() < fonts_.size()) qt_fonts_.push_back(MakeFont(fonts_[qt_fonts_.size()], dpi_));
+  while (qt_fonts_.size() < fonts_.size())
+    qt_fonts_.push_back(ScreenFont(fonts_[qt_fonts_.size()], dpi_));
   return qt_fonts_[index];
 }
 
@@ -165,13 +126,8 @@ void PagePicture::paintEvent(QPaintEvent* event) {
     }
     if (top > exposed.bottom() || top + line < exposed.top()) continue;
     const int left = static_cast<int>(std::nearbyint(run.x / tpp_x_));
-    if (left >= width()) continue;
-    QString shown = platform::DecodeText(std::string_view(text_).substr(run.offset, run.length));
-    // What lies past the right edge is cut off anyway; a glyph is a pixel wide at the least
-    // (some room left for marks of no width), so a long line is laid out only as far as it shows.
-    const qsizetype visible = 2 * static_cast<qsizetype>(width() - left) + 16;
-    if (shown.size() > visible) shown.truncate(visible);
-    painter.drawText(left, top + ascent, shown);
+    painter.drawText(left, top + ascent,
+                     QString::fromUtf8(text_.data() + run.offset, run.length));
   }
   emit Painted();
 }

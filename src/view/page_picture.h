@@ -6,17 +6,14 @@
 #include <string>
 #include <vector>
 
-// A font as the pictures keep it: what was asked for, realised at the screen's resolution.
-struct PictureFont {
-  std::string name = "Courier New";
-  float size = 10.5f;  // points asked for
-  bool bold = false;
-  bool italic = false;
-  bool operator==(const PictureFont&) const = default;
-};
+#include "layout/page_layout.h"
+#include "layout/page_spec.h"
 
-// One page picture: a white picture control that keeps what is drawn on it (as a list of text
-// runs, never as a bitmap), with a current drawing position and a font, all measured in twips.
+// A font as the pictures keep it: what was asked for, realised at the screen's resolution.
+using PictureFont = layout::FontSpec;
+
+// One page picture: a white picture control that shows one laid-out page (its text runs, never
+// a bitmap), measured in twips. Its own font is the body font the page geometry is measured in.
 //
 // Fonts are realised at a whole number of screen pixels: pixels = nearest integer to
 // points x dpi / 72, and FontSize() reads back pixels x 72 / dpi to four decimals.
@@ -49,31 +46,23 @@ class PagePicture : public QWidget {
   void SetPictureFont(const PictureFont& font);
   float FontSize() const;  // the size obtained, four decimals
 
-  // Height (the realised font's line height) and width of a text in the current font, twips.
+  // Height of a text in the current font (the realised font's line height), twips.
   double TextHeight(std::string_view text) const;
-  double TextWidth(std::string_view text) const;
 
-  double CurrentX = 0;
-  double CurrentY = 0;
-
-  // Draws the text with its top-left corner at the current position. With a line end the
-  // position then goes to x 0 and one line of the current font down; without, right behind it.
-  void Print(std::string_view text, bool line_end);
-  // Erases the drawing; the position goes to 0, 0.
+  // Shows a laid-out page (positions in twips), in place of what was shown.
+  void ShowPage(layout::Page page);
+  // Erases the drawing.
   void Cls();
 
   // What is drawn, in order: for tests and for the print check.
   struct Run {
-    float x, y;          // twips
+    float x, y;               // twips
     uint32_t offset, length;  // into the picture's text
-    uint16_t font;       // index into Fonts()
+    uint16_t font;            // index into Fonts()
   };
   const std::vector<Run>& Runs() const { return runs_; }
   std::string RunText(const Run& run) const { return text_.substr(run.offset, run.length); }
   const std::vector<PictureFont>& Fonts() const { return fonts_; }
-
-  // Pixel size and dots per inch the font is realised at.
-  static int RealisedPixels(float points, double dpi);
 
  signals:
   void Painted();
@@ -83,17 +72,15 @@ class PagePicture : public QWidget {
 
  private:
   const QFont& QtFont(uint16_t index) const;
-  uint16_t CurrentFontIndex();
   void Realise();
 
   double tpp_x_, tpp_y_, dpi_;
-  PictureFont font_;
-  QFont qfont_;       // font_ realised
+  PictureFont font_{"Courier New", 10.5f, false, false};
   int line_height_px_ = 0;
   double left_twips_ = 0, top_twips_ = 0;
 
   std::vector<Run> runs_;
-  std::string text_;
+  std::string text_;  // UTF-8
   std::vector<PictureFont> fonts_;
   mutable std::vector<QFont> qt_fonts_;  // realised fonts_, built when first painted
 };

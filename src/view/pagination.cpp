@@ -4,24 +4,16 @@
 #include <QScrollBar>
 #include <memory>
 
-#include "app/app_state.h"
-#include "app/setting_values.h"
-#include "app/settings.h"
 #include "fileio/kernel_io.h"
+#include "fileio/text_file_check.h"
+#include "layout/page_layout.h"
+#include "layout/page_rules.h"
 #include "platform/app_error.h"
 #include "platform/event_loop.h"
 #include "platform/message_box.h"
 #include "platform/number_convert.h"
-#include "print/print_job.h"
-#include "ui/progress_line.h"
 #include "view/main_window.h"
-#include "view/page_geometry.h"
-#include "view/text_file_check.h"
-
-namespace {
-// Page indexes and the page bar are 16-bit.
-constexpr int32_t kMaxPageIndex = 32767;
-}  // namespace
+#include "view/picture_measure.h"
 
 PagePicture* Form1::CreatePicture(int index) {
   const PagePicture* first = picView(0);
@@ -46,30 +38,31 @@ void Form1::DestroyPicturesAfterFirst() {
   }
 }
 
+// A finished page goes into its picture; the picture of the page the user was on shows as soon
+// as it exists.
+void Form1::ShowFinishedPage(layout::Page page) {
+  const int index = page.number - 1;
+  PagePicture* picture = index == 0 ? picView(0) : CreatePicture(index);
+  picture->ShowPage(std::move(page));
+  if (index > 0 && index == state_.CurrentPage - 1) picture->show();
+}
+
 void Form1::BuildPages() {
-  int32_t page_index = 0;
-  int32_t page_number = 0;
-  int32_t line_count = 0;
-  bool new_page = true;
-  bool break_pending = false;
-  bool more_pages = false;
   bool failed = false;
-  float left_margin = 0;
-  float top_margin = 0;
-  double body_top = 0;
-  std::string line;
+  int32_t pages = 0;
 
   // The run's own reader and progress line: the close handling may drop the shared references
   // while this run yields, and a print job may hold a reader of its own.
-  auto progress = std::make_shared<clsProgressLine>();
-  App.ProgressLine = progress;
+  std::shared_ptr<ProgressIndicator> progress = new_progress_line_();
+  state_.ProgressLine = progress;
   progress->hWndTarget(this);
   progress->hDCTarget(this);
   progress->ColorFrame(RGB(75, 237, 75));
   progress->HeightFrame(12);
   progress->InitPLine();
   std::shared_ptr<cKernelIO> reader;
-  int32_t handle = 0;
+  PictureMeasure measure(tpp_x_, tpp_y_);
+  std::optional<layout::PageLayout> laid;
 
   try {
     DestroyPicturesAfterFirst();
@@ -81,65 +74,44 @@ void Form1::BuildPages() {
     cmdFont->setEnabled(false);
     Frame1->setEnabled(false);
 
-    const std::string name = App.TextFilePath + App.TextFileName;
+    const std::string name = files_.TextFileFullName();
     RefuseUnreadableKinds(name);
     reader = std::make_shared<cKernelIO>();
-    App.FileIO = reader;
+    files_.FileIO = reader;
     // Read sharing: a print job may be reading the same file with a reader of its own.
-    handle = reader->Open_(name, 1, 1, 2);
-    App.TextFileHandle = handle;
-
-    left_margin = static_cast<float>(App.MarginLeftRight * kTwipsPerCm * App.ZoomPercent / 100.0);
-    top_margin = static_cast<float>(App.MarginTopBottom * kTwipsPerCm * App.ZoomPercent / 100.0);
+    const int32_t handle = reader->Open_(name, 1, 1, 2);
+    files_.TextFileHandle = handle;
 
     PagePicture* first = picView(0);
-    first->SetWidthTwips(App.PageWidth);
-    first->SetHeightTwips(App.PageHeight);
-    if (App.CurrentPage == 0) App.CurrentPage = 1;
-    if (App.CurrentPage > 1) first->hide();
+    first->SetWidthTwips(layout_.PageWidth);
+    first->SetHeightTwips(layout_.PageHeight);
+    if (state_.CurrentPage == 0) state_.CurrentPage = 1;
+    if (state_.CurrentPage > 1) first->hide();
     first->Cls();
-    first->CurrentY = top_margin;
-    new_page = true;
 
+    laid.emplace(layout::ScreenPage(layout_, first->ScaleWidthTwips()), measure,
+                 [this](layout::PageCursor& page, int32_t number, int32_t& lines) {
+                   DrawPageHeader(page, number, lines);
+                 });
+
+    std::string line;
     bool at_end = false;  // the reader's own end report; a text line "$EOF" is no end
-    while (!reader->EOF_(handle) && !at_end && !App.Closing) {
+    while (!reader->EOF_(handle) && !at_end && !state_.Closing) {
       int32_t bytes = 0;
-      reader->Line_Input(handle, line, bytes, true, &at_end, kMaxLineBytes);
-
-      if (break_pending) {
-        if (at_end && reader->EOF_(handle)) break;  // no page for the end marker
-        line_count = 0;
-        new_page = true;
-        if (page_index >= kMaxPageIndex)
-          throw AppError(kErrOverflow, "Overflow: the page view holds at most " +
-                                           std::to_string(kMaxPageIndex + 1) +
-                                           " pages; the text goes on beyond them.");
-        ++page_index;
-        more_pages = true;
-        break_pending = false;
-        platform::DoEvents();
-        if (App.Closing) break;
-        PagePicture* picture = CreatePicture(page_index);
-        if (page_index == App.CurrentPage - 1) picture->show();
-        picture->CurrentY = top_margin;
+      reader->Line_Input(handle, line, bytes, true, &at_end, layout::kMaxLineBytes);
+      const bool taken = laid->AddLine(line, at_end, !reader->EOF_(handle));
+      std::optional<layout::Page> page = laid->TakeFinishedPage();
+      if (page) {
+        ShowFinishedPage(std::move(*page));
+        ++pages;
       }
-
-      PagePicture* picture = picView(page_index);
-      if (new_page) {
-        ++page_number;
-        DrawPageHeader(page_index, left_margin, page_number, line_count);
-        if (page_number == 1) {
-          body_top = picture->CurrentY;
-        } else {
-          picture->CurrentY = body_top;
-        }
-        new_page = false;
-      }
-
-      if (!at_end) {
-        picture->CurrentX = left_margin;
-        picture->Print(line, true);
-        ++line_count;
+      if (!taken)
+        throw AppError(kErrOverflow, "Overflow: the page view holds at most " +
+                                         std::to_string(layout::kMaxViewPages) +
+                                         " pages; the text goes on beyond them.");
+      if (page) {
+        platform::DoEvents();  // once a page
+        if (state_.Closing) break;
       }
 
       const double length = reader->LOF_(handle, true);
@@ -147,63 +119,79 @@ void Form1::BuildPages() {
       // A file emptied while it is read has no length to divide by: call it done.
       progress->Percent(static_cast<float>(length > 0 ? position * 100.0 / length : 100.0));
       progress->PLineDrawing();
-
-      if (PageIsFull(line_count, App.LinesPerPage) && !reader->EOF_(handle)) break_pending = true;
+    }
+    if (!state_.Closing) {
+      laid->Finish();
+      if (std::optional<layout::Page> page = laid->TakeFinishedPage()) {
+        ShowFinishedPage(std::move(*page));
+        ++pages;
+      }
     }
 
     reader->Close_(-1);
-    if (!App.Closing) {
+    if (!state_.Closing) {
       repaint();
       progress->Percent(0);
     }
   } catch (const std::exception& e) {
-    if (App.Closing) {
-      App.ProgressLine.reset();
+    if (state_.Closing) {
+      state_.ProgressLine.reset();
       return;
     }
     failed = true;
     const auto* app_error = dynamic_cast<const AppError*>(&e);
     platform::ShowMessage(app_error ? app_error->Description : std::string(e.what()),
                           platform::MessageIcon::Error);
+    // The page the run was filling can be looked at with the others.
+    try {
+      if (laid) {
+        laid->Finish();
+        while (std::optional<layout::Page> page = laid->TakeFinishedPage()) {
+          ShowFinishedPage(std::move(*page));
+          ++pages;
+        }
+      }
+    } catch (const std::exception&) {
+    }
   }
 
-  if (App.FileIO == reader) App.FileIO.reset();
+  if (files_.FileIO == reader) files_.FileIO.reset();
   reader.reset();  // closes the file if the run ended early
 
-  if (!App.Closing) {
+  if (!state_.Closing) {
     try {
-      const int32_t last_index = page_index;
-      if (more_pages) {
-        if (App.CurrentPage > last_index + 1) App.CurrentPage = last_index + 1;
-        App.UpdatingControls = true;
+      const int32_t last_index = std::max(pages, int32_t{1}) - 1;
+      if (last_index > 0) {
+        if (state_.CurrentPage > last_index + 1) state_.CurrentPage = last_index + 1;
+        state_.UpdatingControls = true;
         scbPag->setMaximum(last_index);
-        scbPag->setValue(App.CurrentPage - 1);
-        LblPag->setText(QString::number(App.CurrentPage));
+        scbPag->setValue(state_.CurrentPage - 1);
+        LblPag->setText(QString::number(state_.CurrentPage));
         scbPag->setSingleStep(1);
         scbPag->setPageStep(last_index > 1 ? last_index / 2 : 1);
         picView(0)->hide();
-        picView(App.CurrentPage - 1)->show();
-        App.UpdatingControls = false;
+        picView(state_.CurrentPage - 1)->show();
+        state_.UpdatingControls = false;
       } else {
-        App.UpdatingControls = true;
-        App.CurrentPage = 1;
+        state_.UpdatingControls = true;
+        state_.CurrentPage = 1;
         LblPag->setText(QStringLiteral("1"));
         picView(0)->show();
         scbPag->setMaximum(0);
-        App.UpdatingControls = false;
+        state_.UpdatingControls = false;
       }
 
       const PagePicture* first = picView(0);
       const double frame_w = frame->width() * tpp_x_;
       const double frame_h = frame->height() * tpp_y_;
-      Hscb->setMaximum(CInt(first->WidthTwips() - frame_w) > -App.TwipsPerPixelX
+      Hscb->setMaximum(CInt(first->WidthTwips() - frame_w) > -state_.TwipsPerPixelX
                            ? CInt(first->WidthTwips() - frame_w / 1.2)
                            : 0);
-      Vscb->setMaximum(CInt(first->HeightTwips() - frame_h) > -App.TwipsPerPixelY
+      Vscb->setMaximum(CInt(first->HeightTwips() - frame_h) > -state_.TwipsPerPixelY
                            ? CInt(first->HeightTwips() - frame_h / 1.2)
                            : 0);
 
-      PagePicture* shown = picView(App.CurrentPage - 1);
+      PagePicture* shown = picView(state_.CurrentPage - 1);
       for (PagePicture* picture : {picView(0), shown}) {
         picture->SetLeftTwips(0);
         picture->SetTopTwips(0);
@@ -212,7 +200,7 @@ void Form1::BuildPages() {
       Vscb->setValue(0);
     } catch (const std::exception& e) {
       // The run's one message: a second fault after a handled one is not shown again.
-      App.UpdatingControls = false;
+      state_.UpdatingControls = false;
       if (!failed) {
         const auto* app_error = dynamic_cast<const AppError*>(&e);
         platform::ShowMessage(app_error ? app_error->Description : std::string(e.what()),
@@ -221,73 +209,17 @@ void Form1::BuildPages() {
       failed = true;
     }
     // During a print job its buttons stay disabled: a second job would write into its document.
-    if (!PrintJobRunning()) {
+    if (!print_job_running_) {
       cmdPrint->setEnabled(true);
       cmdSetup->setEnabled(true);
       cmdFont->setEnabled(true);
     }
     if (!failed) Frame1->setEnabled(true);
   }
-  if (App.ProgressLine == progress) App.ProgressLine.reset();
+  if (state_.ProgressLine == progress) state_.ProgressLine.reset();
 }
 
-void Form1::DrawPageHeader(int32_t& PageIndex, float& LeftX, int32_t& PageNumber,
-                           int32_t& LineCount) {
-  PagePicture* picture = picView(PageIndex);
-  const std::string number = "- " + std::to_string(PageNumber) + " -";
-  auto number_x = [&] {
-    return picture->ScaleWidthTwips() - picture->TextWidth(number) - picture->TextWidth("XXX");
-  };
-  try {
-    if (!App.HeaderText.empty()) {
-      picture->SetFontName("Times New Roman");
-      picture->SetFontItalic(false);
-      if (PageNumber == 1) {
-        const float size = ParseNumber(ReadSetting("Setup", "HeaderSize", "11"));
-        picture->SetFontSize(App.ZoomPercent * size / 100.0f);
-        picture->SetFontBold(true);
-        picture->CurrentX = LeftX;
-        picture->Print(App.HeaderText, false);
-        if (!App.ShowPageNumbers) {
-          picture->Print("", true);
-          picture->Print("", true);
-          LineCount = 3;
-        }
-      } else {
-        picture->SetFontSize(App.ZoomPercent * 6.0f / 100.0f);
-        picture->SetFontBold(false);
-        picture->CurrentX = LeftX;
-        picture->Print(App.HeaderText, false);
-        if (App.ShowPageNumbers) {
-          picture->SetFontSize(App.FontSize * App.ZoomPercent / 100.0f);
-          picture->SetFontBold(true);
-          picture->CurrentX = number_x();
-          picture->Print(number, false);
-        }
-        picture->Print("", true);
-        picture->Print("", true);
-        LineCount = 3;
-      }
-    }
-    if (App.ShowPageNumbers && (PageNumber == 1 || App.HeaderText.empty())) {
-      picture->SetFontName("Times New Roman");
-      picture->SetFontSize(App.FontSize * App.ZoomPercent / 100.0f);
-      picture->SetFontBold(true);
-      picture->SetFontItalic(false);
-      picture->CurrentX = number_x();
-      picture->Print(number, false);
-      picture->Print("", true);
-      picture->Print("", true);
-      LineCount = 3;
-    }
-  } catch (const std::exception&) {
-    // A header the picture cannot draw (a size it refuses, say) is left as far as it got.
-  }
-  try {
-    picture->SetFontName(App.FontName);
-    picture->SetFontSize(App.FontSize * App.ZoomPercent / 100.0f);
-    picture->SetFontBold(App.FontBold);
-    picture->SetFontItalic(App.FontItalic);
-  } catch (const std::exception&) {
-  }
+void Form1::DrawPageHeader(layout::PageCursor& page, int32_t PageNumber, int32_t& LineCount) {
+  layout::LayOutPageHeader(page, layout::CurrentHeader(layout_, settings_, PageNumber), PageNumber,
+                           LineCount);
 }

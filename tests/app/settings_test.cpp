@@ -3,9 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "app/setting_values.h"
+#include "platform/setting_values.h"
 #include "platform/number_format.h"
 #include "support/app_fixture.h"
+#include "view/window_placement.h"
 
 namespace {
 
@@ -47,19 +48,19 @@ TEST_F(SettingsTest, WindowPlacementFollowsTheWindowState) {
   WriteDefaultSettings(window);
   window.left = 1000;
   window.state = WindowState::Maximized;
-  SaveWindowPlacement(window);
+  SaveWindowPlacement(ProgramSettings(), window);
   EXPECT_EQ(ReadSetting("Window", "Maximized", ""), "yes");
   EXPECT_EQ(ReadSetting("Window", "Left", ""), "405");  // only Maximized is written
 
   window.state = WindowState::Minimized;
   window.left = 2000;
   const std::string before = ReadFileBytes(SettingsFile());
-  SaveWindowPlacement(window);
+  SaveWindowPlacement(ProgramSettings(), window);
   EXPECT_EQ(ReadFileBytes(SettingsFile()), before);
 
   window.state = WindowState::Normal;
   window.width = 7000.25f;
-  SaveWindowPlacement(window);
+  SaveWindowPlacement(ProgramSettings(), window);
   EXPECT_EQ(ReadSetting("Window", "Left", ""), "2000");
   EXPECT_EQ(ReadSetting("Window", "Width", ""), "7000.25");
   EXPECT_EQ(ReadSetting("Window", "Maximized", ""), "no");

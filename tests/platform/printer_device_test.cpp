@@ -11,7 +11,7 @@
 
 #include "platform/app_error.h"
 #include "platform/qt_printer_device.h"
-#include "platform/recording_printer_device.h"
+#include "support/recording_printer_device.h"
 #include "support/case_name.h"
 #include "support/temp_dir.h"
 #include "support/test_cups.h"

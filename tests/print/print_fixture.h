@@ -6,8 +6,9 @@
 #include <QCoreApplication>
 #include <functional>
 
-#include "app/printer_settings.h"
+#include "app/wiring.h"
 #include "platform/event_loop.h"
+#include "print/print_job.h"
 #include "print/progress_dialog.h"
 #include "support/view_fixture.h"
 #include "view/main_window.h"
@@ -26,6 +27,7 @@ class FakeClock : public platform::EventLoopSeam {
     now += step;
     ++yields;
     QCoreApplication::processEvents();
+    if (watch) watch();
     if (on_yield && !in_hook_) {
       in_hook_ = true;
       on_yield();
@@ -37,6 +39,7 @@ class FakeClock : public platform::EventLoopSeam {
   double step = 0.05;
   int yields = 0;
   std::function<void()> on_yield;
+  std::function<void()> watch;  // runs before on_yield, also inside it
 
  private:
   bool in_hook_ = false;
@@ -68,10 +71,16 @@ class PrintFixture : public ViewFixture {
   // when a step failed.
   bool Start() {
     Form1& form = Window();
-    if (!ApplyPrinterSettings()) return false;
+    if (!ApplyPrinter()) return false;
     form.show();
     form.BuildPages();
     return !App.Closing;
+  }
+
+  // The Print button's job on the system's printer as it is now.
+  void Print() {
+    PrintJobContext job = PrintJob();
+    cmdPrint_Click(job);
   }
 
   FakeClock clock;

@@ -13,8 +13,11 @@
 
 #include "app/settings.h"
 #include "fileio/kernel_io.h"
-#include "platform/recording_printer_device.h"
+#include "support/recording_printer_device.h"
 #include "platform/system_error.h"
+#include "layout/layout_state.h"
+#include "layout/page_layout.h"
+#include "print/page_printer.h"
 #include "print/print_fixture.h"
 #include "support/case_name.h"
 
@@ -39,6 +42,25 @@ class PrintJobTest : public PrintFixture {
   void SetUp() override {
     PrintFixture::SetUp();
     UseLinesPerPage(58);
+    // The job's reader, as soon as it has opened the file (no pagination runs then).
+    clock.watch = [this] {
+      if (job_reader_.expired() && App.FileIO && App.FileIO->hFile() != 0) {
+        job_reader_ = App.FileIO;
+        job_handle_ = App.TextFileHandle;
+      }
+    };
+  }
+
+  // The lines the job has read so far: the line ends before its reader's position. The job
+  // lays out what it reads and prints each page once it is full.
+  int LinesRead() {
+    if (std::shared_ptr<cKernelIO> reader = job_reader_.lock()) {
+      const double position = reader->Seek_(job_handle_, 0, 3, true);
+      const std::string text = ReadFileBytes(App.TextFileFullName());
+      lines_read_ = static_cast<int>(std::count(
+          text.begin(), text.begin() + static_cast<std::ptrdiff_t>(position), '\n'));
+    }
+    return lines_read_;
   }
 
   // A printable area that holds exactly `n` body lines of 12 points between the margins.
@@ -69,11 +91,14 @@ class PrintJobTest : public PrintFixture {
                        [](const auto& op) { return op.kind == Kind::StartDoc; });
   }
 
+  std::weak_ptr<cKernelIO> job_reader_;
+  int32_t job_handle_ = 0;
+  int lines_read_ = 0;
+
   void ExpectJobOver() {
     EXPECT_EQ(Stamp::Instance(), nullptr) << "the progress dialog is still open";
     EXPECT_FALSE(App.PrintCancelled);
     EXPECT_EQ(App.FileIO, nullptr);
-    EXPECT_FALSE(PrintJobRunning());
     EXPECT_FALSE(printer.DocumentOpen());
     Form1& form = Form1::Get();
     if (!App.Closing) {
@@ -92,7 +117,7 @@ TEST_F(PrintJobTest, PrintsThePagesOfTheViewAndEndsTheDocumentFiveSecondsAfterTh
   Form1& form = Form1::Get();
 
   const double start = clock.now;
-  double first_output = -1, last_line = -1;
+  double first_read = -1, first_output = -1, last_line = -1;
   bool stamp_seen = false, buttons_disabled = true, others_enabled = true;
   clock.on_yield = [&] {
     if (Stamp* stamp = Stamp::Instance()) {
@@ -104,17 +129,20 @@ TEST_F(PrintJobTest, PrintsThePagesOfTheViewAndEndsTheDocumentFiveSecondsAfterTh
                        !form.cmdSetup->isEnabled() && !form.cmdFont->isEnabled();
     others_enabled = others_enabled && form.Frame1->isEnabled() && form.optZoom[0]->isEnabled() &&
                      form.chkHeader->isEnabled();
+    if (first_read < 0 && LinesRead() > 0) first_read = clock.now;
     if (first_output < 0 && DocumentBegun()) first_output = clock.now;
-    if (last_line < 0 && LinesPrinted() == 45) last_line = clock.now;
+    if (last_line < 0 && LinesRead() == 45) last_line = clock.now;
   };
   form.cmdPrint->click();
 
   EXPECT_TRUE(stamp_seen);
   EXPECT_TRUE(buttons_disabled);
   EXPECT_TRUE(others_enabled);
-  // Nothing before the two seconds of grace; the end five seconds after the last line.
-  EXPECT_GE(first_output - start, 2.0);
-  EXPECT_LT(first_output - start, 2.0 + 3 * clock.step);
+  // Nothing before the two seconds of grace, the lines read from then on, the first page
+  // printed once it is full; the end five seconds after the last line.
+  EXPECT_GE(first_read - start, 2.0);
+  EXPECT_LT(first_read - start, 2.0 + 3 * clock.step);
+  EXPECT_GT(first_output, first_read);
   EXPECT_GE(clock.now - last_line, 5.0);
   EXPECT_LT(clock.now - last_line, 5.0 + 2 * clock.step);
 
@@ -157,14 +185,14 @@ TEST_P(PrintCancel, NothingComesOut) {
   bool reader_kept = false;
   clock.on_yield = [&] {
     if (lines_at_cancel >= 0) return;
-    if (last_line < 0 && LinesPrinted() == 25) last_line = clock.now;
+    if (last_line < 0 && LinesRead() == 25) last_line = clock.now;
     bool now = false;
     switch (c.when) {
       case CancelAt::GracePeriod:
         now = clock.now - start >= 1.0;
         break;
       case CancelAt::DuringLines:
-        now = LinesPrinted() == 12;
+        now = LinesRead() == 12;
         break;
       case CancelAt::AfterLastLine:
         now = last_line >= 0 && clock.now - last_line >= 3.0;
@@ -231,7 +259,7 @@ TEST_F(PrintJobTest, EmptyFilePrintsNothingAfterSevenSeconds) {
   clock.on_yield = [&] {
     if (clock.now - start < 6.9) stamp_until_the_end = stamp_until_the_end && Stamp::Instance();
   };
-  cmdPrint_Click();
+  Print();
   EXPECT_TRUE(stamp_until_the_end);
   EXPECT_GE(clock.now - start, 7.0);
   EXPECT_LT(clock.now - start, 7.0 + 3 * clock.step);
@@ -264,7 +292,7 @@ TEST_P(PrintHeader, LaidOutOnTheFirstAndLaterPages) {
   UseHeader(c.header ? "Harbour log" : "", c.numbers);
   UseTextFile("log.txt", NumberedLines(20, "\r\n"));
   ASSERT_TRUE(Start());
-  cmdPrint_Click();
+  Print();
   ASSERT_EQ(printer.Delivered().size(), 1u);
   const RecordingPrinterDevice::Document& doc = printer.Delivered()[0];
   EXPECT_EQ(Bodies(doc), PageLines());
@@ -316,69 +344,47 @@ INSTANTIATE_TEST_SUITE_P(Cases, PrintHeader,
                                            HeaderCase{"neither", false, false}),
                          CaseName());
 
-// ---- Page breaks ----
+// ---- The pages ----
 
-struct BreakCase {
-  const char* what;
-  int lines_per_page;
-  bool header, numbers;
-  std::string text;
-  size_t pages;
-};
-void PrintTo(const BreakCase& c, std::ostream* os) {
-  *os << c.what;
-}
-
-class PrintBreaks : public PrintJobTest, public ::testing::WithParamInterface<BreakCase> {};
-
-// Every printed page holds the body lines of its page picture, in order.
-TEST_P(PrintBreaks, PrintedPagesAreThePagePictures) {
-  const BreakCase& c = GetParam();
-  UseLinesPerPage(c.lines_per_page);
-  UseHeader(c.header ? "Header" : "", c.numbers);
-  UseTextFile("text.txt", c.text);
+// The printer draws the layout's pages as they come: every run with its text, font and place,
+// one page of the device for each laid-out page.
+TEST_F(PrintJobTest, PrintsTheLaidOutPages) {
+  UseLinesPerPage(10);
+  WriteSetting("Setup", "HeaderSize", "15");
+  UseHeader("Harbour log", true);
+  UseTextFile("log.txt", NumberedLines(25, "\r\n"));
   ASSERT_TRUE(Start());
-  ASSERT_EQ(App.LinesPerPage, c.lines_per_page);
-  cmdPrint_Click();
+  Print();
   ASSERT_EQ(printer.Delivered().size(), 1u);
-  const Pages printed = Bodies(printer.Delivered()[0]);
-  EXPECT_EQ(printed, PageLines());
-  EXPECT_EQ(printed.size(), c.pages);
-  for (size_t page = 0; page < printed.size(); ++page) {
-    EXPECT_FALSE(printed[page].empty()) << "page " << page + 1 << " has no body line";
-    if (!c.numbers) continue;
-    const std::string number = "- " + std::to_string(page + 1) + " -";
-    const auto& all = printer.Delivered()[0][page];
-    EXPECT_TRUE(std::any_of(all.begin(), all.end(), [&](const auto& p) {
-      return p.text == number;
-    })) << number;
-  }
-  EXPECT_TRUE(messages.shown.empty());
-}
+  const RecordingPrinterDevice::Document& doc = printer.Delivered()[0];
+  EXPECT_EQ(printer.CurrentFont(), (Font{"Courier New", 12, false, false}));  // left as found
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PrintBreaks,
-    ::testing::Values(
-        BreakCase{"plain pages", 20, false, false, NumberedLines(45, "\r\n"), 3},
-        BreakCase{"text ends at a page end with CR LF", 10, false, false, NumberedLines(20, "\r\n"),
-                  2},
-        BreakCase{"text ends at a page end without line end", 10, false, false,
-                  NumberedLines(20, "\r\n", false), 2},
-        BreakCase{"header takes three slots", 10, true, false, NumberedLines(15, "\r\n"), 3},
-        BreakCase{"numbers take three slots", 5, false, true, NumberedLines(7, "\r\n"), 4},
-        BreakCase{"four slots under a header", 4, true, true, NumberedLines(3, "\r\n"), 3},
-        BreakCase{"three slots under a header", 3, true, false, NumberedLines(5, "\r\n"), 5},
-        BreakCase{"three slots under numbers", 3, false, true, NumberedLines(4, "\r\n"), 4},
-        BreakCase{"one slot under a header", 1, true, true, NumberedLines(3, "\r\n"), 3},
-        BreakCase{"one slot", 1, false, false, NumberedLines(3, "\n"), 3},
-        BreakCase{"LF and CR line ends", 4, false, false, "a\nb\rc\r\nd\ne\n", 2},
-        BreakCase{"a $EOF text line is a line", 3, false, false, "a\r\n$EOF\r\nb\r\nc\r\n", 2}),
-    CaseName());
+  PagePrinter measure(printer, App.BodyFont());
+  const std::vector<layout::Page> pages =
+      LayOutNumberedLines(layout::PaperPage(App, printer.ScaleWidth()), measure, 25);
+  size_t index = 0;
+  for (const layout::Page& page : pages) {
+    ASSERT_LT(index, doc.size());
+    const RecordingPrinterDevice::Page& printed = doc[index++];
+    ASSERT_EQ(printed.size(), page.runs.size()) << "page " << index;
+    for (size_t r = 0; r < printed.size(); ++r) {
+      const layout::Run& run = page.runs[r];
+      const layout::FontSpec& font = page.RunFont(run);
+      EXPECT_EQ(printed[r].text, page.RunText(run));
+      EXPECT_EQ(printed[r].font, (Font{font.name, font.size, font.bold, font.italic}));
+      EXPECT_DOUBLE_EQ(printed[r].x, run.x);
+      EXPECT_DOUBLE_EQ(printed[r].y, run.y);
+    }
+  }
+  EXPECT_EQ(index, doc.size());
+  EXPECT_EQ(doc.size(), 4u);
+  EXPECT_EQ(Bodies(doc), PageLines());
+}
 
 TEST_F(PrintJobTest, AnEndMarkerLineIsPrintedLikeAnyOther) {
   UseTextFile("eof.txt", "first\r\n$EOF\r\nlast\r\n");
   ASSERT_TRUE(Start());
-  cmdPrint_Click();
+  Print();
   ASSERT_EQ(printer.Delivered().size(), 1u);
   EXPECT_EQ(Bodies(printer.Delivered()[0]), (Pages{{"first", "$EOF", "last"}}));
 }
@@ -417,7 +423,7 @@ TEST_P(PrintFailure, EndsTheJobWithItsMessage) {
       expected = "Printer not installed or not plugged in.";
       break;
   }
-  cmdPrint_Click();
+  Print();
   ASSERT_EQ(messages.shown.size(), 1u);
   EXPECT_EQ(messages.shown[0].text, expected);
   EXPECT_EQ(messages.shown[0].title, "Print");
@@ -440,9 +446,9 @@ TEST_F(PrintJobTest, AFailurePartWayAbortsTheDocument) {
   UseTextFile("report.txt", NumberedLines(25, "\r\n"));
   ASSERT_TRUE(Start());
   clock.on_yield = [&] {
-    if (LinesPrinted() == 14) printer.SetUnreachable(true);
+    if (LinesRead() == 14) printer.SetUnreachable(true);
   };
-  cmdPrint_Click();
+  Print();
   ASSERT_EQ(messages.shown.size(), 1u);
   EXPECT_EQ(messages.shown[0].text, "Printer not installed or not plugged in.");
   EXPECT_EQ(printer.AbortedDocuments(), 1);
@@ -450,7 +456,7 @@ TEST_F(PrintJobTest, AFailurePartWayAbortsTheDocument) {
 
   printer.SetUnreachable(false);
   clock.on_yield = nullptr;
-  cmdPrint_Click();
+  Print();
   ASSERT_EQ(printer.Delivered().size(), 1u);
   EXPECT_EQ(Bodies(printer.Delivered()[0]), PageLines());
 }
@@ -467,7 +473,7 @@ TEST_F(PrintJobTest, PaginationDuringTheJob) {
   Form1& form = Form1::Get();
   bool zoomed = false, buttons_stayed_disabled = false;
   clock.on_yield = [&] {
-    if (zoomed || LinesPrinted() != 12) return;
+    if (zoomed || LinesRead() != 12) return;
     zoomed = true;
     form.optZoom[1]->click();
     EXPECT_NEAR(App.ZoomPercent, 60, 5);  // moved to the zoom the screen font reaches
@@ -492,11 +498,11 @@ TEST_F(PrintJobTest, PageNumbersSwitchedOnDuringTheJobApplyFromTheNextPage) {
   Form1& form = Form1::Get();
   bool switched = false;
   clock.on_yield = [&] {
-    if (switched || LinesPrinted() != 5) return;
+    if (switched || LinesRead() != 5) return;
     switched = true;
     form.chkNumPag->click();
   };
-  cmdPrint_Click();
+  Print();
   ASSERT_TRUE(switched);
   ASSERT_EQ(printer.Delivered().size(), 1u);
   const Pages printed = Bodies(printer.Delivered()[0]);

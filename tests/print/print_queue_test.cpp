@@ -84,7 +84,7 @@ TEST_F(PrintQueueTest, PrintedPagesHoldTheLinesOfTheirPagePictures) {
   const std::vector<std::vector<std::string>> pictures = PageLines();
   ASSERT_GE(pictures.size(), 3u) << "lines per page: " << App.LinesPerPage;
 
-  cmdPrint_Click();
+  Print();
   EXPECT_TRUE(messages.shown.empty()) << messages.shown[0].text;
   ASSERT_GT(device->LastJobId(), 0);
   const auto kept = WaitForKeptJob(device->LastJobId());
@@ -121,7 +121,7 @@ TEST_F(PrintQueueTest, SchedulerGoneEndsTheJobWithThePrinterMessage) {
   ASSERT_TRUE(Start());
   {
     NoCupsScheduler gone;
-    cmdPrint_Click();
+    Print();
   }
   ASSERT_EQ(messages.shown.size(), 1u);
   EXPECT_EQ(messages.shown[0].text, "Printer not installed or not plugged in.");
@@ -171,7 +171,7 @@ TEST_P(PrintQueueCancel, SendsNothingToTheQueue) {
     else
       Stamp::Instance()->cmdCancel()->click();
   };
-  cmdPrint_Click();
+  Print();
   ASSERT_TRUE(done);
   EXPECT_TRUE(messages.shown.empty());
   EXPECT_FALSE(device->DocumentOpen());

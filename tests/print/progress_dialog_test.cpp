@@ -10,7 +10,7 @@
 
 #include "app/app_state.h"
 #include "platform/printer_device.h"
-#include "platform/recording_printer_device.h"
+#include "support/recording_printer_device.h"
 #include "platform/screen.h"
 #include "support/case_name.h"
 
@@ -49,7 +49,7 @@ class StampTest : public ::testing::Test {
 };
 
 TEST_F(StampTest, ShowsPrinterAndFile) {
-  Stamp::ShowStamp();
+  Stamp::ShowStamp(App, platform::Printer(), App.TextFileName);
   Stamp* stamp = Stamp::Instance();
   ASSERT_NE(stamp, nullptr);
   EXPECT_TRUE(stamp->isVisible());
@@ -67,21 +67,21 @@ TEST_F(StampTest, ShowsPrinterAndFile) {
 
 TEST_F(StampTest, FullPathAndEightBitNameShowAsGiven) {
   App.TextFileName = "/home/ann/r\xE9sum\xE9.txt";  // Windows-1252 bytes
-  Stamp::ShowStamp();
+  Stamp::ShowStamp(App, platform::Printer(), App.TextFileName);
   ASSERT_NE(Stamp::Instance(), nullptr);
   EXPECT_EQ(Stamp::Instance()->lblMsg()->text().split(QChar('\n')).last(),
             QString::fromUtf8("''/home/ann/r\u00E9sum\u00E9.txt''"));
 }
 
 TEST_F(StampTest, ShowingTwiceKeepsOneDialog) {
-  Stamp::ShowStamp();
+  Stamp::ShowStamp(App, platform::Printer(), App.TextFileName);
   Stamp* first = Stamp::Instance();
-  Stamp::ShowStamp();
+  Stamp::ShowStamp(App, platform::Printer(), App.TextFileName);
   EXPECT_EQ(Stamp::Instance(), first);
 }
 
 TEST_F(StampTest, WindowHasNoCloseButtonAndStaysOnTop) {
-  Stamp::ShowStamp();
+  Stamp::ShowStamp(App, platform::Printer(), App.TextFileName);
   ASSERT_NE(Stamp::Instance(), nullptr);
   const Qt::WindowFlags flags = Stamp::Instance()->windowFlags();
   EXPECT_TRUE(flags.testFlag(Qt::WindowStaysOnTopHint));
@@ -104,7 +104,7 @@ struct CloseCase {
 class StampClose : public StampTest, public ::testing::WithParamInterface<CloseCase> {};
 
 TEST_P(StampClose, OnlyTheProgramClosesWithoutCancelling) {
-  Stamp::ShowStamp();
+  Stamp::ShowStamp(App, platform::Printer(), App.TextFileName);
   Stamp* stamp = Stamp::Instance();
   ASSERT_NE(stamp, nullptr);
   switch (GetParam().how) {
@@ -160,7 +160,7 @@ TEST_P(StampPlace, CentredOnTheWholeScreen) {
   platform::ScreenInfo screen = ScreenAt(c.dpi, c.screen_width, c.screen_height);
   screen.work_bottom = c.screen_height - 40;  // a panel does not move it
   platform::SetScreenOverride(screen);
-  Stamp::ShowStamp();
+  Stamp::ShowStamp(App, platform::Printer(), App.TextFileName);
   ASSERT_NE(Stamp::Instance(), nullptr);
   // The place is the outer frame's, as the window manager puts it.
   EXPECT_EQ(Stamp::Instance()->pos(), c.geometry.topLeft());
@@ -182,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName());
 
 TEST_F(StampTest, ControlsAtTheirPlaces) {
-  Stamp::ShowStamp();
+  Stamp::ShowStamp(App, platform::Printer(), App.TextFileName);
   ASSERT_NE(Stamp::Instance(), nullptr);
   EXPECT_EQ(Stamp::Instance()->lblMsg()->geometry(), QRect(6, 14, 261, 79));
   // 1403 / 15 = 93.53 -> 94.

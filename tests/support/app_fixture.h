@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/app_state.h"
+#include "app/settings.h"
 #include "platform/app_dir.h"
 #include "platform/number_format.h"
 #include "support/message_recorder.h"

@@ -2,6 +2,9 @@
 
 #include <QScrollBar>
 
+#include "app/wiring.h"
+#include "view/printer_settings.h"
+
 void ViewFixture::SetUp() {
   AppFixture::SetUp();
   platform::ScreenInfo screen;
@@ -30,9 +33,13 @@ void ViewFixture::TearDown() {
 }
 
 Form1& ViewFixture::Window() {
-  Form1& form = Form1::Get();
+  Form1& form = MainWindow();
   if (!form.Loaded()) form.Load();
   return form;
+}
+
+bool ViewFixture::ApplyPrinter() {
+  return ApplyPrinterSettings(platform::Printer(), App, Window());
 }
 
 std::string ViewFixture::UseTextFile(const std::string& name, const std::string& bytes) {
@@ -60,6 +67,21 @@ std::vector<std::vector<std::string>> ViewFixture::PageLines() {
         lines.push_back(picture->RunText(run));
     pages.push_back(lines);
   }
+  return pages;
+}
+
+std::vector<layout::Page> LayOutNumberedLines(const layout::PageSpec& spec,
+                                              layout::TextMeasure& measure, int n) {
+  layout::PageLayout laid(spec, measure,
+                          [](layout::PageCursor& page, int32_t number, int32_t& lines) {
+                            layout::LayOutPageHeader(
+                                page, layout::CurrentHeader(App, ProgramSettings(), number),
+                                number, lines);
+                          });
+  for (int i = 1; i <= n; ++i) laid.AddLine("L" + std::to_string(i), false, i < n);
+  laid.Finish();
+  std::vector<layout::Page> pages;
+  while (std::optional<layout::Page> page = laid.TakeFinishedPage()) pages.push_back(*page);
   return pages;
 }
 

@@ -4,10 +4,11 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "layout/page_layout.h"
 #include "platform/printer_device.h"
-#include "platform/recording_printer_device.h"
 #include "platform/screen.h"
 #include "support/app_fixture.h"
+#include "support/recording_printer_device.h"
 #include "view/main_window.h"
 
 // A test of the page view: AppFixture, a screen of 96 dpi (15 twips per pixel), the recording
@@ -20,6 +21,9 @@ class ViewFixture : public AppFixture {
 
   // The main window, built and loaded.
   Form1& Window();
+  // The printer configuration of start-up, on the system's printer (the twin unless a test
+  // puts another one in its place).
+  bool ApplyPrinter();
 
   // Writes the text file into the test's directory and points the state at it.
   std::string UseTextFile(const std::string& name, const std::string& bytes);
@@ -31,6 +35,11 @@ class ViewFixture : public AppFixture {
 
   platform::RecordingPrinterDevice printer;
 };
+
+// Lays out the lines "L1" ... "Ln" as the page view and the print job do, with the header and
+// page numbers the state and the settings file give, and returns the pages.
+std::vector<layout::Page> LayOutNumberedLines(const layout::PageSpec& spec,
+                                              layout::TextMeasure& measure, int n);
 
 // Lines "L1" ... "Ln" joined with the given line end, with or without one after the last.
 std::string NumberedLines(int n, const std::string& line_end, bool final_end = true);

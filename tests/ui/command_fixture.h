@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "app/printer_settings.h"
 #include "app/settings.h"
 #include "platform/font_dialog.h"
 #include "platform/page_setup_dialog.h"
@@ -50,8 +49,8 @@ class CommandFixture : public ViewFixture {
     UseTextFile("report.txt", NumberedLines(120, "\r\n"));
     Form1& form = Window();
     WriteDefaultSettings(form);
-    ASSERT_TRUE(ApplyPrinterSettings());
-    form.SetFontLine(Form1::FontDescription());
+    ASSERT_TRUE(ApplyPrinter());
+    form.SetFontLine(Form1::FontDescription(App));
     form.BuildPages();
     ASSERT_TRUE(form.cmdFont->isEnabled());
     ASSERT_TRUE(messages.shown.empty());

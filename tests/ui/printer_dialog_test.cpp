@@ -174,7 +174,7 @@ class SetupPrintTest : public SetupCommandTest {
     platform::SetPdfOutputBase(App.TextFilePath + App.TextFileName);
     Form1& form = Window();
     WriteDefaultSettings(form);
-    ASSERT_TRUE(ApplyPrinterSettings());
+    ASSERT_TRUE(ApplyPrinter());
     form.show();
     form.BuildPages();
   }
@@ -195,7 +195,8 @@ TEST_F(SetupPrintTest, LandscapeSetupPrintsLandscapePages) {
   EXPECT_GT(landscape_pages, portrait_pages);
 
   FakeClock clock;  // the job's two waits pass without waiting
-  PrintDocument();
+  PrintJobContext job = PrintJob();
+  PrintDocument(job);
   ASSERT_TRUE(messages.shown.empty()) << messages.shown[0].text;
   ASSERT_GT(device->LastJobId(), 0);
   const auto kept = WaitForKeptJob(device->LastJobId());

@@ -10,7 +10,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 
-#include "app/printer_settings.h"
+#include "view/printer_settings.h"
 #include "app/settings.h"
 #include "support/view_fixture.h"
 #include "ui/about_box.h"
@@ -22,7 +22,7 @@ class SystemMenuTest : public ViewFixture {
   void SetUp() override {
     ViewFixture::SetUp();
     UseTextFile("text.txt", NumberedLines(5, "\r\n"));
-    ASSERT_TRUE(ApplyPrinterSettings());
+    ASSERT_TRUE(ApplyPrinter());
     Window().show();
     Window().BuildPages();
     SysMenuHook(&Window(), "");

@@ -16,7 +16,7 @@
 #include <QApplication>
 #include <QTest>
 
-#include "app/printer_settings.h"
+#include "view/printer_settings.h"
 #include "platform/input_box.h"
 #include "support/view_fixture.h"
 
@@ -45,7 +45,7 @@ class MainWindowTest : public ViewFixture {
   Form1& Ready(int lines, double page_height = 10 * 12 + 2.0 * 28.346f) {
     printer.SetPrintableArea(576, page_height);
     UseTextFile("text.txt", NumberedLines(lines, "\r\n"));
-    EXPECT_TRUE(ApplyPrinterSettings());
+    EXPECT_TRUE(ApplyPrinter());
     Window().BuildPages();
     return Window();
   }

@@ -6,58 +6,21 @@
 #include <QLabel>
 #include <QRadioButton>
 
-#include "app/printer_settings.h"
+#include "view/printer_settings.h"
 #include "platform/app_error.h"
 #include "support/view_fixture.h"
 
-TEST(PageGeometry, LinesPerPageRoundsTiesToEven) {
-  struct Case {
-    double height, line;
-    float margin;
-    int16_t expected;
-  };
-  const Case cases[] = {
-      {792, 12, 1, 61},                                   // (792 - 56.692) / 12 = 61.28
-      {60.5 * 12 + 2.0 * kPointsPerCm, 12, 1, 60},  // exactly 60.5
-      {61.5 * 12 + 2.0 * kPointsPerCm, 12, 1, 62},  // exactly 61.5
-      {792, 12, 0, 66},
-      {40, 12, 1, -1},                                     // margins take the whole page
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(ComputeLinesPerPage(c.height, c.margin, c.line), c.expected) << c.height;
-}
-
-TEST(PageGeometry, LinesPerPageRaisesOnAbsurdValues) {
-  try {
-    ComputeLinesPerPage(792, 1, 0);
-    FAIL() << "no error for a line height of 0";
-  } catch (const AppError& e) {
-    EXPECT_EQ(e.Number, 11);
-  }
-  try {
-    ComputeLinesPerPage(1e9, 0, 1);
-    FAIL() << "no error for a count beyond 16 bits";
-  } catch (const AppError& e) {
-    EXPECT_EQ(e.Number, kErrOverflow);
-  }
-}
-
-TEST(PageGeometry, ZoomOptionAndPlausibleWidth) {
+TEST(PageGeometry, ZoomOption) {
   const std::pair<float, int> options[] = {{40, 0}, {45, 0},   {45.1f, 1}, {65, 1},
                                            {65.5f, 2}, {85, 2}, {85.5f, 3}, {100, 3}};
   for (auto [zoom, index] : options) EXPECT_EQ(ZoomOptionIndex(zoom), index) << zoom;
-
-  EXPECT_FLOAT_EQ(PlausiblePageWidth(6500, 100, 5953), 6500);  // R = 1.092 stays
-  EXPECT_FLOAT_EQ(PlausiblePageWidth(6600, 100, 5953), 5953);  // R = 1.109 is replaced
-  EXPECT_FLOAT_EQ(PlausiblePageWidth(5300, 100, 5953), 5953);  // R = 0.89
-  EXPECT_FLOAT_EQ(PlausiblePageWidth(900, 50, 2000), 900);     // R = 0.9 exactly stays
 }
 
 using GeometryTest = ViewFixture;
 
 TEST_F(GeometryTest, PrinterPassTakesTheLinesFromThePrinter) {
   Window();
-  ASSERT_TRUE(ApplyPrinterSettings());
+  ASSERT_TRUE(ApplyPrinter());
   EXPECT_EQ(App.LinesPerPage, 61);  // 792 points, 1 cm, 12-point lines
   EXPECT_FLOAT_EQ(App.PageAspect, 792.0f / 576.0f);
   EXPECT_FLOAT_EQ(App.FullPageWidth, 576 * 20);
@@ -70,7 +33,7 @@ TEST_F(GeometryTest, PrinterPassTakesTheLinesFromThePrinter) {
 TEST_F(GeometryTest, EqualSizesNudgeTheScreenFontSmaller) {
   // 12 points realise exactly on both devices: the screen font goes 0.2 point down.
   Form1& form = Window();
-  ASSERT_TRUE(ApplyPrinterSettings());
+  ASSERT_TRUE(ApplyPrinter());
   ASSERT_TRUE(form.PictureSize(true));
   EXPECT_FLOAT_EQ(form.picView(0)->Font().size, 11.8f);
   // A printer size above the screen's nudges it up.
@@ -88,7 +51,7 @@ TEST_F(GeometryTest, ZoomPassTakesTheZoomTheFontReached) {
   Form1& form = Window();
   App.FontSize = 11;
   App.ZoomPercent = 45;  // asks 4.95 points: 7 pixels at 96 dpi, read back as 5.25
-  ASSERT_TRUE(ApplyPrinterSettings());
+  ASSERT_TRUE(ApplyPrinter());
   EXPECT_NEAR(App.ZoomPercent, 47.727272, 1e-4);
   EXPECT_EQ(form.lblZoom->text().toStdString(), "Zoom: 47.727%");
   EXPECT_TRUE(form.optZoom[1]->isChecked());
@@ -147,7 +110,7 @@ TEST_F(GeometryTest, PrinterFaultsGiveTheirMessages) {
     printer.AcceptAllFontSizes();
     messages.shown.clear();
     c.arrange();
-    EXPECT_FALSE(ApplyPrinterSettings()) << c.what;
+    EXPECT_FALSE(ApplyPrinter()) << c.what;
     ASSERT_EQ(messages.shown.size(), 1u) << c.what;
     EXPECT_EQ(messages.shown[0].text, c.text) << c.what;
     EXPECT_EQ(messages.shown[0].title, "Error Printer Setting");
@@ -158,7 +121,7 @@ TEST_F(GeometryTest, PrinterFaultsGiveTheirMessages) {
   printer.AcceptAllFontSizes();
   printer.SetUnreachable(true);
   messages.shown.clear();
-  EXPECT_FALSE(ApplyPrinterSettings());
+  EXPECT_FALSE(ApplyPrinter());
   ASSERT_EQ(messages.shown.size(), 1u);
   EXPECT_EQ(messages.shown[0].text.rfind("Warning! ", 0), 0u) << messages.shown[0].text;
   EXPECT_NE(messages.shown[0].text.find(" (482)"), std::string::npos) << messages.shown[0].text;
@@ -167,6 +130,6 @@ TEST_F(GeometryTest, PrinterFaultsGiveTheirMessages) {
 TEST_F(GeometryTest, MarginsTakingThePageStillGiveAPicture) {
   App.MarginTopBottom = 14;  // 2 x 14 cm > 792 points
   Window();
-  EXPECT_TRUE(ApplyPrinterSettings());
+  EXPECT_TRUE(ApplyPrinter());
   EXPECT_LE(App.LinesPerPage, 0);
 }

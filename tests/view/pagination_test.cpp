@@ -7,11 +7,15 @@
 #include <QScrollBar>
 #include <sys/stat.h>
 
-#include "app/printer_settings.h"
+#include "view/printer_settings.h"
 #include "platform/event_loop.h"
 #include "support/case_name.h"
 #include "support/view_fixture.h"
+#include "layout/layout_state.h"
+#include "layout/page_layout.h"
+#include "platform/units.h"
 #include "view/page_geometry.h"
+#include "view/picture_measure.h"
 
 namespace {
 
@@ -25,7 +29,7 @@ class PaginationTest : public ViewFixture {
     printer.SetPrintableArea(576, page_height);
     UseTextFile("text.txt", text);
     Form1& form = Window();
-    ASSERT_TRUE(ApplyPrinterSettings());
+    ASSERT_TRUE(ApplyPrinter());
     form.BuildPages();
   }
   std::vector<std::string> Lines(int from, int to) {
@@ -35,42 +39,7 @@ class PaginationTest : public ViewFixture {
   }
 };
 
-struct BreakCase {
-  const char* what;
-  std::string text;
-  std::vector<int> lines_per_page;  // body lines on each page
-};
-void PrintTo(const BreakCase& c, std::ostream* os) { *os << c.what; }
-
-class PageBreakTest : public PaginationTest, public ::testing::WithParamInterface<BreakCase> {};
-
 }  // namespace
-
-TEST_P(PageBreakTest, BreaksLikeThePrinter) {
-  const BreakCase& c = GetParam();
-  Paginate(c.text);
-  ASSERT_EQ(App.LinesPerPage, 10);
-  const auto pages = PageLines();
-  ASSERT_EQ(pages.size(), c.lines_per_page.size());
-  int next = 1;
-  for (size_t i = 0; i < pages.size(); ++i) {
-    EXPECT_EQ(pages[i], Lines(next, next + c.lines_per_page[i] - 1)) << "page " << i + 1;
-    next += c.lines_per_page[i];
-  }
-  EXPECT_EQ(Window().scbPag->maximum(), static_cast<int>(c.lines_per_page.size()) - 1);
-  EXPECT_TRUE(messages.shown.empty());
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Texts, PageBreakTest,
-    ::testing::Values(BreakCase{"exactly two pages with CR LF", NumberedLines(20, "\r\n"), {10, 10}},
-                      BreakCase{"exactly two pages with LF", NumberedLines(20, "\n"), {10, 10}},
-                      BreakCase{"exactly two pages, no final line end",
-                                NumberedLines(20, "\r\n", false), {10, 10}},
-                      BreakCase{"one line more", NumberedLines(21, "\r\n"), {10, 10, 1}},
-                      BreakCase{"one page", NumberedLines(10, "\n"), {10}},
-                      BreakCase{"a CR alone ends a line", NumberedLines(12, "\r"), {10, 2}}),
-    CaseName());
 
 TEST_F(PaginationTest, EmptyFileGivesOneBlankPage) {
   App.HeaderText = "Header";
@@ -87,73 +56,36 @@ TEST_F(PaginationTest, AnEofTextLineIsAnOrdinaryLine) {
   EXPECT_EQ(PageLines(), (std::vector<std::vector<std::string>>{{"A", "$EOF", "B"}}));
 }
 
-TEST_F(PaginationTest, HeaderAndPageNumberLayouts) {
-  struct Case {
-    const char* header;
-    bool numbers;
-    std::vector<std::string> page1, page2;
-  };
-  const Case cases[] = {
-      {"Report", false, {"Report", "L1"}, {"Report", "L8"}},
-      {"Report", true, {"Report", "- 1 -", "L1"}, {"Report", "- 2 -", "L8"}},
-      {"", true, {"- 1 -", "L1"}, {"- 2 -", "L8"}},
-      {"", false, {"L1"}, {"L11"}},
-  };
-  for (const Case& c : cases) {
-    App.HeaderText = c.header;
-    App.ShowPageNumbers = c.numbers;
-    Paginate(NumberedLines(20, "\r\n"));
-    std::vector<std::string> page1 = PictureTexts(0), page2 = PictureTexts(1);
-    page1.resize(c.page1.size());
-    page2.resize(c.page2.size());
-    EXPECT_EQ(page1, c.page1) << c.header << c.numbers;
-    EXPECT_EQ(page2, c.page2) << c.header << c.numbers;
-  }
-}
-
-TEST_F(PaginationTest, HeaderFontsAndPlaces) {
+// The pictures show the layout's pages as they come: every run with its text, font and place.
+TEST_F(PaginationTest, PicturesShowTheLaidOutPages) {
   App.HeaderText = "Report";
   App.ShowPageNumbers = true;
-  App.ZoomPercent = 100;
+  App.ZoomPercent = 60;
   WriteSetting("Setup", "HeaderSize", "14");
-  Paginate(NumberedLines(20, "\r\n"));
-  const PagePicture* p1 = Window().picView(0);
-  const PagePicture* p2 = Window().picView(1);
-  auto font_of = [](const PagePicture* p, size_t i) { return p->Fonts()[p->Runs()[i].font]; };
-  EXPECT_EQ(font_of(p1, 0), (PictureFont{"Times New Roman", 14, true, false}));
-  EXPECT_EQ(font_of(p1, 1), (PictureFont{"Times New Roman", 12, true, false}));  // the number
-  EXPECT_EQ(font_of(p2, 0), (PictureFont{"Times New Roman", 6, false, false}));
-  EXPECT_EQ(font_of(p2, 1), (PictureFont{"Times New Roman", 12, true, false}));
-  // Header at the left margin, the number on the same line at the right; the body of every
-  // page starts where page 1's does.
-  EXPECT_FLOAT_EQ(p1->Runs()[0].x, 2 * 567);
-  EXPECT_FLOAT_EQ(p1->Runs()[1].y, p1->Runs()[0].y);
-  EXPECT_GT(p1->Runs()[1].x, p1->WidthTwips() / 2);
-  EXPECT_LT(p1->Runs()[1].x, p1->WidthTwips());
-  EXPECT_FLOAT_EQ(p2->Runs()[2].y, p1->Runs()[2].y);
-  // Seven body lines a page: the header block takes three of the ten slots.
-  EXPECT_EQ(PageLines()[0], Lines(1, 7));
-  EXPECT_EQ(PageLines()[1], Lines(8, 14));
-}
+  Paginate(NumberedLines(25, "\r\n"));
+  ASSERT_EQ(App.LinesPerPage, 10);
 
-TEST_F(PaginationTest, MarginsScaleWithTheZoom) {
-  App.ZoomPercent = 45;
-  App.FontSize = 10;  // 4.5 points: the zoom stays 45
-  Paginate("A\r\n");
-  const PagePicture::Run& run = Window().picView(0)->Runs().at(0);
-  EXPECT_NEAR(run.x, 510.3, 1e-3);
-  EXPECT_NEAR(run.y, 255.15, 1e-3);
-}
-
-TEST_F(PaginationTest, EveryPageGetsABodyLineUnderAHeaderThatFillsIt) {
-  App.HeaderText = "Header";
-  for (double height : {2 * 12 + 2.0 * kPointsPerCm, 3 * 12 + 2.0 * kPointsPerCm, 50.0}) {
-    Paginate(NumberedLines(3, "\r\n"), height);
-    ASSERT_LE(App.LinesPerPage, 3);
-    EXPECT_EQ(PageLines(),
-              (std::vector<std::vector<std::string>>{{"L1"}, {"L2"}, {"L3"}}))
-        << App.LinesPerPage;
+  const Form1& form = Window();
+  PictureMeasure measure(15, 15);
+  const std::vector<layout::Page> pages = LayOutNumberedLines(
+      layout::ScreenPage(App, form.picView(0)->ScaleWidthTwips()), measure, 25);
+  int index = 0;
+  for (const layout::Page& page : pages) {
+    const PagePicture* picture = form.picView(index++);
+    ASSERT_NE(picture, nullptr);
+    ASSERT_EQ(picture->Runs().size(), page.runs.size()) << "page " << index;
+    for (size_t r = 0; r < page.runs.size(); ++r) {
+      const PagePicture::Run& shown = picture->Runs()[r];
+      const layout::Run& laid_out = page.runs[r];
+      EXPECT_EQ(picture->RunText(shown), page.RunText(laid_out));
+      EXPECT_EQ(picture->Fonts()[shown.font], page.RunFont(laid_out));
+      EXPECT_FLOAT_EQ(shown.x, static_cast<float>(laid_out.x));
+      EXPECT_FLOAT_EQ(shown.y, static_cast<float>(laid_out.y));
+    }
   }
+  EXPECT_EQ(index, 4);
+  EXPECT_EQ(form.scbPag->maximum(), 3);
+  EXPECT_EQ(PageLines()[3], Lines(22, 25));
 }
 
 TEST_F(PaginationTest, PageBarStepsAndThePageShownAfterARebuild) {
@@ -185,7 +117,7 @@ TEST_F(PaginationTest, PageBarStepsAndThePageShownAfterARebuild) {
 TEST_F(PaginationTest, ScrollRangeLeavesAFifthOfTheFrame) {
   UseTextFile("text.txt", "A\r\n");
   Form1& form = Window();
-  ASSERT_TRUE(ApplyPrinterSettings());
+  ASSERT_TRUE(ApplyPrinter());
   App.PageWidth = 12000;  // in a frame 7335 twips wide
   form.BuildPages();
   EXPECT_EQ(form.frame->width() * 15, 7335);
@@ -205,7 +137,7 @@ TEST_F(PaginationTest, ClosingDuringARunStopsIt) {
   printer.SetPrintableArea(576, kTenLinePage);
   UseTextFile("text.txt", NumberedLines(100, "\r\n"));
   Form1& form = Window();
-  ASSERT_TRUE(ApplyPrinterSettings());
+  ASSERT_TRUE(ApplyPrinter());
   platform::SetEventLoopSeam(&seam);
   form.BuildPages();
   platform::SetEventLoopSeam(nullptr);
@@ -221,7 +153,7 @@ TEST_F(PaginationTest, ClosingDuringARunStopsIt) {
 
 TEST_F(PaginationTest, TextFilesThatCannotBeReadGiveAMessage) {
   Form1& form = Window();
-  ASSERT_TRUE(ApplyPrinterSettings());
+  ASSERT_TRUE(ApplyPrinter());
   App.TextFilePath = dir.Path();
   App.TextFileName = "missing.txt";
   form.BuildPages();
@@ -248,18 +180,18 @@ TEST_F(PaginationTest, TextFilesThatCannotBeReadGiveAMessage) {
   EXPECT_NE(messages.shown[0].text.find("device"), std::string::npos) << messages.shown[0].text;
 }
 
+// A line of megabytes is read past and kept only as far as the page can show it.
 TEST_F(PaginationTest, AHugeLineIsKeptOnlyAsFarAsAPageCanShow) {
-  // 3 MB without a line end, then a line with a character that a cut would split.
   std::string text(3'000'000, 'x');
-  text += "\r\n" + std::string(kMaxLineBytes - 1, 'y') + "\xC3\xA9" + "tail\r\nlast\r\n";
+  text += "\r\nlast\r\n";
   Paginate(text);
   const auto lines = PageLines().at(0);
-  ASSERT_EQ(lines.size(), 3u);
-  EXPECT_EQ(lines[0], std::string(kMaxLineBytes, 'x'));
-  EXPECT_EQ(lines[1], std::string(kMaxLineBytes - 1, 'y'));  // the split character goes too
-  EXPECT_EQ(lines[2], "last");
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_LT(lines[0].size(), 3000u);
+  EXPECT_EQ(lines[0], std::string(lines[0].size(), 'x'));
+  EXPECT_EQ(lines[1], "last");
   Window().show();
-  Window().picView(0)->repaint();  // draws without laying out megabytes
+  Window().picView(0)->repaint();
 }
 
 TEST_F(PaginationTest, MorePagesThanThePageBarHoldsGiveAClearMessage) {

@@ -22,3 +22,6 @@ bool CBoolean(std::string_view text);
 
 // The text without the spaces at both ends (tabs stay), as names and header texts are trimmed.
 std::string TrimSpaces(std::string_view text);
+
+// The yes/no words as the settings file holds them: "yes" or "no".
+inline const char* YesNo(bool value) { return value ? "yes" : "no"; }

@@ -1,12 +1,12 @@
-#include "platform/recording_printer_device.h"
+#include "support/recording_printer_device.h"
 
 #include "platform/app_error.h"
+#include "platform/units.h"
 #include "platform/text_decode.h"
 
 namespace platform {
 namespace {
 
-constexpr double kTwipsPerPoint = 20;
 
 using Op = RecordingPrinterDevice::Op;
 

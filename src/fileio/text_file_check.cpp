@@ -1,4 +1,4 @@
-#include "view/text_file_check.h"
+#include "fileio/text_file_check.h"
 
 #include "fileio/kernel_io.h"
 #include "platform/app_error.h"

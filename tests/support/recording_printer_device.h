@@ -91,6 +91,7 @@ class RecordingPrinterDevice : public PrinterDevice {
   double TextHeight(const std::string& text) const override;
   double TextWidth(const std::string& text) const override;
 
+  double Dpi() const override { return dpi_; }
   std::string DeviceName() const override { return device_name_; }
   std::string Port() const override { return port_; }
 
@@ -100,6 +101,7 @@ class RecordingPrinterDevice : public PrinterDevice {
   void SetCurrentY(double y) override { y_ = ToPoints(y); }
 
   void Print(const std::string& text, bool line_end) override;
+  void StartDoc() override { BeginDocument(); }
   void NewPage() override;
   void EndDoc() override;
   void AbortDoc() override;

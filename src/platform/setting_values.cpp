@@ -1,4 +1,4 @@
-#include "app/setting_values.h"
+#include "platform/setting_values.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,0 +1,48 @@
+#include "layout/layout_state.h"
+
+#include "layout/page_rules.h"
+#include "platform/units.h"
+#include "platform/setting_values.h"
+#include "platform/settings_access.h"
+
+namespace layout {
+namespace {
+
+PageSpec CommonPage(const LayoutState& state) {
+  PageSpec spec;
+  spec.margin_left_cm = state.MarginLeftRight;
+  spec.margin_top_cm = state.MarginTopBottom;
+  spec.body = state.BodyFont();
+  spec.lines_per_page = state.LinesPerPage;
+  return spec;
+}
+
+}  // namespace
+
+PageSpec ScreenPage(const LayoutState& state, double picture_width) {
+  PageSpec spec = CommonPage(state);
+  spec.units_per_cm = kTwipsPerCm;
+  spec.zoom_percent = state.ZoomPercent;
+  spec.page_width = picture_width;
+  spec.max_pages = kMaxViewPages;
+  return spec;
+}
+
+PageSpec PaperPage(const LayoutState& state, double printable_width) {
+  PageSpec spec = CommonPage(state);
+  spec.units_per_cm = kPointsPerCm;
+  spec.page_width = printable_width;
+  return spec;
+}
+
+HeaderSettings CurrentHeader(const LayoutState& state, platform::SettingsAccess& settings,
+                             int32_t page_number) {
+  HeaderSettings header;
+  header.text = state.HeaderText;
+  header.page_numbers = state.ShowPageNumbers;
+  if (page_number == 1 && !header.text.empty())
+    header.first_page_size = ParseNumber(settings.Read("Setup", "HeaderSize", "11"));
+  return header;
+}
+
+}  // namespace layout

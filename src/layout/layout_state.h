@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "layout/page_spec.h"
+
+namespace platform {
+class SettingsAccess;
+}
+
+namespace layout {
+
+// The layout settings the program runs with (from the settings file, changed by the window's
+// switches and commands) and the page geometry derived from the printer.
+struct LayoutState {
+  float ZoomPercent = 0;      // per cent, 40..100
+  float MarginLeftRight = 0;  // left margin of the text lines, cm
+  float MarginTopBottom = 0;  // top and bottom margin, cm
+  int16_t Orientation = 0;    // 1 portrait, 2 landscape
+  bool ShowPageNumbers = false;
+  std::string HeaderText;     // empty: no header
+  std::string FontName;
+  float FontSize = 0;         // points
+  bool FontBold = false;
+  bool FontItalic = false;
+
+  float PageAspect = 0;       // printable height / printable width
+  int16_t LinesPerPage = 0;   // body lines between the top and bottom margins
+  float PageWidth = 0;        // page picture at the current zoom, twips
+  float PageHeight = 0;
+  float FullPageWidth = 0;    // page picture at 100 per cent, twips
+
+  FontSpec BodyFont() const { return FontSpec{FontName, FontSize, FontBold, FontItalic}; }
+};
+
+// The page on the screen: twips, at the zoom, `picture_width` twips wide; as many pages as the
+// page bar counts.
+PageSpec ScreenPage(const LayoutState& state, double picture_width);
+// The page on paper: points, at scale 1, `printable_width` points wide.
+PageSpec PaperPage(const LayoutState& state, double printable_width);
+
+// The header block of page `page_number` as the state and the settings file say now; the first
+// page's header size is read from the settings file anew for every first page.
+HeaderSettings CurrentHeader(const LayoutState& state, platform::SettingsAccess& settings,
+                             int32_t page_number);
+
+}  // namespace layout

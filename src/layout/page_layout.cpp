@@ -1,0 +1,204 @@
+#include "layout/page_layout.h"
+
+#include <limits>
+#include <stdexcept>
+
+#include "layout/page_rules.h"
+#include "platform/app_error.h"
+#include "platform/text_decode.h"
+#include "platform/utf8_cut.h"
+
+namespace layout {
+namespace {
+
+size_t Utf8SequenceLength(unsigned char lead) {
+  if (lead < 0xC0) return 1;
+  if (lead < 0xE0) return 2;
+  if (lead < 0xF0) return 3;
+  return 4;
+}
+
+// How much of a run can show in `room` before the right edge: a glyph that shows is a device
+// pixel wide at the least (some room left for marks of no width), so a long line is kept only
+// as far as it can reach the edge. Counted in characters, cut between them.
+size_t ShownBytes(std::string_view utf8, double room, double pixel) {
+  if (!(room > 0)) return 0;
+  const double most = pixel > 0 ? 2.0 * room / pixel + 16 : static_cast<double>(utf8.size());
+  if (static_cast<double>(utf8.size()) <= most) return utf8.size();
+  const size_t characters = static_cast<size_t>(most);
+  size_t bytes = 0;
+  for (size_t n = 0; n < characters && bytes < utf8.size(); ++n)
+    bytes += Utf8SequenceLength(static_cast<unsigned char>(utf8[bytes]));
+  return std::min(bytes, utf8.size());
+}
+
+}  // namespace
+
+PageCursor::PageCursor(const PageSpec& spec, TextMeasure& measure, int32_t number)
+    : spec_(spec), measure_(measure), font_(spec.BodyFont()) {
+  line_height_ = measure_.LineHeight(font_);
+  page_.number = number;
+}
+
+void PageCursor::SetFont(const FontSpec& font) {
+  const double height = measure_.LineHeight(font);  // raises before anything changes
+  font_ = font;
+  line_height_ = height;
+}
+
+void PageCursor::SetFontName(const std::string& name) {
+  FontSpec font = font_;
+  font.name = name;
+  SetFont(font);
+}
+
+void PageCursor::SetFontSize(float points) {
+  FontSpec font = font_;
+  font.size = points;
+  SetFont(font);
+}
+
+void PageCursor::SetFontBold(bool bold) { SetFont({font_.name, font_.size, bold, font_.italic}); }
+
+void PageCursor::SetFontItalic(bool italic) {
+  SetFont({font_.name, font_.size, font_.bold, italic});
+}
+
+double PageCursor::TextWidth(std::string_view text) {
+  return measure_.TextWidth(font_, platform::DecodeToUtf8(text));
+}
+
+uint16_t PageCursor::FontIndex() {
+  std::vector<FontSpec>& fonts = page_.fonts;
+  if (!fonts.empty() && fonts.back() == font_) return static_cast<uint16_t>(fonts.size() - 1);
+  for (size_t i = 0; i < fonts.size(); ++i)
+    if (fonts[i] == font_) return static_cast<uint16_t>(i);
+  if (fonts.size() >= std::numeric_limits<uint16_t>::max()) throw OverflowError();
+  fonts.push_back(font_);
+  return static_cast<uint16_t>(fonts.size() - 1);
+}
+
+void PageCursor::Print(std::string_view bytes, bool line_end) {
+  if (!bytes.empty()) {
+    const std::string text = platform::DecodeToUtf8(bytes);
+    const size_t shown =
+        ShownBytes(text, spec_.page_width - CurrentX, measure_.PixelWidth());
+    if (shown > 0) {
+      if (page_.text.size() + shown > std::numeric_limits<uint32_t>::max()) throw OverflowError();
+      page_.runs.push_back(Run{CurrentX, CurrentY, static_cast<uint32_t>(page_.text.size()),
+                               static_cast<uint32_t>(shown), FontIndex()});
+      page_.text.append(text, 0, shown);
+    }
+    if (!line_end) CurrentX += measure_.TextWidth(font_, std::string_view(text).substr(0, shown));
+  }
+  if (line_end) {
+    CurrentX = 0;
+    CurrentY += line_height_;
+  }
+}
+
+void LayOutPageHeader(PageCursor& page, const HeaderSettings& header, int32_t page_number,
+                      int32_t& line_count) {
+  const PageSpec& spec = page.Spec();
+  const std::string number = "- " + std::to_string(page_number) + " -";
+  auto number_x = [&] {
+    return spec.page_width - page.TextWidth(number) - page.TextWidth("XXX");
+  };
+  auto block_end = [&] {
+    page.Print("", true);
+    page.Print("", true);
+    line_count = 3;
+  };
+  try {
+    if (!header.text.empty()) {
+      page.SetFontName("Times New Roman");
+      page.SetFontItalic(false);
+      if (page_number == 1) {
+        page.SetFontSize(spec.Points(header.first_page_size));
+        page.SetFontBold(true);
+        page.CurrentX = spec.LeftMargin();
+        page.Print(header.text, false);
+        if (!header.page_numbers) block_end();  // else the number ends the line
+      } else {
+        page.SetFontSize(spec.Points(6));
+        page.SetFontBold(false);
+        page.CurrentX = spec.LeftMargin();
+        page.Print(header.text, false);
+        if (header.page_numbers) {
+          page.SetFontSize(spec.Points(spec.body.size));
+          page.SetFontBold(true);
+          page.CurrentX = number_x();
+          page.Print(number, false);
+        }
+        block_end();
+      }
+    }
+    if (header.page_numbers && (page_number == 1 || header.text.empty())) {
+      page.SetFontName("Times New Roman");
+      page.SetFontSize(spec.Points(spec.body.size));
+      page.SetFontBold(true);
+      page.SetFontItalic(false);
+      page.CurrentX = number_x();
+      page.Print(number, false);
+      block_end();
+    }
+  } catch (const std::exception&) {
+    // A header the device cannot draw (a size it refuses, say) is left as far as it got.
+  }
+  try {
+    page.SetFont(spec.BodyFont());
+  } catch (const std::exception&) {
+  }
+}
+
+PageLayout::PageLayout(PageSpec spec, TextMeasure& measure, HeaderStep header)
+    : spec_(std::move(spec)), measure_(measure), header_(std::move(header)) {}
+
+bool PageLayout::AddLine(std::string_view line, bool end_marker, bool more_follows) {
+  if (break_pending_) {
+    if (end_marker && !more_follows) return true;  // no page is begun for the end marker
+    FinishPage();
+    break_pending_ = false;
+    if (spec_.max_pages > 0 && page_number_ >= spec_.max_pages) return false;
+    new_page_ = true;
+    line_count_ = 0;
+  }
+  if (new_page_) {
+    ++page_number_;
+    page_.emplace(spec_, measure_, page_number_);
+    page_->CurrentY = spec_.TopMargin();
+    if (header_) header_(*page_, page_number_, line_count_);
+    if (page_number_ == 1) {
+      body_top_ = page_->CurrentY;
+    } else {
+      page_->CurrentY = body_top_;
+    }
+    new_page_ = false;
+  }
+  if (!end_marker) {
+    page_->CurrentX = spec_.LeftMargin();
+    page_->Print(line.substr(0, platform::Utf8CutLength(line, kMaxLineBytes)), true);
+    ++line_count_;
+  }
+  if (PageIsFull(line_count_, spec_.lines_per_page) && more_follows) break_pending_ = true;
+  return true;
+}
+
+void PageLayout::Finish() {
+  if (page_) FinishPage();
+  break_pending_ = false;
+}
+
+void PageLayout::FinishPage() {
+  finished_.push_back(page_->Take());
+  page_.reset();
+}
+
+std::optional<Page> PageLayout::TakeFinishedPage() {
+  if (finished_.empty()) return std::nullopt;
+  Page page = std::move(finished_.front());
+  finished_.pop_front();
+  return page;
+}
+
+}  // namespace layout

@@ -1,0 +1,132 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "layout/page_spec.h"
+#include "layout/text_measure.h"
+
+// The one page layout of the program: lines of text in, pages of positioned runs out. The page
+// view and the print job feed it the same lines with the same settings, at their own scale and
+// through their own device's measure, so a page on the screen holds what the printed page holds.
+namespace layout {
+
+// One text drawn at one place in one font; x and y are its top-left corner, in the page's unit.
+struct Run {
+  double x = 0, y = 0;
+  uint32_t offset = 0, length = 0;  // into the page's text
+  uint16_t font = 0;                // into the page's fonts
+};
+
+struct Page {
+  int32_t number = 0;  // from 1
+  std::vector<FontSpec> fonts;
+  std::vector<Run> runs;
+  std::string text;  // UTF-8
+
+  std::string_view RunText(const Run& run) const {
+    return std::string_view(text).substr(run.offset, run.length);
+  }
+  const FontSpec& RunFont(const Run& run) const { return fonts[run.font]; }
+};
+
+// The page being laid out, with a current position and font as a drawing surface has them.
+class PageCursor {
+ public:
+  PageCursor(const PageSpec& spec, TextMeasure& measure, int32_t number);
+
+  const PageSpec& Spec() const { return spec_; }
+  int32_t Number() const { return page_.number; }
+
+  // The current font. A size the device cannot realise raises 380 and changes nothing.
+  void SetFontName(const std::string& name);
+  void SetFontSize(float points);
+  void SetFontBold(bool bold);
+  void SetFontItalic(bool italic);
+  void SetFont(const FontSpec& font);
+  const FontSpec& Font() const { return font_; }
+
+  // The width of a text (bytes as read) in the current font.
+  double TextWidth(std::string_view text);
+
+  double CurrentX = 0;
+  double CurrentY = 0;
+
+  // Lays a text (bytes as read: UTF-8, else Windows-1252) with its top-left corner at the
+  // current position, keeping of it only what can show before the page's right edge. With a
+  // line end the position then goes to x 0 and one line of the current font down; without, to
+  // right behind the text.
+  void Print(std::string_view text, bool line_end);
+
+  Page Take() { return std::move(page_); }
+
+ private:
+  uint16_t FontIndex();
+
+  const PageSpec& spec_;
+  TextMeasure& measure_;
+  FontSpec font_;
+  double line_height_ = 0;
+  Page page_;
+};
+
+// The header block at the top of one page: the header line (page 1 in its own size and bold,
+// later pages in 6 points), the page number "- n -" at the right, ending one width of "XXX"
+// before the page's right edge, and an empty line. `line_count` becomes 3 when a block was laid
+// out. A size the device refuses leaves the block as far as it got. The body font is restored.
+void LayOutPageHeader(PageCursor& page, const HeaderSettings& header, int32_t page_number,
+                      int32_t& line_count);
+
+// Lays the text out page by page, one line at a time as it is read, so that the callers keep
+// their own progress, yields and cancel between lines.
+//
+// A page holds `lines_per_page` line slots; a header block takes three. A page is broken when
+// it is full and more text follows, and the next page is begun by the next line, so a text that
+// ends exactly at a page end gets no empty page after it. The body of every page starts where
+// page 1's body started under its header.
+class PageLayout {
+ public:
+  // Lays out the header block of a page (DrawPageHeader on the screen, PrintPageHeader on
+  // paper): the header settings are theirs to take as the page begins.
+  using HeaderStep = std::function<void(PageCursor& page, int32_t page_number, int32_t& lines)>;
+
+  PageLayout(PageSpec spec, TextMeasure& measure, HeaderStep header);
+  PageLayout(const PageLayout&) = delete;
+  PageLayout& operator=(const PageLayout&) = delete;
+
+  // One line as the reader gave it. `end_marker`: the reader reported the end instead of a
+  // line (the first page is begun by it all the same, without a body line). `more_follows`:
+  // the file is not at its end after this line. False when the line would begin a page beyond
+  // the spec's page limit: the full page is finished, the line is not laid out.
+  bool AddLine(std::string_view line, bool end_marker, bool more_follows);
+
+  // The text has ended: the page being filled, if one was begun, is finished.
+  void Finish();
+
+  // The oldest finished page not taken yet.
+  std::optional<Page> TakeFinishedPage();
+
+  int32_t PagesBegun() const { return page_number_; }
+  const PageSpec& Spec() const { return spec_; }
+
+ private:
+  void FinishPage();
+
+  PageSpec spec_;
+  TextMeasure& measure_;
+  HeaderStep header_;
+  std::optional<PageCursor> page_;
+  std::deque<Page> finished_;
+  int32_t page_number_ = 0;
+  int32_t line_count_ = 0;
+  bool new_page_ = true;
+  bool break_pending_ = false;
+  double body_top_ = 0;
+};
+
+}  // namespace layout

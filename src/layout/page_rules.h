@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// The rules that decide how many lines a page holds and how much of a line is kept, shared by
+// the page view and the print job through the layout.
+namespace layout {
+
+// Body lines between the margins: (printable height - 2 x margin) / line height, ties to even.
+// Raises Overflow (6) outside the 16-bit range and 11 for a line height of 0.
+int16_t ComputeLinesPerPage(double printable_height_points, float margin_cm,
+                            double line_height_points);
+
+// A page is full once its line slots (a header block counts three) reach the lines per page.
+// Checked after each body line, so a page always gets at least one body line, also when the
+// header block alone takes every slot.
+inline bool PageIsFull(int32_t line_count, int32_t lines_per_page) {
+  return line_count >= lines_per_page;
+}
+
+// The zoomed page width, unless it strays more than 10 per cent from the full width scaled by
+// the zoom, which then stands instead.
+float PlausiblePageWidth(float derived_width, float zoom_percent, float full_page_width);
+
+// Division as the layout's arithmetic does it: a zero divisor raises "Division by zero" (11).
+double CheckedDivide(double numerator, double denominator);
+
+// Of a longer text line this many bytes are kept: more than any page can show across its width,
+// and little enough that a file without line ends cannot fill the memory.
+inline constexpr size_t kMaxLineBytes = 65536;
+
+// The page view's page bar counts in 16 bits: a layout for it holds at most this many pages.
+inline constexpr int32_t kMaxViewPages = 32768;
+
+}  // namespace layout

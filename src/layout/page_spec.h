@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// What the layout needs to know of a page: its unit, scale, margins, width, body font and the
+// number of line slots. The screen lays out in twips at the zoom, paper in points at scale 1.
+namespace layout {
+
+// A font as the layout asks for it; the device realises the size as it can.
+struct FontSpec {
+  std::string name;
+  float size = 0;  // points
+  bool bold = false;
+  bool italic = false;
+  bool operator==(const FontSpec&) const = default;
+};
+
+struct PageSpec {
+  double units_per_cm = 0;            // 567 twips on screen, 28.346 points on paper
+  std::optional<float> zoom_percent;  // on screen; sizes and margins are scaled by it
+  float margin_left_cm = 0;
+  float margin_top_cm = 0;
+  double page_width = 0;              // printable width, in the page's unit
+  FontSpec body;                      // unscaled
+  int32_t lines_per_page = 0;
+  int32_t max_pages = 0;              // 0: no limit
+
+  // A font size at this page's scale: zoom x size / 100 in single precision on screen.
+  float Points(float points) const;
+  // The margins at this page's scale, in its unit.
+  float LeftMargin() const;
+  float TopMargin() const;
+  // The body font at this page's scale.
+  FontSpec BodyFont() const;
+};
+
+// The header block of one page, as the settings stand when the page begins.
+struct HeaderSettings {
+  std::string text;            // empty: no header line
+  bool page_numbers = false;
+  float first_page_size = 11;  // points, page 1's header, unscaled
+};
+
+}  // namespace layout

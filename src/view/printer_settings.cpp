@@ -1,0 +1,49 @@
+#include "view/printer_settings.h"
+
+#include <string>
+
+#include "layout/page_rules.h"
+#include "platform/units.h"
+#include "platform/app_error.h"
+#include "platform/message_box.h"
+#include "platform/number_format.h"
+#include "platform/printer_device.h"
+#include "platform/screen.h"
+#include "view/main_window.h"
+
+bool ApplyPrinterSettings(platform::PrinterDevice& printer, layout::LayoutState& layout,
+                          Form1& window) {
+  bool result = false;
+  try {
+    platform::SetBusyPointer(true);
+    printer.SetScaleMode(platform::ScaleMode::Points);
+    printer.SetOrientation(layout.Orientation);
+    printer.SetFontName(layout.FontName);
+    printer.SetFontSize(layout.FontSize);
+    printer.SetFontBold(layout.FontBold);
+    printer.SetFontItalic(layout.FontItalic);
+    window.UsePrinter(printer);
+
+    // The page picture at 100 per cent, in whole pixels: its proportions are the page's.
+    PagePicture* picture = window.picView(0);
+    picture->SetWidthTwips(printer.ScaleWidth() * kTwipsPerPoint);
+    picture->SetHeightTwips(printer.ScaleHeight() * kTwipsPerPoint);
+    layout.PageAspect =
+        static_cast<float>(layout::CheckedDivide(picture->HeightTwips(), picture->WidthTwips()));
+
+    result = window.PictureSize(true) && window.PictureSize(false);
+  } catch (const AppError& e) {
+    std::string text;
+    if (e.Number == kErrOverflow || e.Number == kErrInvalidProperty) {
+      text = "FontName= '" + layout.FontName + "'\rFontSize= " +
+             platform::FormatReal(layout.FontSize) + "\r\rNot valid Font settings.";
+    } else {
+      text = "Warning! " + e.Description + " (" + std::to_string(e.Number) + ")";
+    }
+    platform::SetBusyPointer(false);
+    platform::ShowMessage(text, platform::MessageIcon::Exclamation, "Error Printer Setting");
+    return false;
+  }
+  platform::SetBusyPointer(false);
+  return result;
+}
