@@ -1,6 +1,7 @@
 // Lays a generated text of 200,000 lines (CR LF, about 8 MB) out into page pictures with the
 // real pagination on real widgets (offscreen), at zoom 40 with header and page numbers, and
-// prints the time until the first page is drawn, the time of the whole run and the peak memory.
+// prints the time until the first page is drawn, the time of the whole run and the peak memory;
+// then the same text through the reader and the layout alone, without widgets.
 #include <sys/resource.h>
 
 #include <QApplication>
@@ -12,12 +13,13 @@
 #include <fstream>
 #include <string>
 
-#include "app/app_state.h"
-#include "app/wiring.h"
-#include "platform/app_dir.h"
-#include "support/recording_printer_device.h"
-#include "view/main_window.h"
-#include "view/printer_settings.h"
+#include "app/settings.h"
+#include "bench/bench_window.h"
+#include "fileio/kernel_io.h"
+#include "layout/layout_state.h"
+#include "layout/page_layout.h"
+#include "layout/page_rules.h"
+#include "view/picture_measure.h"
 
 namespace {
 
@@ -38,6 +40,33 @@ std::string MakeText(const std::string& dir, int lines) {
   return name;
 }
 
+// The reader and the layout as the pagination drives them, with the screen's measure and no
+// page pictures; the number of pages laid out.
+int LayOutAlone(const std::string& name, double page_width) {
+  PictureMeasure measure(15, 15);
+  layout::PageLayout laid(layout::ScreenPage(App, page_width), measure,
+                          [](layout::PageCursor& page, int32_t number, int32_t& lines) {
+                            layout::LayOutPageHeader(
+                                page, layout::CurrentHeader(App, ProgramSettings(), number),
+                                number, lines);
+                          });
+  cKernelIO reader;
+  const int32_t handle = reader.Open_(name, 1, 1, 2);
+  std::string line;
+  bool at_end = false;
+  int pages = 0;
+  while (!reader.EOF_(handle) && !at_end) {
+    int32_t bytes = 0;
+    reader.Line_Input(handle, line, bytes, true, &at_end, layout::kMaxLineBytes);
+    laid.AddLine(line, at_end, !reader.EOF_(handle));
+    while (laid.TakeFinishedPage()) ++pages;
+  }
+  laid.Finish();
+  while (laid.TakeFinishedPage()) ++pages;
+  reader.Close_(-1);
+  return pages;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -48,28 +77,12 @@ int main(int argc, char** argv) {
   char pattern[] = "/tmp/folvane-bench-XXXXXX";
   const std::string dir = mkdtemp(pattern);
   const std::string text = MakeText(dir, lines);
-  platform::SetProgramDirectoryOverride(dir + "/");
-
-  platform::RecordingPrinterDevice printer;  // A4 less quarter-inch margins, 600 dpi
-  printer.SetPrintableArea(559, 806);
-  platform::SetPrinterOverride(&printer);
-
-  App.AppDir = dir + "/";
-  App.TextFilePath = dir + "/";
-  App.TextFileName = "bench.txt";
-  App.FontName = "Courier New";
-  App.FontSize = 11;
-  App.ZoomPercent = 40;
-  App.MarginLeftRight = 2;
-  App.MarginTopBottom = 1;
-  App.Orientation = 1;
-  App.TwipsPerPixelX = App.TwipsPerPixelY = 15;
-
-  Form1& form = MainWindow();
-  form.Load();
+  platform::RecordingPrinterDevice printer;
+  Form1* window = OpenBenchWindow(dir, "bench.txt", printer);
+  if (!window) return 1;
+  Form1& form = *window;
   App.HeaderText = "Folvane bench: maintenance log";
   App.ShowPageNumbers = true;
-  if (!ApplyPrinterSettings(printer, App, form)) return 1;
   form.show();
   QApplication::processEvents();
 
@@ -92,8 +105,13 @@ int main(int argc, char** argv) {
   std::printf("whole run: %.1f ms\n", Ms(end - start));
   std::printf("peak memory: %.1f MB\n", usage.ru_maxrss / 1024.0);
 
-  Form1::Destroy();
-  platform::SetPrinterOverride(nullptr);
+  const Clock::time_point alone_start = Clock::now();
+  const int alone_pages = LayOutAlone(text, form.picView(0)->ScaleWidthTwips());
+  const Clock::time_point alone_end = Clock::now();
+  std::printf("layout alone (reader and layout, no widgets): %.1f ms, pages: %d\n",
+              Ms(alone_end - alone_start), alone_pages);
+
+  CloseBenchWindow();
   std::filesystem::remove_all(dir);
   return 0;
 }

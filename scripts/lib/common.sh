@@ -66,7 +66,8 @@ clear_finished_runs() {
   done
 }
 
+# build_project [CMAKE_OPTION]...: configures build/ with the options given and builds it.
 build_project() {
-  cmake -S "$FOLVANE_ROOT" -B "$FOLVANE_ROOT/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake -S "$FOLVANE_ROOT" -B "$FOLVANE_ROOT/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
   cmake --build "$FOLVANE_ROOT/build" -j"$(jobs)"
 }

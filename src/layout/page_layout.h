@@ -102,7 +102,7 @@ class PageLayout {
   // One line as the reader gave it. `end_marker`: the reader reported the end instead of a
   // line (the first page is begun by it all the same, without a body line). `more_follows`:
   // the file is not at its end after this line. False when the line would begin a page beyond
-  // the spec's page limit: the full page is finished, the line is not laid out.
+  // the page limit of the PageSpec: the full page is finished, the line is not laid out.
   bool AddLine(std::string_view line, bool end_marker, bool more_follows);
 
   // The text has ended: the page being filled, if one was begun, is finished.

@@ -15,7 +15,8 @@ class AppError : public std::runtime_error {
   std::string Description;
 };
 
-// The numbers the toolkit itself raises.
+// The numbers of the devices' and the arithmetic's own failures: an overflow, a property value
+// refused, a printer that cannot be reached.
 inline constexpr int32_t kErrOverflow = 6;
 inline constexpr int32_t kErrInvalidProperty = 380;
 inline constexpr int32_t kErrPrinter = 482;

@@ -6,8 +6,8 @@
 
 #include "platform/app_error.h"
 
-// Conversions from floating point to integer round to nearest with ties to even, as the
-// toolkit's integer conversions do. The checked forms raise Overflow (6) out of range; the
+// Conversions from floating point to integer round to nearest with ties to even, everywhere in
+// the program. The checked forms raise Overflow (6) out of range; the
 // clamped forms are for values read from the settings file, which must never stop the program.
 
 template <typename Int>

@@ -3,10 +3,11 @@
 #include <cstdint>
 #include <string>
 
-// Operating-system errors in the Win32 code vocabulary that the file class tells apart. errno
-// becomes one of these codes here and nowhere else; FormatSystemError gives a code's message.
-// An errno without a Win32 twin becomes kErrnoCodeBase + errno (Win32 keeps bit 29 free for
-// codes of applications), so its own message is not lost.
+// The codes of the operating-system failures the file class tells apart (2 file not found,
+// 5 access denied, 32 sharing violation, ...): the numbers its errors and messages are built on.
+// errno becomes one of these codes here and nowhere else; FormatSystemError gives a code's
+// message. An errno without a code of its own becomes kErrnoCodeBase + errno (bit 29, which no
+// code uses), so its own message is not lost.
 namespace platform {
 
 inline constexpr int32_t kErrorFileNotFound = 2;
