@@ -18,6 +18,7 @@
 #include "fileio/kernel_io.h"
 #include "layout/layout_state.h"
 #include "layout/page_layout.h"
+#include "layout/paper_measure.h"
 #include "layout/page_rules.h"
 #include "view/picture_measure.h"
 
@@ -44,12 +45,14 @@ std::string MakeText(const std::string& dir, int lines) {
 // page pictures; the number of pages laid out.
 int LayOutAlone(const std::string& name, double page_width) {
   PictureMeasure measure(15, 15);
+  layout::PaperMeasure paper;
   layout::PageLayout laid(layout::ScreenPage(App, page_width), measure,
                           [](layout::PageCursor& page, int32_t number, int32_t& lines) {
                             layout::LayOutPageHeader(
                                 page, layout::CurrentHeader(App, ProgramSettings(), number),
                                 number, lines);
-                          });
+                          },
+                          &paper);
   cKernelIO reader;
   const int32_t handle = reader.Open_(name, 1, 1, 2);
   std::string line;

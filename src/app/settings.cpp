@@ -44,6 +44,8 @@ void WriteDefaultSettings(const WindowPlacementSource& window) {
   WriteSetting("Setup", "Header", "");
   WriteSetting("Setup", "HeaderSize", "11");
   WriteSetting("Setup", "NumberPage", "yes");
+  WriteSetting("Setup", "TabSize", "8");
+  WriteSetting("Setup", "Wrap", "yes");
 }
 
 namespace {

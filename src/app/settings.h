@@ -12,7 +12,8 @@ class WindowPlacementSource;
 //   [Margins]     LeftRight, TopBottom margins, cm (real)
 //   [Font]        Name, Size, Bold, Italic
 //   [Window]      Left, Top, Height, Width (twips, real), Maximized (yes/no)
-//   [Setup]       Orientation (1/2), Zoom ("0.0##"), Header, HeaderSize (points), NumberPage
+//   [Setup]       Orientation (1/2), Zoom ("0.0##"), Header, HeaderSize (points), NumberPage,
+//                 TabSize (1..16), Wrap (yes/no)
 
 inline constexpr const char* kSettingsFileName = "FOLVANE.INI";
 
@@ -30,7 +31,7 @@ void WriteSetting(const std::string& section, const std::string& key, const std:
 // True when the name names an existing file that is not a directory.
 bool ExistFile(const std::string& name);
 
-// Writes all eighteen keys with their defaults, in the file's order; the window keys take the
+// Writes all twenty keys with their defaults, in the file's order; the window keys take the
 // window's current place and size.
 void WriteDefaultSettings(const WindowPlacementSource& window);
 

@@ -89,6 +89,9 @@ void ReadLayoutSettings() {
   App.Orientation = RoundClamped<int16_t>(LeadingNumber(ReadSetting("Setup", "Orientation", "1")));
   if (App.Orientation < 1) App.Orientation = 1;
   App.HeaderText = ReadSetting("Setup", "Header", "");
+  // A tab stop every 1 to 16 columns; anything else is the usual 8.
+  const double tab_size = LeadingNumber(ReadSetting("Setup", "TabSize", "8"));
+  App.TabSize = tab_size >= 1 && tab_size <= 16 ? RoundClamped<int16_t>(tab_size) : 8;
   App.FontBold = CBoolean(ReadSetting("Font", "Bold", "no"));
   App.FontItalic = CBoolean(ReadSetting("Font", "Italic", "no"));
 }

@@ -34,8 +34,11 @@ size_t g_line_buffer_size = kDefaultLineBufferSize;
 // `data`; the system's position is then base + end, and the reader's (what Seek_ reports) is
 // base + pos. Any other kind of file (pipe, device) is read a byte at a time, as the system
 // position is all there is and cannot be put back.
+enum class Encoding : uint8_t { kUndecided, kBytes, kUtf16LE, kUtf16BE };
+
 struct HandleState {
   bool buffered = false;
+  Encoding encoding = Encoding::kUndecided;
   int64_t base = 0;      // file offset of data[0]
   size_t pos = 0;        // next byte to consume
   size_t end = 0;        // bytes held
@@ -172,6 +175,125 @@ const char* FindLineEnd(const char* first, const char* last) {
 
 enum class LineResult { kLine, kEnd, kFailed };
 
+// The next byte of the handle's text, consumed; -1 at the end, -2 when the read failed.
+int NextByte(int32_t h, HandleState& s, int64_t& consumed) {
+  if (s.pos == s.end) {
+    if (!Refill(h, s)) return -2;
+    if (s.end == 0) return -1;
+  }
+  ++consumed;
+  return static_cast<unsigned char>(s.data[s.pos++]);
+}
+
+// How the text of a regular file is encoded, decided when its first line is read from its
+// start: a UTF-16 byte-order mark (either order) makes its lines UTF-16, decoded to UTF-8; a
+// UTF-8 mark is passed over; anything else is read as bytes. The mark is never part of a line.
+void DecideEncoding(int32_t h, HandleState& s, int64_t& consumed) {
+  if (s.encoding != Encoding::kUndecided) return;
+  s.encoding = Encoding::kBytes;
+  if (!s.buffered || s.Consumed() != 0) return;
+  unsigned char mark[3] = {0, 0, 0};
+  ssize_t got;
+  do {
+    got = pread(h, mark, sizeof mark, 0);
+  } while (got < 0 && errno == EINTR);
+  size_t skip = 0;
+  if (got >= 2 && mark[0] == 0xFF && mark[1] == 0xFE) {
+    s.encoding = Encoding::kUtf16LE;
+    skip = 2;
+  } else if (got >= 2 && mark[0] == 0xFE && mark[1] == 0xFF) {
+    s.encoding = Encoding::kUtf16BE;
+    skip = 2;
+  } else if (got == 3 && mark[0] == 0xEF && mark[1] == 0xBB && mark[2] == 0xBF) {
+    skip = 3;
+  }
+  for (size_t i = 0; i < skip; ++i) NextByte(h, s, consumed);
+}
+
+// The next UTF-16 unit of the handle, not consumed: -1 when fewer than two bytes are left.
+int32_t PeekUnit(int32_t h, const HandleState& s) {
+  unsigned char b[2];
+  if (s.pos + 2 <= s.end) {
+    b[0] = static_cast<unsigned char>(s.data[s.pos]);
+    b[1] = static_cast<unsigned char>(s.data[s.pos + 1]);
+  } else {
+    ssize_t got;
+    do {
+      got = pread(h, b, 2, s.Consumed());
+    } while (got < 0 && errno == EINTR);
+    if (got != 2) return -1;
+  }
+  return s.encoding == Encoding::kUtf16LE ? b[0] | (b[1] << 8) : (b[0] << 8) | b[1];
+}
+
+// Consumes one UTF-16 unit: -1 at the end, -2 when a read failed; a lone last byte is U+FFFD.
+int32_t NextUnit(int32_t h, HandleState& s, int64_t& consumed) {
+  const int first = NextByte(h, s, consumed);
+  if (first < 0) return first;
+  const int second = NextByte(h, s, consumed);
+  if (second == -2) return -2;
+  if (second == -1) return 0xFFFD;
+  return s.encoding == Encoding::kUtf16LE ? first | (second << 8) : (first << 8) | second;
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// The next line of a UTF-16 text, decoded to UTF-8, with the line ends of bytes (CR, LF,
+// CR LF, SUB) found among its characters.
+LineResult ReadLine16(int32_t h, HandleState& s, std::string& line, int64_t& consumed, int& err,
+                      size_t max_kept) {
+  bool began = false;
+  for (;;) {
+    const int32_t unit = NextUnit(h, s, consumed);
+    if (unit == -2) {
+      err = errno;
+      s.failed = true;
+      return LineResult::kFailed;
+    }
+    if (unit == -1) return began ? LineResult::kLine : LineResult::kEnd;
+    if (unit == '\r') {
+      if (PeekUnit(h, s) == '\n') NextUnit(h, s, consumed);
+      return LineResult::kLine;
+    }
+    if (unit == '\n') return LineResult::kLine;
+    if (unit == 0x1A) {
+      if (!began && PeekUnit(h, s) < 0) return LineResult::kEnd;  // the old end-of-file mark
+      return LineResult::kLine;
+    }
+    began = true;
+    char32_t c = static_cast<char32_t>(unit);
+    if (unit >= 0xD800 && unit < 0xDC00) {
+      const int32_t low = PeekUnit(h, s);
+      if (low >= 0xDC00 && low < 0xE000) {
+        NextUnit(h, s, consumed);
+        c = 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) +
+            (static_cast<char32_t>(low) - 0xDC00);
+      } else {
+        c = 0xFFFD;
+      }
+    } else if (unit >= 0xDC00 && unit < 0xE000) {
+      c = 0xFFFD;
+    }
+    if (line.size() + 4 <= max_kept) AppendUtf8(line, c);
+  }
+}
+
 // Gathers the next line into `line` (which comes empty) and counts the bytes consumed.
 LineResult ReadLine(int32_t h, std::string& line, int64_t& consumed, int& err, size_t max_kept) {
   HandleState* s = Acquire(h, err);
@@ -181,6 +303,8 @@ LineResult ReadLine(int32_t h, std::string& line, int64_t& consumed, int& err, s
     s->failed = true;
     return LineResult::kFailed;
   };
+  DecideEncoding(h, *s, consumed);
+  if (s->encoding != Encoding::kBytes) return ReadLine16(h, *s, line, consumed, err, max_kept);
   bool began = false;  // a byte of the line or its line end has been consumed
   for (;;) {
     if (s->pos == s->end) {

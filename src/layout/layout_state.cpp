@@ -14,6 +14,10 @@ PageSpec CommonPage(const LayoutState& state) {
   spec.margin_top_cm = state.MarginTopBottom;
   spec.body = state.BodyFont();
   spec.lines_per_page = state.LinesPerPage;
+  spec.tab_size = state.TabSize;
+  spec.wrap = state.WrapLines;
+  spec.wrap_width = state.FullPageWidth / kTwipsPerPoint -
+                    2.0 * state.MarginLeftRight * static_cast<double>(kPointsPerCm);
   return spec;
 }
 

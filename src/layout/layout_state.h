@@ -24,6 +24,8 @@ struct LayoutState {
   float FontSize = 0;         // points
   bool FontBold = false;
   bool FontItalic = false;
+  int16_t TabSize = 8;        // columns from one tab stop to the next, 1..16
+  bool WrapLines = false;     // long lines wrap at the right margin
 
   float PageAspect = 0;       // printable height / printable width
   int16_t LinesPerPage = 0;   // body lines between the top and bottom margins
@@ -34,6 +36,9 @@ struct LayoutState {
   FontSpec BodyFont() const { return FontSpec{FontName, FontSize, FontBold, FontItalic}; }
 };
 
+// Both decide where lines wrap on paper's measure: the printable width at 100 per cent less the
+// left margin and the same margin on the right.
+//
 // The page on the screen: twips, at the zoom, `picture_width` twips wide; as many pages as the
 // page bar counts.
 PageSpec ScreenPage(const LayoutState& state, double picture_width);

@@ -3,7 +3,9 @@
 #include <limits>
 #include <stdexcept>
 
+#include "layout/line_breaks.h"
 #include "layout/page_rules.h"
+#include "layout/text_columns.h"
 #include "platform/app_error.h"
 #include "platform/text_decode.h"
 #include "platform/utf8_cut.h"
@@ -79,17 +81,21 @@ uint16_t PageCursor::FontIndex() {
 }
 
 void PageCursor::Print(std::string_view bytes, bool line_end) {
-  if (!bytes.empty()) {
-    const std::string text = platform::DecodeToUtf8(bytes);
-    const size_t shown =
-        ShownBytes(text, spec_.page_width - CurrentX, measure_.PixelWidth());
+  std::string text = platform::DecodeToUtf8(bytes);
+  std::erase(text, '\f');
+  PrintUtf8(text, line_end);
+}
+
+void PageCursor::PrintUtf8(std::string_view text, bool line_end) {
+  if (!text.empty()) {
+    const size_t shown = ShownBytes(text, spec_.page_width - CurrentX, measure_.PixelWidth());
     if (shown > 0) {
       if (page_.text.size() + shown > std::numeric_limits<uint32_t>::max()) throw OverflowError();
       page_.runs.push_back(Run{CurrentX, CurrentY, static_cast<uint32_t>(page_.text.size()),
                                static_cast<uint32_t>(shown), FontIndex()});
-      page_.text.append(text, 0, shown);
+      page_.text.append(text.substr(0, shown));
     }
-    if (!line_end) CurrentX += measure_.TextWidth(font_, std::string_view(text).substr(0, shown));
+    if (!line_end) CurrentX += measure_.TextWidth(font_, text.substr(0, shown));
   }
   if (line_end) {
     CurrentX = 0;
@@ -151,42 +157,91 @@ void LayOutPageHeader(PageCursor& page, const HeaderSettings& header, int32_t pa
   }
 }
 
-PageLayout::PageLayout(PageSpec spec, TextMeasure& measure, HeaderStep header)
-    : spec_(std::move(spec)), measure_(measure), header_(std::move(header)) {}
+PageLayout::PageLayout(PageSpec spec, TextMeasure& measure, HeaderStep header, TextMeasure* paper)
+    : spec_(std::move(spec)),
+      measure_(measure),
+      paper_(paper ? *paper : measure),
+      header_(std::move(header)) {}
 
 bool PageLayout::AddLine(std::string_view line, bool end_marker, bool more_follows) {
+  if (end_marker) {
+    if (break_pending_) {
+      if (!more_follows) return true;  // no page is begun for the end marker
+      FinishPage();
+      break_pending_ = false;
+    }
+    // The first page is begun by whatever is read first, the end marker too.
+    return page_ || page_number_ > 0 || BeginPage();
+  }
+  std::string text =
+      platform::DecodeToUtf8(line.substr(0, platform::Utf8CutLength(line, kMaxLineBytes)));
+  size_t from = 0;
+  for (;;) {
+    const size_t feed = text.find('\f', from);
+    const bool last = feed == std::string::npos;
+    std::string segment = text.substr(from, last ? std::string::npos : feed - from);
+    // A line without a form feed is a line, also when empty; around a form feed only the text.
+    if (!segment.empty() || (from == 0 && last)) {
+      if (!AddText(segment, last ? more_follows : true)) return false;
+    }
+    if (last) return true;
+    if (!FormFeed()) return false;
+    from = feed + 1;
+  }
+}
+
+bool PageLayout::AddText(std::string& utf8, bool more_follows) {
+  ExpandTabs(utf8, spec_.tab_size);
+  if (!spec_.wrap) return AddBodyLine(utf8, more_follows);
+  const std::vector<size_t> pieces = WrapLine(utf8, spec_.wrap_width, spec_.body, paper_);
+  size_t at = 0;
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    const bool more = i + 1 < pieces.size() || more_follows;
+    if (!AddBodyLine(std::string_view(utf8).substr(at, pieces[i]), more)) return false;
+    at += pieces[i];
+  }
+  return true;
+}
+
+bool PageLayout::AddBodyLine(std::string_view utf8, bool more_follows) {
   if (break_pending_) {
-    if (end_marker && !more_follows) return true;  // no page is begun for the end marker
     FinishPage();
     break_pending_ = false;
-    if (spec_.max_pages > 0 && page_number_ >= spec_.max_pages) return false;
-    new_page_ = true;
-    line_count_ = 0;
   }
-  if (new_page_) {
-    ++page_number_;
-    page_.emplace(spec_, measure_, page_number_);
-    page_->CurrentY = spec_.TopMargin();
-    if (header_) header_(*page_, page_number_, line_count_);
-    if (page_number_ == 1) {
-      body_top_ = page_->CurrentY;
-    } else {
-      page_->CurrentY = body_top_;
-    }
-    new_page_ = false;
-  }
-  if (!end_marker) {
-    page_->CurrentX = spec_.LeftMargin();
-    page_->Print(line.substr(0, platform::Utf8CutLength(line, kMaxLineBytes)), true);
-    ++line_count_;
-  }
+  if (!page_ && !BeginPage()) return false;
+  page_->CurrentX = spec_.LeftMargin();
+  page_->PrintUtf8(utf8, true);
+  ++line_count_;
   if (PageIsFull(line_count_, spec_.lines_per_page) && more_follows) break_pending_ = true;
   return true;
 }
 
-void PageLayout::Finish() {
-  if (page_) FinishPage();
+bool PageLayout::FormFeed() {
   break_pending_ = false;
+  if (!page_ && !BeginPage()) return false;  // a page with nothing on it
+  FinishPage();
+  return true;
+}
+
+bool PageLayout::BeginPage() {
+  if (spec_.max_pages > 0 && page_number_ >= spec_.max_pages) return false;
+  ++page_number_;
+  line_count_ = 0;
+  page_.emplace(spec_, measure_, page_number_);
+  page_->CurrentY = spec_.TopMargin();
+  if (header_) header_(*page_, page_number_, line_count_);
+  if (page_number_ == 1) {
+    body_top_ = page_->CurrentY;
+  } else {
+    page_->CurrentY = body_top_;
+  }
+  return true;
+}
+
+void PageLayout::Finish() {
+  break_pending_ = false;
+  if (page_) FinishPage();
+  if (page_number_ == 0 && BeginPage()) FinishPage();  // an empty text has its one page
 }
 
 void PageLayout::FinishPage() {

@@ -58,10 +58,12 @@ class PageCursor {
   double CurrentY = 0;
 
   // Lays a text (bytes as read: UTF-8, else Windows-1252) with its top-left corner at the
-  // current position, keeping of it only what can show before the page's right edge. With a
-  // line end the position then goes to x 0 and one line of the current font down; without, to
-  // right behind the text.
+  // current position, keeping of it only what can show before the page's right edge (a form
+  // feed never shows). With a line end the position then goes to x 0 and one line of the
+  // current font down; without, to right behind the text.
   void Print(std::string_view text, bool line_end);
+  // The same for text known to be UTF-8.
+  void PrintUtf8(std::string_view utf8, bool line_end);
 
   Page Take() { return std::move(page_); }
 
@@ -89,13 +91,23 @@ void LayOutPageHeader(PageCursor& page, const HeaderSettings& header, int32_t pa
 // it is full and more text follows, and the next page is begun by the next line, so a text that
 // ends exactly at a page end gets no empty page after it. The body of every page starts where
 // page 1's body started under its header.
+//
+// The text as the usual text printers take it: tabs go to the next stop every `tab_size`
+// columns; a form feed ends the page (the text before it on its line stays on the page, the
+// text after it begins the next; a form feed with no page begun gives an empty page, one at
+// the very end none); with `wrap` a line too long for the wrap width goes on in the next slots.
+// An empty text still gives its one page.
 class PageLayout {
  public:
   // Lays out the header block of a page (DrawPageHeader on the screen, PrintPageHeader on
   // paper): the header settings are theirs to take as the page begins.
   using HeaderStep = std::function<void(PageCursor& page, int32_t page_number, int32_t& lines)>;
 
-  PageLayout(PageSpec spec, TextMeasure& measure, HeaderStep header);
+  // `measure` is the device's, which places the text; `paper` decides where lines wrap (the
+  // device's measure when none is given): the screen and the printer hand the same one, so
+  // their lines break alike.
+  PageLayout(PageSpec spec, TextMeasure& measure, HeaderStep header,
+             TextMeasure* paper = nullptr);
   PageLayout(const PageLayout&) = delete;
   PageLayout& operator=(const PageLayout&) = delete;
 
@@ -105,7 +117,8 @@ class PageLayout {
   // the page limit of the PageSpec: the full page is finished, the line is not laid out.
   bool AddLine(std::string_view line, bool end_marker, bool more_follows);
 
-  // The text has ended: the page being filled, if one was begun, is finished.
+  // The text has ended: the page being filled is finished; a text without any line gets its
+  // one page.
   void Finish();
 
   // The oldest finished page not taken yet.
@@ -115,17 +128,21 @@ class PageLayout {
   const PageSpec& Spec() const { return spec_; }
 
  private:
+  bool AddText(std::string& utf8, bool more_follows);
+  bool AddBodyLine(std::string_view utf8, bool more_follows);
+  bool FormFeed();
+  bool BeginPage();
   void FinishPage();
 
   PageSpec spec_;
   TextMeasure& measure_;
+  TextMeasure& paper_;
   HeaderStep header_;
   std::optional<PageCursor> page_;
   std::deque<Page> finished_;
   int32_t page_number_ = 0;
   int32_t line_count_ = 0;
-  bool new_page_ = true;
-  bool break_pending_ = false;
+  bool break_pending_ = false;  // the page is full; the next line begins another
   double body_top_ = 0;
 };
 

@@ -26,6 +26,9 @@ struct PageSpec {
   FontSpec body;                      // unscaled
   int32_t lines_per_page = 0;
   int32_t max_pages = 0;              // 0: no limit
+  int tab_size = 8;                   // a tab stop every so many columns
+  bool wrap = false;                  // long lines go on in the next line slot
+  double wrap_width = 0;              // points on paper: what a wrapped line may take
 
   // A font size at this page's scale: zoom x size / 100 in single precision on screen.
   float Points(float points) const;

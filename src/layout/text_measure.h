@@ -18,6 +18,10 @@ class TextMeasure {
   virtual double TextWidth(const FontSpec& font, std::string_view text) = 0;
   // One device pixel: no glyph that shows is narrower.
   virtual double PixelWidth() const = 0;
+  // Whether `text` fits in `width`; a measure may know without measuring the whole text.
+  virtual bool Fits(const FontSpec& font, std::string_view text, double width) {
+    return TextWidth(font, text) <= width;
+  }
 };
 
 }  // namespace layout

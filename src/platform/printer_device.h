@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/font_size.h"
+
 // The printer device: the system's current printer as the layout and the print job use it.
 //
 // Units: after SetScaleMode(ScaleMode::Points) every coordinate and size is in points (72 per
@@ -72,18 +74,6 @@ class PrinterDevice {
   virtual bool DocumentOpen() const = 0;
 };
 
-// The font sizes a device can realise: at most this many points (a font larger than any page).
-inline constexpr double kMaxFontPoints = 2160;
-
-// A font size realised at `dpi` dots per inch, as every device (printer and screen) does it:
-// pixels = points x dpi / 72 rounded to the nearest integer (ties to even), and the size
-// obtained = pixels x 72 / dpi rounded to four decimals. A size that is not finite, realises to
-// less than one pixel or exceeds kMaxFontPoints raises 380.
-struct RealisedFontSize {
-  int32_t pixels = 0;
-  float points = 0;  // the size obtained
-};
-RealisedFontSize RealiseFontSize(double points, double dpi);
 
 // The system's current printer: the CUPS default destination, or the PDF writer when the
 // system has no printer. Created on first use.

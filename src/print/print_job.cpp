@@ -6,6 +6,7 @@
 #include "fileio/kernel_io.h"
 #include "fileio/text_file_check.h"
 #include "layout/page_rules.h"
+#include "layout/paper_measure.h"
 #include "platform/app_error.h"
 #include "platform/event_loop.h"
 #include "platform/message_box.h"
@@ -81,10 +82,12 @@ void PrintDocument(PrintJobContext& job) {
     job.files.TextFileHandle = handle;
 
     PagePrinter paper(job.printer, job.layout.BodyFont());
+    layout::PaperMeasure breaks;  // where lines wrap is decided as for the page view
     layout::PageLayout laid(layout::PaperPage(job.layout, job.printer.ScaleWidth()), paper,
                             [&job](layout::PageCursor& page, int32_t number, int32_t& lines) {
                               PrintPageHeader(job, page, number, lines);
-                            });
+                            },
+                            &breaks);
     std::string line;
     bool at_end = false;  // the reader's own end report; a text line "$EOF" is printed
     while (!reader->EOF_(handle) && !print.PrintCancelled && !at_end) {

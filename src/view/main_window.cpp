@@ -31,6 +31,10 @@ Form1*& Instance() {
   return form;
 }
 
+// The height of the panel's row for the Wrap Lines switch, twips: the step from Header to Page
+// Numbers.
+constexpr double kWrapRow = 330;
+
 QFont PanelFont(bool bold) {
   QFont font(QStringLiteral("MS Sans Serif"));
   font.setPointSizeF(8.25);
@@ -105,7 +109,8 @@ Form1::Form1(const WindowContext& context)
 
   Frame1 = new QGroupBox(this);
   Frame1->setFont(PanelFont(true));
-  Place(Frame1, 7770, 90, 1965, 4575);
+  // The panel of the designed layout with one more row, Wrap Lines under Page Numbers.
+  Place(Frame1, 7770, 90, 1965, 4575 + kWrapRow);
 
   auto button = [this](const char* caption, double l, double t, double w, double h) {
     auto* b = new QPushButton(QString::fromUtf8(caption), Frame1);
@@ -155,6 +160,9 @@ Form1::Form1(const WindowContext& context)
   chkNumPag = new QCheckBox(QStringLiteral("Numero &Pagina"), Frame1);
   chkNumPag->setFont(PanelFont(false));
   Place(chkNumPag, 180, 3180, 1545, 195);
+  chkWrap = new QCheckBox(QStringLiteral("&Wrap Lines"), Frame1);
+  chkWrap->setFont(PanelFont(false));
+  Place(chkWrap, 180, 3180 + kWrapRow, 1545, 195);
 
   lblFont = new QLineEdit(Frame1);
   lblFont->setReadOnly(true);
@@ -164,11 +172,11 @@ Form1::Form1(const WindowContext& context)
   face.setColor(QPalette::Base, face.color(QPalette::Button));
   lblFont->setPalette(face);
   lblFont->setFocusPolicy(Qt::NoFocus);
-  Place(lblFont, 180, 3540, 1665, 195);
+  Place(lblFont, 180, 3540 + kWrapRow, 1665, 195);
 
-  cmdFont = button("&Carattere", 150, 3780, 1665, 345);
+  cmdFont = button("&Carattere", 150, 3780 + kWrapRow, 1665, 345);
   cmdFont->setEnabled(false);
-  cmdSetup = button("&Imposta stampante", 150, 4170, 1665, 345);
+  cmdSetup = button("&Imposta stampante", 150, 4170 + kWrapRow, 1665, 345);
   cmdSetup->setEnabled(false);
 
   // Esc answers like the Close button.
@@ -182,6 +190,7 @@ Form1::Form1(const WindowContext& context)
   // The value signals fire for the program's own changes too; the handlers' guard sorts them.
   connect(chkHeader, &QCheckBox::toggled, this, [this] { OnHeaderClicked(); });
   connect(chkNumPag, &QCheckBox::toggled, this, [this] { OnPageNumbersClicked(); });
+  connect(chkWrap, &QCheckBox::toggled, this, [this] { OnWrapClicked(); });
   for (int i = 0; i < 4; ++i)
     connect(optZoom[i], &QRadioButton::toggled, this, [this, i](bool on) {
       if (on) OnZoomClicked(i);
@@ -280,6 +289,11 @@ void Form1::Load() {
     chkHeader->setChecked(true);
     state_.UpdatingControls = false;
   }
+  // A settings file from before the key cuts its lines as it always did.
+  layout_.WrapLines = CBoolean(settings_.Read("Setup", "Wrap", "no"));
+  state_.UpdatingControls = true;
+  chkWrap->setChecked(layout_.WrapLines);
+  state_.UpdatingControls = false;
 
   cmdPrint->setText(QStringLiteral("&Print"));
   cmdClose->setText(QStringLiteral("Close"));
@@ -287,6 +301,7 @@ void Form1::Load() {
   cmdSetup->setText(QStringLiteral("&Setup..."));
   chkHeader->setText(QStringLiteral("&Header"));
   chkNumPag->setText(QStringLiteral("Page &Numbers"));
+  chkWrap->setText(QStringLiteral("&Wrap Lines"));
   lblPage->setText(QStringLiteral("Page:"));
   lblPage->adjustSize();
   loaded_ = true;
@@ -389,6 +404,13 @@ void Form1::OnPageNumbersClicked() {
   if (state_.UpdatingControls) return;
   layout_.ShowPageNumbers = chkNumPag->isChecked();
   settings_.Write("Setup", "NumberPage", YesNo(layout_.ShowPageNumbers));
+  BuildPages();
+}
+
+void Form1::OnWrapClicked() {
+  if (state_.UpdatingControls) return;
+  layout_.WrapLines = chkWrap->isChecked();
+  settings_.Write("Setup", "Wrap", YesNo(layout_.WrapLines));
   BuildPages();
 }
 

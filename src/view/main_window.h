@@ -102,6 +102,7 @@ class Form1 : public QWidget, public WindowPlacementSource {
   std::array<QRadioButton*, 4> optZoom{};
   QCheckBox* chkHeader = nullptr;
   QCheckBox* chkNumPag = nullptr;
+  QCheckBox* chkWrap = nullptr;
   QLineEdit* lblFont = nullptr;
   QPushButton* cmdFont = nullptr;
   QPushButton* cmdSetup = nullptr;
@@ -124,6 +125,7 @@ class Form1 : public QWidget, public WindowPlacementSource {
   // Handlers, public for tests that drive them as the events would.
   void OnHeaderClicked();
   void OnPageNumbersClicked();
+  void OnWrapClicked();
   void OnZoomClicked(int index);
   void OnPageChanged();
   void OnHscbChanged();

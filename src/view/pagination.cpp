@@ -8,6 +8,7 @@
 #include "fileio/text_file_check.h"
 #include "layout/page_layout.h"
 #include "layout/page_rules.h"
+#include "layout/paper_measure.h"
 #include "platform/app_error.h"
 #include "platform/event_loop.h"
 #include "platform/message_box.h"
@@ -62,6 +63,7 @@ void Form1::BuildPages() {
   progress->InitPLine();
   std::shared_ptr<cKernelIO> reader;
   PictureMeasure measure(tpp_x_, tpp_y_);
+  layout::PaperMeasure paper;  // where lines wrap is decided as on paper
   std::optional<layout::PageLayout> laid;
 
   try {
@@ -92,7 +94,8 @@ void Form1::BuildPages() {
     laid.emplace(layout::ScreenPage(layout_, first->ScaleWidthTwips()), measure,
                  [this](layout::PageCursor& page, int32_t number, int32_t& lines) {
                    DrawPageHeader(page, number, lines);
-                 });
+                 },
+                 &paper);
 
     std::string line;
     bool at_end = false;  // the reader's own end report; a text line "$EOF" is no end

@@ -40,7 +40,8 @@ TEST_F(SettingsTest, DefaultsAreWrittenInOrder) {
             "[Margins]\nLeftRight=2\nTopBottom=1\n\n"
             "[Font]\nName=Courier New\nSize=11\nBold=no\nItalic=no\n\n"
             "[Window]\nLeft=405.5\nTop=705\nHeight=5220\nWidth=9885\nMaximized=no\n\n"
-            "[Setup]\nOrientation=1\nZoom=40\nHeader=\nHeaderSize=11\nNumberPage=yes\n");
+            "[Setup]\nOrientation=1\nZoom=40\nHeader=\nHeaderSize=11\nNumberPage=yes\nTabSize=8\n"
+            "Wrap=yes\n");
 }
 
 TEST_F(SettingsTest, WindowPlacementFollowsTheWindowState) {

@@ -392,6 +392,16 @@ LineCase EveryOffset() {
   return c;
 }
 
+// A UTF-16 text with its byte-order mark, little-endian or big-endian.
+std::string Utf16(const std::u16string& text, bool little) {
+  std::string bytes = little ? "\xFF\xFE" : "\xFE\xFF";
+  for (const char16_t unit : text) {
+    const char low = static_cast<char>(unit & 0xFF), high = static_cast<char>(unit >> 8);
+    bytes += little ? std::string{low, high} : std::string{high, low};
+  }
+  return bytes;
+}
+
 class LineInputTest : public KernelIOTest, public ::testing::WithParamInterface<LineCase> {};
 
 // Every case at several buffer sizes, so that line ends fall on the buffer's edges.
@@ -436,7 +446,22 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"control and 8-bit bytes that end no line",
                  kNoLineEnds + "\n" + kNoLineEnds,
                  {kNoLineEnds, kNoLineEnds}},
-        EveryOffset()),
+        EveryOffset(),
+        LineCase{"a UTF-8 mark is no part of the first line", "\xEF\xBB\xBF" "A\r\nB",
+                 {"A", "B"}},
+        LineCase{"UTF-16 LE with CR LF, decoded to UTF-8", Utf16(u"A\r\n\u00C4b\r\n", true),
+                 {"A", "\xC3\x84" "b"}},
+        LineCase{"UTF-16 BE with LF", Utf16(u"one\ntwo\n\nend", false),
+                 {"one", "two", "", "end"}},
+        LineCase{"UTF-16 LE with CR and a pair of surrogates", Utf16(u"x\r\U0001F600y", true),
+                 {"x", "\xF0\x9F\x98\x80y"}},
+        LineCase{"UTF-16 BE: a lone surrogate and a lone last byte are replaced",
+                 Utf16(u"a\xD800" u"b\n", false) + "c",
+                 {"a\xEF\xBF\xBD" "b", "\xEF\xBF\xBD"}},
+        LineCase{"UTF-16: NUL and 8-bit characters kept, SUB ends a line",
+                 Utf16(std::u16string(u"n\0\u00E9\x1A", 4), true),
+                 {std::string("n\0\xC3\xA9", 4)}},
+        LineCase{"UTF-16 mark alone", Utf16(u"", false), {}}),
     CaseName());
 
 TEST_F(KernelIOTest, EofIsTrueRightAfterTheLastLine) {

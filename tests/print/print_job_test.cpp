@@ -251,23 +251,33 @@ INSTANTIATE_TEST_SUITE_P(
         CancelCase{"window closed after the last line", CancelAt::AfterLastLine, true}),
     CaseName());
 
-TEST_F(PrintJobTest, EmptyFilePrintsNothingAfterSevenSeconds) {
-  UseTextFile("empty.txt", "");
-  ASSERT_TRUE(Start());
-  const double start = clock.now;
-  bool stamp_until_the_end = true;
-  clock.on_yield = [&] {
-    if (clock.now - start < 6.9) stamp_until_the_end = stamp_until_the_end && Stamp::Instance();
-  };
-  Print();
-  EXPECT_TRUE(stamp_until_the_end);
-  EXPECT_GE(clock.now - start, 7.0);
-  EXPECT_LT(clock.now - start, 7.0 + 3 * clock.step);
-  EXPECT_FALSE(DocumentBegun());
-  EXPECT_TRUE(printer.Delivered().empty());
-  EXPECT_EQ(printer.AbortedDocuments(), 0);
-  EXPECT_TRUE(messages.shown.empty());
-  ExpectJobOver();
+// An empty file and a file of blank lines print their one page, the page the view shows, after
+// the same seven seconds of the job's two waits.
+TEST_F(PrintJobTest, EmptyAndBlankFilesPrintTheirPage) {
+  UseHeader("Header", true);
+  for (const char* text : {"", "\r\n\r\n\r\n"}) {
+    UseTextFile("empty.txt", text);
+    ASSERT_TRUE(Start());
+    printer.ClearLog();
+    const double start = clock.now;
+    bool stamp_until_the_end = true;
+    clock.on_yield = [&] {
+      if (clock.now - start < 6.9) stamp_until_the_end = stamp_until_the_end && Stamp::Instance();
+    };
+    const size_t before = printer.Delivered().size();
+    Print();
+    EXPECT_TRUE(stamp_until_the_end);
+    EXPECT_GE(clock.now - start, 7.0);
+    ASSERT_EQ(printer.Delivered().size(), before + 1);
+    const RecordingPrinterDevice::Document& doc = printer.Delivered().back();
+    ASSERT_EQ(doc.size(), 1u);
+    std::vector<std::string> texts;
+    for (const auto& p : doc[0]) texts.push_back(p.text);
+    EXPECT_EQ(texts, PictureTexts(0));
+    EXPECT_EQ(texts, (std::vector<std::string>{"Header", "- 1 -"}));
+    EXPECT_TRUE(messages.shown.empty());
+    ExpectJobOver();
+  }
 }
 
 // ---- Header and page numbers ----
@@ -391,7 +401,7 @@ TEST_F(PrintJobTest, AnEndMarkerLineIsPrintedLikeAnyOther) {
 
 // ---- Failures ----
 
-enum class Fault { Directory, Missing, Unreachable };
+enum class Fault { Directory, Binary, Missing, Unreachable };
 
 struct FailureCase {
   const char* what;
@@ -412,6 +422,10 @@ TEST_P(PrintFailure, EndsTheJobWithItsMessage) {
       std::filesystem::remove(file);
       std::filesystem::create_directory(file);
       expected = "Warning! " + file + "\r\rThis is a directory, not a text file. (75)";
+      break;
+    case Fault::Binary:
+      UseTextFile("report.txt", std::string("\x7F" "ELF\0\0", 6));
+      expected = "Warning! " + file + ": this looks like a binary file, not text. (75)";
       break;
     case Fault::Missing:
       std::filesystem::remove(file);
@@ -435,6 +449,7 @@ TEST_P(PrintFailure, EndsTheJobWithItsMessage) {
 INSTANTIATE_TEST_SUITE_P(Cases, PrintFailure,
                          ::testing::Values(FailureCase{"text file is a directory",
                                                        Fault::Directory},
+                                           FailureCase{"text file is binary", Fault::Binary},
                                            FailureCase{"text file is missing", Fault::Missing},
                                            FailureCase{"printer unreachable", Fault::Unreachable}),
                          CaseName());

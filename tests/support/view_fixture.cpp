@@ -3,6 +3,7 @@
 #include <QScrollBar>
 
 #include "app/wiring.h"
+#include "layout/paper_measure.h"
 #include "view/printer_settings.h"
 
 void ViewFixture::SetUp() {
@@ -72,12 +73,14 @@ std::vector<std::vector<std::string>> ViewFixture::PageLines() {
 
 std::vector<layout::Page> LayOutNumberedLines(const layout::PageSpec& spec,
                                               layout::TextMeasure& measure, int n) {
+  layout::PaperMeasure paper;
   layout::PageLayout laid(spec, measure,
                           [](layout::PageCursor& page, int32_t number, int32_t& lines) {
                             layout::LayOutPageHeader(
                                 page, layout::CurrentHeader(App, ProgramSettings(), number),
                                 number, lines);
-                          });
+                          },
+                          &paper);
   for (int i = 1; i <= n; ++i) laid.AddLine("L" + std::to_string(i), false, i < n);
   laid.Finish();
   std::vector<layout::Page> pages;

@@ -67,12 +67,13 @@ TEST_F(MainWindowTest, LayoutInTwipsAtFifteenPerPixel) {
   const Place places[] = {
       {form.frame, {0, 0, 489, 309}},        {form.picView(0), {0, 0, 796, 1125}},
       {form.Hscb, {0, 308, 489, 16}},        {form.Vscb, {488, 0, 16, 309}},
-      {form.Frame1, {518, 6, 131, 305}},     {form.cmdPrint, {20, 12, 89, 23}},
+      {form.Frame1, {518, 6, 131, 327}},     {form.cmdPrint, {20, 12, 89, 23}},
       {form.cmdClose, {20, 37, 89, 23}},     {form.LblPag, {60, 70, 49, 17}},
       {form.scbPag, {18, 94, 95, 16}},       {form.optZoom[0], {14, 144, 45, 13}},
       {form.optZoom[3], {70, 164, 45, 13}},  {form.chkHeader, {12, 190, 101, 13}},
-      {form.chkNumPag, {12, 212, 103, 13}},  {form.lblFont, {12, 236, 111, 13}},
-      {form.cmdFont, {10, 252, 111, 23}},    {form.cmdSetup, {10, 278, 111, 23}},
+      {form.chkNumPag, {12, 212, 103, 13}},  {form.chkWrap, {12, 234, 103, 13}},
+      {form.lblFont, {12, 258, 111, 13}},    {form.cmdFont, {10, 274, 111, 23}},
+      {form.cmdSetup, {10, 300, 111, 23}},
   };
   for (const Place& p : places) EXPECT_EQ(p.control->geometry(), p.pixels) << p.control->metaObject()->className();
   EXPECT_EQ(form.WindowWidth(), 9885);
@@ -94,6 +95,7 @@ TEST_F(MainWindowTest, CaptionsAfterLoadAndAccessKeys) {
   EXPECT_EQ(form.cmdSetup->text(), "&Setup...");
   EXPECT_EQ(form.chkHeader->text(), "&Header");
   EXPECT_EQ(form.chkNumPag->text(), "Page &Numbers");
+  EXPECT_EQ(form.chkWrap->text(), "&Wrap Lines");
   EXPECT_EQ(form.lblPage->text(), "Page:");
   EXPECT_FALSE(form.cmdPrint->isEnabled());  // until the first pagination has ended
   EXPECT_EQ(form.Hscb->singleStep(), 100);
@@ -204,16 +206,48 @@ TEST_F(MainWindowTest, PageNumberSwitchWritesAndRebuilds) {
   EXPECT_EQ(ReadSetting("Setup", "NumberPage", ""), "no");
 }
 
+// Wrap Lines is written at once and the pages are built again: a long line goes on in the next
+// slots, or is cut at the edge.
+TEST_F(MainWindowTest, WrapSwitchWritesAndRebuilds) {
+  UseTextFile("text.txt", std::string(300, 'w') + "\r\nend\r\n");
+  ASSERT_TRUE(ApplyPrinter());
+  Form1& form = Window();
+  form.BuildPages();
+  ASSERT_FALSE(App.WrapLines);
+  ASSERT_EQ(PageLines()[0].size(), 2u);
+  form.chkWrap->click();
+  EXPECT_TRUE(App.WrapLines);
+  EXPECT_EQ(ReadSetting("Setup", "Wrap", ""), "yes");
+  const std::vector<std::string> wrapped = PageLines()[0];
+  ASSERT_GT(wrapped.size(), 3u);
+  std::string joined;
+  for (size_t i = 0; i + 1 < wrapped.size(); ++i) joined += wrapped[i];
+  EXPECT_EQ(joined, std::string(300, 'w'));
+  EXPECT_EQ(wrapped.back(), "end");
+  form.chkWrap->click();
+  EXPECT_EQ(ReadSetting("Setup", "Wrap", ""), "no");
+  EXPECT_EQ(PageLines()[0].size(), 2u);
+}
+
 TEST_F(MainWindowTest, LoadTakesTheSwitchesFromTheSettings) {
   Form1::Destroy();
   WriteSetting("Setup", "NumberPage", "yes");
   WriteSetting("Setup", "Header", "  Head  ");
+  WriteSetting("Setup", "Wrap", "yes");
   Form1& form = Window();
   EXPECT_TRUE(App.ShowPageNumbers);
   EXPECT_TRUE(form.chkNumPag->isChecked());
   EXPECT_EQ(App.HeaderText, "Head");
   EXPECT_TRUE(form.chkHeader->isChecked());
+  EXPECT_TRUE(App.WrapLines);
+  EXPECT_TRUE(form.chkWrap->isChecked());
   EXPECT_FALSE(App.UpdatingControls);
+
+  // A settings file from before the key cuts its lines as it did.
+  Form1::Destroy();
+  WriteSetting("Setup", "Wrap", "");
+  EXPECT_FALSE(Window().chkWrap->isChecked());
+  EXPECT_FALSE(App.WrapLines);
 }
 
 TEST_F(MainWindowTest, PageBarKeepsThePartOfThePageShown) {

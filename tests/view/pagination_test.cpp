@@ -41,14 +41,25 @@ class PaginationTest : public ViewFixture {
 
 }  // namespace
 
-TEST_F(PaginationTest, EmptyFileGivesOneBlankPage) {
+TEST_F(PaginationTest, EmptyFileGivesItsOnePage) {
   App.HeaderText = "Header";
   App.ShowPageNumbers = true;
   Paginate("");
-  EXPECT_TRUE(PictureTexts(0).empty());
+  EXPECT_EQ(PictureTexts(0), (std::vector<std::string>{"Header", "- 1 -"}));
   EXPECT_EQ(Window().scbPag->maximum(), 0);
   EXPECT_EQ(App.CurrentPage, 1);
   EXPECT_TRUE(Window().Frame1->isEnabled());
+}
+
+// A UTF-16 text is shown decoded, without its mark; its NUL bytes make it no binary file.
+TEST_F(PaginationTest, Utf16TextIsDecoded) {
+  const std::u16string text = u"first\r\n\u00E9t\u00E9\r\nlast";
+  std::string bytes = "\xFF\xFE";
+  for (char16_t unit : text) bytes += std::string{char(unit & 0xFF), char(unit >> 8)};
+  Paginate(bytes);
+  EXPECT_TRUE(messages.shown.empty());
+  EXPECT_EQ(PageLines(), (std::vector<std::vector<std::string>>{
+                             {"first", "\xC3\xA9t\xC3\xA9", "last"}}));
 }
 
 TEST_F(PaginationTest, AnEofTextLineIsAnOrdinaryLine) {
@@ -171,6 +182,15 @@ TEST_F(PaginationTest, TextFilesThatCannotBeReadGiveAMessage) {
   ASSERT_EQ(messages.shown.size(), 1u);
   EXPECT_NE(messages.shown[0].text.find("directory"), std::string::npos)
       << messages.shown[0].text;
+
+  messages.shown.clear();
+  App.TextFileName = "program";
+  dir.Write("program", std::string("\x7F" "ELF\x02\x01\0\0", 8));
+  form.BuildPages();
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0].text, dir.File("program") + ": this looks like a binary file, not text.");
+  EXPECT_EQ(messages.shown[0].icon, platform::MessageIcon::Error);
+  EXPECT_FALSE(form.Frame1->isEnabled());
 
   messages.shown.clear();
   App.TextFilePath = "";

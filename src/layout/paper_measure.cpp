@@ -1,0 +1,62 @@
+#include "layout/paper_measure.h"
+
+#include <QString>
+#include <algorithm>
+
+#include "platform/font_size.h"
+
+namespace layout {
+namespace {
+
+constexpr double kPaperDpi = 1200;
+constexpr double kPointsPerPixel = 72.0 / kPaperDpi;
+
+QString Decoded(std::string_view utf8) {
+  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+}  // namespace
+
+PaperMeasure::Realised& PaperMeasure::Realise(const FontSpec& font) {
+  if (last_ < fonts_.size() && fonts_[last_].spec == font) return fonts_[last_];
+  for (size_t i = 0; i < fonts_.size(); ++i) {
+    if (fonts_[i].spec == font) {
+      last_ = i;
+      return fonts_[i];
+    }
+  }
+  Realised realised;
+  realised.spec = font;
+  realised.font = QFont(Decoded(font.name));
+  realised.font.setPixelSize(platform::RealiseFontSize(font.size, kPaperDpi).pixels);
+  realised.font.setBold(font.bold);
+  realised.font.setItalic(font.italic);
+  realised.metrics = std::make_unique<QFontMetricsF>(realised.font);
+  for (char16_t c = 0x20; c < 0x7F; ++c)
+    realised.widest_ascii = std::max(realised.widest_ascii, realised.metrics->horizontalAdvance(QChar(c)));
+  fonts_.push_back(std::move(realised));
+  last_ = fonts_.size() - 1;
+  return fonts_.back();
+}
+
+double PaperMeasure::LineHeight(const FontSpec& font) {
+  return Realise(font).metrics->lineSpacing() * kPointsPerPixel;
+}
+
+double PaperMeasure::TextWidth(const FontSpec& font, std::string_view text) {
+  return Realise(font).metrics->horizontalAdvance(Decoded(text)) * kPointsPerPixel;
+}
+
+double PaperMeasure::PixelWidth() const { return kPointsPerPixel; }
+
+bool PaperMeasure::Fits(const FontSpec& font, std::string_view text, double width) {
+  Realised& realised = Realise(font);
+  // A line of printable ASCII no longer than the widest of its characters allows fits at once.
+  const bool printable_ascii = std::all_of(text.begin(), text.end(), [](char c) {
+    return static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7F;
+  });
+  if (printable_ascii && text.size() * realised.widest_ascii * kPointsPerPixel <= width) return true;
+  return TextWidth(font, text) <= width;
+}
+
+}  // namespace layout

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <memory>
+#include <vector>
+
+#include "layout/text_measure.h"
+
+namespace layout {
+
+// The measure by which the layout decides what fits on a line: the fonts as a printer realises
+// them at 1200 dots per inch, in points. The page view and the print job decide with it alike,
+// whatever their devices measure, so a line wraps at the same place on the screen and on paper.
+class PaperMeasure : public TextMeasure {
+ public:
+  double LineHeight(const FontSpec& font) override;
+  double TextWidth(const FontSpec& font, std::string_view text) override;
+  double PixelWidth() const override;
+  bool Fits(const FontSpec& font, std::string_view text, double width) override;
+
+ private:
+  struct Realised {
+    FontSpec spec;
+    QFont font;
+    std::unique_ptr<QFontMetricsF> metrics;
+    double widest_ascii = 0;  // device pixels: no printable ASCII character is wider
+  };
+  Realised& Realise(const FontSpec& font);
+
+  std::vector<Realised> fonts_;
+  size_t last_ = 0;
+};
+
+}  // namespace layout

@@ -1,0 +1,90 @@
+#include "layout/text_columns.h"
+
+#include <QChar>
+#include <algorithm>
+#include <iterator>
+
+namespace layout {
+namespace {
+
+struct Range {
+  char32_t first, last;
+};
+
+// Wide (W) and fullwidth (F) characters of Unicode's East Asian Width: the CJK scripts and
+// symbols, Hangul syllables, fullwidth forms and the emoji that show as pictures.
+constexpr Range kWide[] = {
+    {0x1100, 0x115F},   {0x231A, 0x231B},   {0x2329, 0x232A},   {0x23E9, 0x23EC},
+    {0x23F0, 0x23F0},   {0x23F3, 0x23F3},   {0x25FD, 0x25FE},   {0x2614, 0x2615},
+    {0x2648, 0x2653},   {0x267F, 0x267F},   {0x2693, 0x2693},   {0x26A1, 0x26A1},
+    {0x26AA, 0x26AB},   {0x26BD, 0x26BE},   {0x26C4, 0x26C5},   {0x26CE, 0x26CE},
+    {0x26D4, 0x26D4},   {0x26EA, 0x26EA},   {0x26F2, 0x26F3},   {0x26F5, 0x26F5},
+    {0x26FA, 0x26FA},   {0x26FD, 0x26FD},   {0x2705, 0x2705},   {0x270A, 0x270B},
+    {0x2728, 0x2728},   {0x274C, 0x274C},   {0x274E, 0x274E},   {0x2753, 0x2755},
+    {0x2757, 0x2757},   {0x2795, 0x2797},   {0x27B0, 0x27B0},   {0x27BF, 0x27BF},
+    {0x2B1B, 0x2B1C},   {0x2B50, 0x2B50},   {0x2B55, 0x2B55},   {0x2E80, 0x303E},
+    {0x3041, 0x33FF},   {0x3400, 0x4DBF},   {0x4E00, 0x9FFF},   {0xA000, 0xA4CF},
+    {0xA960, 0xA97F},   {0xAC00, 0xD7A3},   {0xF900, 0xFAFF},   {0xFE10, 0xFE19},
+    {0xFE30, 0xFE6F},   {0xFF00, 0xFF60},   {0xFFE0, 0xFFE6},   {0x16FE0, 0x16FE4},
+    {0x17000, 0x18CFF}, {0x1B000, 0x1B2FF}, {0x1F004, 0x1F004}, {0x1F0CF, 0x1F0CF},
+    {0x1F18E, 0x1F18E}, {0x1F191, 0x1F19A}, {0x1F200, 0x1F2FF}, {0x1F300, 0x1F64F},
+    {0x1F680, 0x1F6FF}, {0x1F7E0, 0x1F7EB}, {0x1F90C, 0x1F9FF}, {0x1FA70, 0x1FAFF},
+    {0x20000, 0x2FFFD}, {0x30000, 0x3FFFD},
+};
+
+bool IsWide(char32_t c) {
+  const Range* found = std::upper_bound(std::begin(kWide), std::end(kWide), c,
+                                        [](char32_t v, const Range& r) { return v < r.first; });
+  return found != std::begin(kWide) && c <= std::prev(found)->last;
+}
+
+}  // namespace
+
+char32_t CodePointAt(std::string_view utf8, size_t at, size_t* length) {
+  const auto byte = [&](size_t i) { return static_cast<unsigned char>(utf8[i]); };
+  const unsigned char lead = byte(at);
+  size_t n = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+  n = std::min(n, utf8.size() - at);
+  char32_t c = n == 1 ? lead : lead & (0xFF >> (n + 1));
+  for (size_t i = 1; i < n; ++i) c = (c << 6) | (byte(at + i) & 0x3F);
+  *length = n;
+  return c;
+}
+
+int CharacterColumns(char32_t c) {
+  if (c < 0x300) return 1;  // Latin, the most of every text
+  switch (QChar::category(c)) {
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_Enclosing:
+    case QChar::Other_Format:
+      return 0;
+    default:
+      break;
+  }
+  if (c >= 0x1160 && c <= 0x11FF) return 0;  // Hangul vowels and finals join the initial
+  return IsWide(c) ? 2 : 1;
+}
+
+void ExpandTabs(std::string& utf8, int tab_size) {
+  if (utf8.find('\t') == std::string::npos) return;
+  const int stop = std::max(1, tab_size);
+  std::string expanded;
+  expanded.reserve(utf8.size() + 8 * static_cast<size_t>(stop));
+  long column = 0;
+  for (size_t at = 0; at < utf8.size();) {
+    size_t length = 1;
+    const char32_t c = CodePointAt(utf8, at, &length);
+    if (c == '\t') {
+      const long next = (column / stop + 1) * stop;
+      expanded.append(static_cast<size_t>(next - column), ' ');
+      column = next;
+    } else {
+      expanded.append(utf8, at, length);
+      column += CharacterColumns(c);
+    }
+    at += length;
+  }
+  utf8.swap(expanded);
+}
+
+}  // namespace layout

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Columns of a line of text, as text printers count them for their tab stops.
+namespace layout {
+
+// The columns a character takes: none for a combining mark or a format character (it joins
+// the one before), two for a wide East Asian character, one for any other.
+int CharacterColumns(char32_t c);
+
+// Replaces each tab of a UTF-8 line by blanks up to the next stop, one every `tab_size`
+// columns from the line's start.
+void ExpandTabs(std::string& utf8, int tab_size);
+
+// The code point at `at` of valid UTF-8 text, and how many bytes it takes.
+char32_t CodePointAt(std::string_view utf8, size_t at, size_t* length);
+
+}  // namespace layout

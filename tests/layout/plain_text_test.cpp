@@ -1,0 +1,186 @@
+// Plain text as the usual text printers take it: tab stops, form feeds, long lines wrapped.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "layout/line_breaks.h"
+#include "layout/text_columns.h"
+#include "support/case_name.h"
+#include "support/layout_driver.h"
+
+namespace {
+
+struct TabCase {
+  const char* what;
+  std::string line;
+  int tab_size;
+  std::string expanded;
+};
+void PrintTo(const TabCase& c, std::ostream* os) { *os << c.what; }
+
+class TabStops : public ::testing::TestWithParam<TabCase> {};
+
+// Wrapping on a page whose lines take 100 points: 13 characters of 7.2 points fit, 14 do not.
+PageSpec Wrapping(int lines_per_page) {
+  PageSpec spec = Paper(lines_per_page);
+  spec.wrap = true;
+  spec.wrap_width = 100;
+  return spec;
+}
+
+std::vector<std::string> Pieces(const std::string& line, double width = 100) {
+  FixedMeasure measure;
+  std::vector<std::string> pieces;
+  size_t at = 0;
+  for (size_t length : layout::WrapLine(line, width, kBody, measure)) {
+    pieces.push_back(line.substr(at, length));
+    at += length;
+  }
+  EXPECT_EQ(at, line.size()) << "the pieces hold the whole line";
+  return pieces;
+}
+
+}  // namespace
+
+TEST_P(TabStops, GoToTheNextStop) {
+  const TabCase& c = GetParam();
+  std::string line = c.line;
+  layout::ExpandTabs(line, c.tab_size);
+  EXPECT_EQ(line, c.expanded);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, TabStops,
+    ::testing::Values(
+        TabCase{"one tab", "a\tb", 8, "a       b"},
+        TabCase{"a full column group still gets a gap", "12345678\t16", 8,
+                "12345678        16"},
+        TabCase{"a tab alone", "\t", 8, std::string(8, ' ')},
+        TabCase{"tabs after tabs", "\t\tx", 8, std::string(16, ' ') + "x"},
+        TabCase{"stops every four", "ab\tc\td", 4, "ab  c   d"},
+        TabCase{"four full columns", "abcd\te", 4, "abcd    e"},
+        TabCase{"wide characters take two columns", "\xE6\x97\xA5\xE6\x9C\xAC\tx", 8,
+                "\xE6\x97\xA5\xE6\x9C\xAC    x"},
+        TabCase{"a combining mark takes none", "e\xCC\x81\tx", 8, "e\xCC\x81       x"},
+        TabCase{"a fullwidth letter takes two", "\xEF\xBC\xA1\tx", 4, "\xEF\xBC\xA1  x"},
+        TabCase{"no tab, nothing changes", "plain text", 8, "plain text"}),
+    CaseName());
+
+TEST(TabStops, CharacterColumns) {
+  EXPECT_EQ(layout::CharacterColumns(U'a'), 1);
+  EXPECT_EQ(layout::CharacterColumns(U'\u00E9'), 1);
+  EXPECT_EQ(layout::CharacterColumns(U'\u0301'), 0);  // combining acute
+  EXPECT_EQ(layout::CharacterColumns(U'\u200D'), 0);  // zero-width joiner
+  EXPECT_EQ(layout::CharacterColumns(U'\u65E5'), 2);  // CJK
+  EXPECT_EQ(layout::CharacterColumns(U'\uAC00'), 2);  // Hangul
+  EXPECT_EQ(layout::CharacterColumns(U'\U0001F600'), 2);
+  EXPECT_EQ(layout::CharacterColumns(U'\u0416'), 1);  // Cyrillic
+}
+
+// The layout expands tabs before it measures or lays out, at the page's stop distance.
+TEST(TabStops, ExpandedInTheLayout) {
+  PageSpec spec = Paper(10);
+  spec.tab_size = 4;
+  EXPECT_EQ(BodyLines(LayOut(spec, {{"a\tb"}}).pages), (Bodies{{"a   b"}}));
+}
+
+struct FeedCase {
+  const char* what;
+  int lines_per_page;
+  std::vector<Line> lines;
+  Bodies pages;
+};
+void PrintTo(const FeedCase& c, std::ostream* os) { *os << c.what; }
+
+class FormFeeds : public ::testing::TestWithParam<FeedCase> {};
+
+TEST_P(FormFeeds, EndThePage) {
+  const FeedCase& c = GetParam();
+  EXPECT_EQ(BodyLines(LayOut(Paper(c.lines_per_page), c.lines).pages), c.pages);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, FormFeeds,
+    ::testing::Values(
+        FeedCase{"at a line's start", 10, {{"a"}, {"\fb"}, {"c"}}, {{"a"}, {"b", "c"}}},
+        FeedCase{"in the middle of a line", 10, {{"a\fb"}}, {{"a"}, {"b"}}},
+        FeedCase{"on a line of its own", 10, {{"a"}, {"\f"}, {"b"}}, {{"a"}, {"b"}}},
+        FeedCase{"doubled: an empty page", 10, {{"a"}, {"\f\f"}, {"b"}}, {{"a"}, {}, {"b"}}},
+        FeedCase{"on lines one after the other", 10, {{"a\f"}, {"\f"}, {"b"}},
+                 {{"a"}, {}, {"b"}}},
+        FeedCase{"at the start of the text: an empty first page", 10, {{"\fa"}}, {{}, {"a"}}},
+        FeedCase{"at the very end: no empty page after it", 10, {{"a"}, {"b\f"}}, {{"a", "b"}}},
+        FeedCase{"after a full page: no empty page", 2, {{"a"}, {"b"}, {"\fc"}},
+                 {{"a", "b"}, {"c"}}},
+        FeedCase{"blank lines around it keep their slots", 10, {{""}, {"\f"}, {""}, {"x"}},
+                 {{}, {"x"}}}),
+    CaseName());
+
+// A page begun by a form feed gets its header block like any other; the form feed never shows.
+TEST(FormFeeds, PagesTheyBeginHaveTheirHeaders) {
+  HeaderSettings header{"Log", true, 11};
+  const Laid run = LayOut(Paper(10), {{"a\fb"}}, header);
+  ASSERT_EQ(run.pages.size(), 2u);
+  const Page& second = run.pages[1];
+  EXPECT_EQ(second.RunText(second.runs.at(0)), "Log");
+  EXPECT_EQ(second.RunText(second.runs.at(1)), "- 2 -");
+  for (const Page& page : run.pages)
+    EXPECT_EQ(page.text.find('\f'), std::string::npos);
+}
+
+TEST(Wrapping, BreaksAfterTheLastBlankThatFitsElseInsideTheWord) {
+  EXPECT_EQ(Pieces("aaaa bbbb cccc dddd"), (std::vector<std::string>{"aaaa bbbb ", "cccc dddd"}));
+  EXPECT_EQ(Pieces("abcdefghijklmnopqrstuvwxyz"),
+            (std::vector<std::string>{"abcdefghijklm", "nopqrstuvwxyz"}));
+  // Blanks right after a piece that fits hang at its end, unseen.
+  EXPECT_EQ(Pieces(std::string(13, 'a') + "   bbb"),
+            (std::vector<std::string>{std::string(13, 'a') + "   ", "bbb"}));
+  // Leading blanks alone are no place to break.
+  EXPECT_EQ(Pieces("  " + std::string(20, 'x')),
+            (std::vector<std::string>{"  " + std::string(11, 'x'), std::string(9, 'x')}));
+  EXPECT_EQ(Pieces("short"), (std::vector<std::string>{"short"}));
+  EXPECT_EQ(Pieces(""), (std::vector<std::string>{""}));
+  // A character wider than the line still gets a piece of its own.
+  EXPECT_EQ(Pieces("abc", 3), (std::vector<std::string>{"a", "b", "c"}));
+}
+
+// A letter and its combining accent are one grapheme: a break never falls between them.
+TEST(Wrapping, NeverInsideACharacterOrAGrapheme) {
+  std::string accented;
+  for (int i = 0; i < 10; ++i) accented += "e\xCC\x81";  // two code points a grapheme
+  const std::vector<std::string> pieces = Pieces(accented);
+  ASSERT_EQ(pieces.size(), 2u);
+  EXPECT_EQ(pieces[0], accented.substr(0, 6 * 3));  // 12 code points of 13
+  for (const std::string& piece : pieces)
+    EXPECT_EQ(piece.substr(piece.size() - 2), "\xCC\x81") << "a piece ends with its accent";
+
+  std::string wide;
+  for (int i = 0; i < 20; ++i) wide += "\xE6\x97\xA5";
+  for (const std::string& piece : Pieces(wide)) EXPECT_EQ(piece.size() % 3, 0u);
+}
+
+// The pieces of a wrapped line take a slot each, at the left margin, and go on across a page
+// break below the next page's header.
+TEST(Wrapping, PiecesTakeSlotsAndCrossPageBreaks) {
+  HeaderSettings header{"Log", false, 11};
+  const std::string line = std::string(13, 'a') + std::string(13, 'b') + std::string(5, 'c');
+  const Laid run = LayOut(Wrapping(5), {{"first"}, {line}, {"last"}}, header);
+  ASSERT_EQ(run.pages.size(), 3u);
+  EXPECT_EQ(BodyLines(run.pages),
+            (Bodies{{"first", std::string(13, 'a')}, {std::string(13, 'b'), "ccccc"}, {"last"}}));
+  const Page& second = run.pages[1];
+  EXPECT_EQ(second.RunText(second.runs.at(0)), "Log");
+  for (size_t i = 1; i < second.runs.size(); ++i)
+    EXPECT_NEAR(second.runs[i].x, 2 * 28.346f, 1e-4);
+
+  // Off, the line keeps its one slot.
+  EXPECT_EQ(BodyLines(LayOut(Paper(5), {{"first"}, {line}, {"last"}}, header).pages),
+            (Bodies{{"first", line}, {"last"}}));
+}
+
+// Tabs are expanded before the line is wrapped: the blanks they become are places to break.
+TEST(Wrapping, AfterTabs) {
+  EXPECT_EQ(BodyLines(LayOut(Wrapping(10), {{"abc\tdefghijk"}}).pages),
+            (Bodies{{"abc     ", "defghijk"}}));
+}
