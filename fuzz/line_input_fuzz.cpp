@@ -1,7 +1,8 @@
 // The line reader over arbitrary file contents: every call consumes bytes or reports the end, so
-// no loop can hang; the lines joined are the file's bytes less its CR, LF and SUB bytes; the
-// position ends at the length. The first byte picks the read buffer's size, so that line ends
-// fall on its edges.
+// no loop can hang; the lines joined are the file's bytes less its CR, LF and SUB bytes (after a
+// UTF-8 mark; for a text with a UTF-16 mark, its characters in UTF-8 less those line ends, as a
+// decoder of this target's own gives them); the position ends at the length. The first byte
+// picks the read buffer's size, so that line ends fall on its edges.
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "fileio/kernel_io.h"
+#include "platform/utf8_encode.h"
 
 namespace {
 
@@ -34,6 +36,39 @@ void WriteFile(const std::string& name, const uint8_t* data, size_t size) {
   close(fd);
 }
 
+// What the lines of a file hold together: its bytes, or the characters of a UTF-16 text, less
+// the line ends; a lone surrogate and a lone last byte are U+FFFD.
+std::string Expected(const uint8_t* data, size_t size) {
+  std::string expected;
+  const bool le = size >= 2 && data[0] == 0xFF && data[1] == 0xFE;
+  const bool be = size >= 2 && data[0] == 0xFE && data[1] == 0xFF;
+  if (!le && !be) {
+    size_t i = size >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF ? 3 : 0;
+    for (; i < size; ++i)
+      if (data[i] != '\r' && data[i] != '\n' && data[i] != 0x1A)
+        expected += static_cast<char>(data[i]);
+    return expected;
+  }
+  auto unit = [&](size_t i) -> uint32_t {
+    return le ? data[i] | (data[i + 1] << 8) : (data[i] << 8) | data[i + 1];
+  };
+  size_t i = 2;
+  while (i + 1 < size) {
+    uint32_t c = unit(i);
+    i += 2;
+    if (c == '\r' || c == '\n' || c == 0x1A) continue;
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < size && unit(i) >= 0xDC00 && unit(i) < 0xE000) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (unit(i) - 0xDC00);
+      i += 2;
+    } else if (c >= 0xD800 && c < 0xE000) {
+      c = 0xFFFD;
+    }
+    platform::AppendUtf8(expected, c);
+  }
+  if (i < size) platform::AppendUtf8(expected, 0xFFFD);
+  return expected;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -44,10 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SetLineBufferSize(buffer);
   WriteFile(ScratchFile(), data, size);
 
-  std::string expected;
-  for (size_t i = 0; i < size; ++i)
-    if (data[i] != '\r' && data[i] != '\n' && data[i] != 0x1A)
-      expected += static_cast<char>(data[i]);
+  const std::string expected = Expected(data, size);
 
   cKernelIO io;
   const int32_t h = io.Open_(ScratchFile(), 1, 3, 2);

@@ -18,6 +18,7 @@
 #include "platform/app_error.h"
 #include "platform/system_error.h"
 #include "platform/utf8_cut.h"
+#include "platform/utf8_encode.h"
 
 using platform::SystemCall;
 using platform::SystemErrorCode;
@@ -226,6 +227,17 @@ int32_t PeekUnit(int32_t h, const HandleState& s) {
   return s.encoding == Encoding::kUtf16LE ? b[0] | (b[1] << 8) : (b[0] << 8) | b[1];
 }
 
+// Whether no byte at all is left after what has been consumed.
+bool NothingLeft(int32_t h, const HandleState& s) {
+  if (s.pos < s.end) return false;
+  unsigned char b;
+  ssize_t got;
+  do {
+    got = pread(h, &b, 1, s.Consumed());
+  } while (got < 0 && errno == EINTR);
+  return got <= 0;
+}
+
 // Consumes one UTF-16 unit: -1 at the end, -2 when a read failed; a lone last byte is U+FFFD.
 int32_t NextUnit(int32_t h, HandleState& s, int64_t& consumed) {
   const int first = NextByte(h, s, consumed);
@@ -234,24 +246,6 @@ int32_t NextUnit(int32_t h, HandleState& s, int64_t& consumed) {
   if (second == -2) return -2;
   if (second == -1) return 0xFFFD;
   return s.encoding == Encoding::kUtf16LE ? first | (second << 8) : (first << 8) | second;
-}
-
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
 }
 
 // The next line of a UTF-16 text, decoded to UTF-8, with the line ends of bytes (CR, LF,
@@ -273,7 +267,7 @@ LineResult ReadLine16(int32_t h, HandleState& s, std::string& line, int64_t& con
     }
     if (unit == '\n') return LineResult::kLine;
     if (unit == 0x1A) {
-      if (!began && PeekUnit(h, s) < 0) return LineResult::kEnd;  // the old end-of-file mark
+      if (!began && NothingLeft(h, s)) return LineResult::kEnd;  // the old end-of-file mark
       return LineResult::kLine;
     }
     began = true;
@@ -290,7 +284,7 @@ LineResult ReadLine16(int32_t h, HandleState& s, std::string& line, int64_t& con
     } else if (unit >= 0xDC00 && unit < 0xE000) {
       c = 0xFFFD;
     }
-    if (line.size() + 4 <= max_kept) AppendUtf8(line, c);
+    if (line.size() + 4 <= max_kept) platform::AppendUtf8(line, c);
   }
 }
 

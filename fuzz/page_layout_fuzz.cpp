@@ -1,0 +1,74 @@
+// The page layout over arbitrary text: lines of any bytes (8-bit, broken UTF-8, tabs, form
+// feeds, marks and wide characters), any tab size, wrapped or not, few lines a page. Nothing may
+// crash; the pages are numbered from 1 on; no page holds more body lines than its slots (one at
+// the least); no run holds a tab or a form feed; and, where nothing is cut at the right edge, the
+// body runs of all pages joined are the text decoded, tabs expanded, form feeds left out.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "layout/page_layout.h"
+#include "layout/text_columns.h"
+#include "platform/text_decode.h"
+#include "support/fixed_measure.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1) return 0;
+  const uint8_t flags = data[0];
+  const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
+
+  layout::PageSpec spec;
+  spec.units_per_cm = 28.346;
+  spec.margin_left_cm = 1;
+  spec.page_width = 1e9;  // nothing is cut at the edge
+  spec.body = {"Courier New", 10, false, false};
+  spec.lines_per_page = 1 + (flags & 7);
+  spec.tab_size = 1 + ((flags >> 3) & 15);
+  spec.wrap = flags & 0x80;
+  spec.wrap_width = 50;  // a few characters
+  FixedMeasure measure;
+  measure.pixel = 1e-9;
+  layout::PageLayout laid(spec, measure, nullptr);
+
+  std::vector<std::string> lines;
+  size_t from = 0;
+  for (size_t at; (at = text.find('\n', from)) != std::string::npos; from = at + 1)
+    lines.push_back(text.substr(from, at - from));
+  lines.push_back(text.substr(from));
+
+  std::string expected;
+  for (const std::string& line : lines) {
+    const std::string decoded = platform::DecodeToUtf8(line);
+    size_t start = 0;
+    for (;;) {
+      const size_t feed = decoded.find('\f', start);
+      std::string segment = decoded.substr(start, feed == std::string::npos ? feed : feed - start);
+      layout::ExpandTabs(segment, spec.tab_size);
+      expected += segment;
+      if (feed == std::string::npos) break;
+      start = feed + 1;
+    }
+  }
+
+  std::vector<layout::Page> pages;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (!laid.AddLine(lines[i], false, i + 1 < lines.size())) __builtin_trap();
+    while (auto page = laid.TakeFinishedPage()) pages.push_back(std::move(*page));
+  }
+  laid.Finish();
+  while (auto page = laid.TakeFinishedPage()) pages.push_back(std::move(*page));
+
+  std::string joined;
+  for (size_t p = 0; p < pages.size(); ++p) {
+    if (pages[p].number != static_cast<int32_t>(p) + 1) __builtin_trap();
+    if (pages[p].runs.size() > static_cast<size_t>(spec.lines_per_page)) __builtin_trap();
+    for (const layout::Run& run : pages[p].runs) {
+      const std::string_view shown = pages[p].RunText(run);
+      if (shown.find_first_of("\t\f") != std::string_view::npos) __builtin_trap();
+      joined += shown;
+    }
+  }
+  if (pages.empty() || joined != expected) __builtin_trap();
+  return 0;
+}
