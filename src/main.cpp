@@ -4,9 +4,12 @@
 #include <string>
 
 #include "app/startup.h"
+#include "app/wiring.h"
+#include "platform/signal_watch.h"
 #include "view/main_window.h"
 
 int main(int argc, char** argv) {
+  platform::BlockEndSignals();  // before Qt starts a thread, so that every thread inherits it
   QApplication application(argc, argv);
   // Numbers are formatted by the program itself under the user's locale; the C library keeps
   // the neutral one.
@@ -16,8 +19,11 @@ int main(int argc, char** argv) {
     if (i > 1) command_line += ' ';
     command_line += argv[i];
   }
+  platform::EndSignalWatch end_signals;
+  CloseOnEndSignal(end_signals);
   std::optional<int> code = Main(command_line);
-  if (!code) code = application.exec();
+  if (!code && !platform::EndSignalWatch::Received()) code = application.exec();
   Form1::Destroy();
+  platform::EndSignalWatch::EndAsSignalled();
   return *code;
 }

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "app/app_state.h"
+#include "platform/message_box.h"
 #include "platform/profile.h"
 #include "view/main_window.h"
 #include "view/window_placement.h"
@@ -14,8 +15,27 @@ std::string ReadSetting(const std::string& section, const std::string& key,
   return platform::ReadProfileString(SettingsFilePath(), section, key, fallback, 250);
 }
 
+namespace {
+
+bool read_only_told = false;
+
+}  // namespace
+
 void WriteSetting(const std::string& section, const std::string& key, const std::string& value) {
-  platform::WriteProfileString(SettingsFilePath(), section, key, value);
+  const std::string file = SettingsFilePath();
+  if (platform::WriteProfileString(file, section, key, value) != platform::ProfileWrite::ReadOnly ||
+      read_only_told)
+    return;
+  read_only_told = true;
+  platform::ShowMessage("The settings file " + file +
+                            " is read-only; changes are kept until the program ends.",
+                        platform::MessageIcon::Information);
+}
+
+void ResetReadOnlyNotice() { read_only_told = false; }
+
+void RemoveStaleSettingsTempFiles(std::chrono::seconds min_age) {
+  platform::RemoveStaleTempFiles(SettingsFilePath(), min_age);
 }
 
 bool ExistFile(const std::string& name) {

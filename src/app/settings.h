@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 
 #include "platform/settings_access.h"
@@ -25,8 +26,17 @@ std::string ReadSetting(const std::string& section, const std::string& key,
                         const std::string& fallback);
 
 // Writes one key, creating the file, section and key as needed. A write that cannot be made
-// is not reported (the program goes on with its values in memory) and leaves the file as it was.
+// leaves the file as it was and the program goes on with its values in memory. It is not
+// reported, except that the first write refused because the user may not write the file says
+// once per run that changes are kept only until the program ends.
 void WriteSetting(const std::string& section, const std::string& key, const std::string& value);
+
+// Tests start each case as a new run: the next refused write says so again.
+void ResetReadOnlyNotice();
+
+// Removes the temporary files that killed writes left beside the settings file, those last
+// written at least `min_age` ago.
+void RemoveStaleSettingsTempFiles(std::chrono::seconds min_age);
 
 // True when the name names an existing file that is not a directory.
 bool ExistFile(const std::string& name);

@@ -108,6 +108,7 @@ std::optional<int> Main(const std::string& command_line) {
   App.AppDir = platform::ProgramDirectory();
   if (App.AppDir.empty() || App.AppDir.back() != '/') App.AppDir += '/';
 
+  RemoveStaleSettingsTempFiles(std::chrono::minutes(1));
   if (!ExistFile(App.AppDir + kSettingsFileName)) {
     // The window reads its two settings while the file is still missing: page numbers stay
     // off for this run although the new file says yes.

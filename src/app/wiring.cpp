@@ -1,10 +1,12 @@
 #include "app/wiring.h"
 
+#include <QApplication>
 #include <memory>
 
 #include "app/app_state.h"
 #include "app/settings.h"
 #include "platform/printer_device.h"
+#include "platform/signal_watch.h"
 #include "print/progress_dialog.h"
 #include "ui/font_dialog.h"
 #include "ui/printer_dialog.h"
@@ -60,4 +62,14 @@ Form1& MainWindow() {
     App.PrintCancelled = true;
   });
   return window;
+}
+
+void CloseOnEndSignal(platform::EndSignalWatch& watch) {
+  QObject::connect(&watch, &platform::EndSignalWatch::EndRequested, [] {
+    App.PrintCancelled = true;
+    // The main window first, so that its close handling runs before the dialogs go.
+    if (Form1* window = Form1::Existing()) window->close();
+    QApplication::closeAllWindows();
+    QCoreApplication::quit();
+  });
 }

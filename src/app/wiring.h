@@ -4,6 +4,9 @@
 #include "ui/command_context.h"
 
 class Form1;
+namespace platform {
+class EndSignalWatch;
+}
 
 // The program's main window, made on first use (built, not loaded) with the program's state,
 // settings file and progress lines; its Print, Font and Setup buttons run the print job and the
@@ -15,3 +18,8 @@ Form1& MainWindow();
 // as it is now, with the main window.
 PrintJobContext PrintJob();
 CommandContext Commands();
+
+// A signal that asks the program to end closes it as its window's close would: the settings are
+// written, a running job is stopped and its spool removed, dialogs still open are closed, and the
+// event loop ends.
+void CloseOnEndSignal(platform::EndSignalWatch& watch);

@@ -54,3 +54,15 @@ void RefuseUnreadableKinds(const std::string& name) {
   }
   throw AppError(ErrPathFileAccess, name + "\r\rThis is " + what + ", not a text file.");
 }
+
+int32_t OpenTextFile(cKernelIO& reader, const std::string& name) {
+  RefuseUnreadableKinds(name);
+  try {
+    return reader.Open_(name, 1, 1, 2);
+  } catch (AppError& e) {
+    while (!e.Description.empty() && (e.Description.back() == '\n' || e.Description.back() == '\r'))
+      e.Description.pop_back();
+    e.Description = name + ": " + e.Description;
+    throw;
+  }
+}

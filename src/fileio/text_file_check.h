@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // Refuses, with a clear message (AppError 75), a text file name that names a directory, a pipe
@@ -7,3 +8,10 @@
 // first 64 KiB hold a NUL (a binary file, whose pages would be garbage). A missing file passes,
 // for the reader to report with the system's message.
 void RefuseUnreadableKinds(const std::string& name);
+
+class cKernelIO;
+
+// Opens the text file for a pagination or a print job, both of which may read it at once (read
+// sharing), after the refusals above; the errors name the file: "<full path>: <the system's
+// message>". The handle.
+int32_t OpenTextFile(cKernelIO& reader, const std::string& name);

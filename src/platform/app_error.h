@@ -16,10 +16,12 @@ class AppError : public std::runtime_error {
 };
 
 // The numbers of the devices' and the arithmetic's own failures: an overflow, a property value
-// refused, a printer that cannot be reached.
+// refused, a printer that cannot be reached, a document's file, the print system.
 inline constexpr int32_t kErrOverflow = 6;
 inline constexpr int32_t kErrInvalidProperty = 380;
-inline constexpr int32_t kErrPrinter = 482;
+inline constexpr int32_t kErrPrinter = 482;       // no printer to be reached
+inline constexpr int32_t kErrFileAccess = 75;     // a file that cannot be made, written or named
+inline constexpr int32_t kErrPrintSystem = 484;   // the print system is gone or refused the job
 
 inline AppError OverflowError() { return AppError(kErrOverflow, "Overflow"); }
 inline AppError InvalidPropertyError() {

@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include <cstdio>
+
+#include "platform/signal_watch.h"
 #include "platform/text_decode.h"
 
 namespace platform {
@@ -31,6 +34,14 @@ void ShowMessage(const std::string& text, MessageIcon icon, const std::string& t
     return;
   }
   // The program's texts break lines with a lone CR; Qt wants LF.
+  if (EndSignalWatch::Received()) {
+    // A program told to end waits for no answer: the message goes to the error output.
+    std::string line = text;
+    for (char& c : line)
+      if (c == '\r') c = '\n';
+    std::fprintf(stderr, "%s\n", line.c_str());
+    return;
+  }
   QString shown = DecodeText(text);
   shown.replace(QChar('\r'), QChar('\n'));
   QMessageBox box(ToQt(icon), DecodeText(title), shown, QMessageBox::Ok,

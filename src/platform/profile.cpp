@@ -1,10 +1,15 @@
 #include "platform/profile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <ctime>
 #include <optional>
 #include <vector>
 
@@ -164,7 +169,8 @@ void CloseLastLine(std::string& out, const std::string& eol) {
 
 enum class ReadResult { Ok, Missing, Failed };
 
-ReadResult ReadWholeFile(const std::string& file, std::string& content, mode_t* mode) {
+// `info`, when given, gets the file's owner and mode.
+ReadResult ReadWholeFile(const std::string& file, std::string& content, struct stat* info) {
   // O_NONBLOCK: a FIFO in the file's place must not hang the program; only regular files count.
   const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
@@ -173,7 +179,7 @@ ReadResult ReadWholeFile(const std::string& file, std::string& content, mode_t* 
     close(fd);
     return ReadResult::Failed;
   }
-  if (mode) *mode = st.st_mode & 07777;
+  if (info) *info = st;
   content.clear();
   char buffer[65536];
   for (;;) {
@@ -200,6 +206,148 @@ bool WriteAll(int fd, std::string_view data) {
     data.remove_prefix(static_cast<size_t>(n));
   }
   return true;
+}
+
+
+bool named_temp_files_only = false;
+
+std::string DirectoryOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string NameOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// What a symbolic link holds, or "" when it cannot be read.
+std::string ReadLink(const std::string& link) {
+  std::vector<char> buffer(256);
+  for (;;) {
+    const ssize_t n = readlink(link.c_str(), buffer.data(), buffer.size());
+    if (n < 0) return {};
+    if (static_cast<size_t>(n) < buffer.size()) return std::string(buffer.data(), static_cast<size_t>(n));
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+// The file a write replaces: the name itself, or for a symbolic link the file it leads to, so
+// that the link stays a link. A dangling link is followed link by link to the name to create.
+// "" for a loop of links.
+std::string WriteTarget(const std::string& file) {
+  std::string path = file;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    if (char* real = realpath(path.c_str(), nullptr)) {
+      std::string target(real);
+      free(real);
+      return target;
+    }
+    std::string next = ReadLink(path);
+    if (next.empty()) return {};
+    // A relative link is read from its own directory.
+    path = next.front() == '/' ? next : DirectoryOf(path) + '/' + next;
+  }
+  return {};
+}
+
+constexpr std::string_view kNameChars =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr size_t kTempSuffix = 6;  // as mkstemp makes them
+
+// "<target>.XXXXXX" with six random letters or digits, as mkstemp names its files.
+std::string TempName(const std::string& target) {
+  uint64_t bits = 0;
+  if (getrandom(&bits, sizeof bits, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bits)) {
+    timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    bits = (static_cast<uint64_t>(now.tv_nsec) << 24) ^ static_cast<uint64_t>(now.tv_sec) ^
+           (static_cast<uint64_t>(getpid()) << 44);
+  }
+  std::string name = target + '.';
+  for (size_t i = 0; i < kTempSuffix; ++i, bits /= kNameChars.size())
+    name += kNameChars[bits % kNameChars.size()];
+  return name;
+}
+
+bool IsTempName(std::string_view name, std::string_view prefix) {
+  if (name.size() != prefix.size() + kTempSuffix || name.substr(0, prefix.size()) != prefix)
+    return false;
+  for (const char c : name.substr(prefix.size()))
+    if (kNameChars.find(c) == std::string_view::npos) return false;
+  return true;
+}
+
+// Gives the new file the old one's owner and mode, its content, and puts it on disk. Only root
+// may give a file away: for anyone else a file of another owner becomes theirs. The owner goes
+// first, as a change of owner clears the set-user-ID and set-group-ID bits.
+bool FillNewFile(int fd, std::string_view data, mode_t mode, const struct stat* old) {
+  [[maybe_unused]] const int owner_kept = old ? fchown(fd, old->st_uid, old->st_gid) : 0;
+  return fchmod(fd, mode) == 0 && WriteAll(fd, data) && fsync(fd) == 0;
+}
+
+enum class TempResult { Named, Failed, Unsupported };
+
+// The new file written unnamed in the target's directory and named `temp` only when it is
+// whole: a kill before that leaves nothing behind.
+TempResult WriteUnnamedTemp(const std::string& target, std::string_view data, mode_t mode,
+                            const struct stat* old, std::string& temp) {
+  const int fd = open(DirectoryOf(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    const bool unsupported = errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL;
+    return unsupported ? TempResult::Unsupported : TempResult::Failed;
+  }
+  TempResult result = TempResult::Failed;
+  if (FillNewFile(fd, data, mode, old)) {
+    // Through /proc, linkat names an unnamed file without privilege (AT_EMPTY_PATH needs one).
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    for (int tries = 0; tries < 100; ++tries) {
+      temp = TempName(target);
+      if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        result = TempResult::Named;
+        break;
+      }
+      if (errno == EEXIST) continue;
+      // Without /proc (a bare chroot) the named way below still works.
+      if (errno == ENOENT && access("/proc/self/fd", F_OK) != 0) result = TempResult::Unsupported;
+      break;
+    }
+  }
+  close(fd);
+  return result;
+}
+
+// The new file written under its temporary name from the start, for file systems without
+// O_TMPFILE; a failed write removes it.
+bool WriteNamedTemp(const std::string& target, std::string_view data, mode_t mode,
+                    const struct stat* old, std::string& temp) {
+  temp = target + '.' + std::string(kTempSuffix, 'X');
+  std::vector<char> name(temp.begin(), temp.end());
+  name.push_back('\0');
+  const int fd = mkstemp(name.data());
+  if (fd < 0) return false;
+  temp.assign(name.data());
+  const bool ok = FillNewFile(fd, data, mode, old);
+  if (close(fd) != 0 || !ok) {
+    unlink(temp.c_str());
+    return false;
+  }
+  return true;
+}
+
+// Why the user may not write the file itself or, for a new file, its directory; nullopt when
+// they may. Root passes every access check, so a file without any write bit is read-only for
+// root too.
+std::optional<ProfileWrite> Refusal(const std::string& target, const struct stat* old) {
+  const std::string probe = old ? target : DirectoryOf(target);
+  if (faccessat(AT_FDCWD, probe.c_str(), W_OK, AT_EACCESS) != 0)
+    return errno == EACCES || errno == EPERM || errno == EROFS ? ProfileWrite::ReadOnly
+                                                               : ProfileWrite::Failed;
+  if (old && geteuid() == 0 && (old->st_mode & 0222) == 0) return ProfileWrite::ReadOnly;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -263,35 +411,62 @@ std::string ReadProfileString(const std::string& file, std::string_view section,
   return ProfileLookup(content, section, key, fallback, buffer_size);
 }
 
-bool WriteProfileString(const std::string& file, std::string_view section, std::string_view key,
-                        std::string_view value) {
+ProfileWrite WriteProfileString(const std::string& file, std::string_view section,
+                                std::string_view key, std::string_view value) {
+  const std::string target = WriteTarget(file);
+  if (target.empty()) return ProfileWrite::Failed;
   std::string content;
+  struct stat info {};
+  const struct stat* old = &info;
   mode_t mode = 0;
-  switch (ReadWholeFile(file, content, &mode)) {
-    case ReadResult::Ok: break;
+  switch (ReadWholeFile(target, content, &info)) {
+    case ReadResult::Ok: mode = info.st_mode & 07777; break;
     case ReadResult::Missing: {
+      old = nullptr;
       const mode_t mask = umask(0);
       umask(mask);
       mode = 0666 & ~mask;
       break;
     }
-    case ReadResult::Failed: return false;  // never replace what we could not read
+    case ReadResult::Failed: return ProfileWrite::Failed;  // never replace what we could not read
   }
   const std::string updated = ProfileUpdate(content, section, key, value);
-  if (updated == content) return true;
+  if (updated == content) return ProfileWrite::Written;
+  if (const auto refused = Refusal(target, old)) return *refused;
 
-  std::string temp = file + ".XXXXXX";
-  std::vector<char> name(temp.begin(), temp.end());
-  name.push_back('\0');
-  const int fd = mkstemp(name.data());
-  if (fd < 0) return false;
-  temp.assign(name.data());
-  const bool ok = fchmod(fd, mode) == 0 && WriteAll(fd, updated) && fsync(fd) == 0;
-  if (close(fd) != 0 || !ok || rename(temp.c_str(), file.c_str()) != 0) {
+  std::string temp;
+  TempResult made = named_temp_files_only ? TempResult::Unsupported
+                                          : WriteUnnamedTemp(target, updated, mode, old, temp);
+  if (made == TempResult::Unsupported)
+    made = WriteNamedTemp(target, updated, mode, old, temp) ? TempResult::Named
+                                                             : TempResult::Failed;
+  if (made != TempResult::Named) return ProfileWrite::Failed;
+  if (rename(temp.c_str(), target.c_str()) != 0) {
     unlink(temp.c_str());
-    return false;
+    return ProfileWrite::Failed;
   }
-  return true;
+  return ProfileWrite::Written;
 }
+
+void RemoveStaleTempFiles(const std::string& file, std::chrono::seconds min_age) {
+  DIR* dir = opendir(DirectoryOf(file).c_str());
+  if (!dir) return;
+  const std::string prefix = NameOf(file) + '.';
+  const auto now = std::chrono::system_clock::now();
+  while (const dirent* entry = readdir(dir)) {
+    if (!IsTempName(entry->d_name, prefix)) continue;
+    struct stat st {};
+    if (fstatat(dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (!S_ISREG(st.st_mode) || st.st_uid != geteuid()) continue;
+    const auto written = std::chrono::system_clock::time_point(
+        std::chrono::duration_cast<std::chrono::system_clock::duration>(
+            std::chrono::seconds(st.st_mtim.tv_sec) +
+            std::chrono::nanoseconds(st.st_mtim.tv_nsec)));
+    if (now - written >= min_age) unlinkat(dirfd(dir), entry->d_name, 0);
+  }
+  closedir(dir);
+}
+
+void SetNamedTempFilesOverride(bool named_only) { named_temp_files_only = named_only; }
 
 }  // namespace platform

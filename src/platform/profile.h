@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -23,14 +24,35 @@ std::string ReadProfileString(const std::string& file, std::string_view section,
                               std::string_view key, std::string_view fallback,
                               size_t buffer_size = 250);
 
+// What a write did.
+enum class ProfileWrite {
+  Written,   // the file holds the value now (also when it held it already)
+  ReadOnly,  // the user may not write the file (or, when it is new, its directory): untouched
+  Failed,    // the write could not be made; the old file is whole
+};
+
 // Sets the key, creating the file, the section (at the end of the file) and the key (at the end
 // of its section) as needed; existing lines stay in place and in order. The file is replaced in
-// one step (a new file beside it, renamed over it), so a failed or interrupted write leaves the
-// old file whole. Returns false when the write could not be made.
-bool WriteProfileString(const std::string& file, std::string_view section, std::string_view key,
-                        std::string_view value);
+// one step: the new one is written unnamed (O_TMPFILE) beside it, given a temporary name
+// "<file>.XXXXXX" once it is whole and at once renamed over it, so a failed or killed write
+// leaves the old file whole and at most that name behind (a file system without O_TMPFILE gives
+// the new file that name from the start). The new file keeps the old one's mode and, when
+// we may give it, its owner. A symbolic link stays a link: its target is replaced (or, for a
+// dangling link, created) in the target's directory. A file the user may not write is never
+// replaced; for root, whom access checks never stop, that is a file without any write bit.
+ProfileWrite WriteProfileString(const std::string& file, std::string_view section,
+                                std::string_view key, std::string_view value);
 
-// The parsing behind both, on text in memory, for tests and the fuzzer.
+// Removes the temporary files "<file>.XXXXXX" (six letters or digits after the dot) that killed
+// writes left beside `file`: regular files of ours last written at least `min_age` ago, so that
+// a write under way is not disturbed.
+void RemoveStaleTempFiles(const std::string& file, std::chrono::seconds min_age);
+
+// Tests take the way of a file system without O_TMPFILE, where the new file has its temporary
+// name from the start; false goes back to the unnamed file.
+void SetNamedTempFilesOverride(bool named_only);
+
+// The parsing behind ReadProfileString and WriteProfileString, on text in memory, for tests and the fuzzer.
 std::string ProfileLookup(std::string_view content, std::string_view section,
                           std::string_view key, std::string_view fallback,
                           size_t buffer_size = 250);

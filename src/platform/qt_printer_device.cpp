@@ -7,13 +7,16 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "platform/app_error.h"
@@ -67,6 +70,43 @@ std::string PdfCandidate(const std::string& base, int number) {
 
 std::string ErrnoText(int error) {
   return std::strerror(error);
+}
+
+std::string DirectoryOf(const std::string& file) {
+  const size_t slash = file.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : file.substr(0, slash);
+}
+
+// Reads the whole of `from`, from its start, block by block into `take`. 0 when every block
+// went, the errno of a read that failed, or -1 when `take` refused a block.
+int ReadBlocks(int from, const std::function<bool(const char*, size_t)>& take) {
+  std::vector<char> block(64 * 1024);
+  for (off_t at = 0;;) {
+    ssize_t got;
+    do {
+      got = pread(from, block.data(), block.size(), at);
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) return errno;
+    if (got == 0) return 0;
+    if (!take(block.data(), static_cast<size_t>(got))) return -1;
+    at += got;
+  }
+}
+
+// Copies the whole of `from` into `to` and syncs it; false with errno set on failure.
+bool CopyFile(int from, int to) {
+  const int failed = ReadBlocks(from, [to](const char* data, size_t size) {
+    for (size_t done = 0; done < size;) {
+      const ssize_t put = write(to, data + done, size - done);
+      if (put < 0 && errno == EINTR) continue;
+      if (put <= 0) return false;
+      done += static_cast<size_t>(put);
+    }
+    return true;
+  });
+  if (failed > 0) errno = failed;
+  return failed == 0 && fsync(to) == 0;
 }
 
 }  // namespace
@@ -170,8 +210,7 @@ std::string QtPrinterDevice::DeviceName() const {
 
 std::string QtPrinterDevice::Port() const {
   if (!IsPdfWriter()) return device_uri_;
-  if (!output_file_.empty()) return output_file_;
-  // The file the next document would go to (taken for good when it begins).
+  // The file the document will go to, unless another takes the name first.
   for (int number = 1; number <= kMaxPdfNumber; ++number) {
     const std::string name = PdfCandidate(PdfBase(), number);
     if (!PathExists(name)) return name;
@@ -210,7 +249,7 @@ void QtPrinterDevice::Print(const std::string& text, bool line_end) {
 
 void QtPrinterDevice::NewPage() {
   BeginDocument();
-  if (!printer_->newPage()) {
+  if (!writer_->newPage()) {
     AbortDoc();
     throw AppError(kErrPrinter, "The printer " + DeviceName() + " cannot begin a new page.");
   }
@@ -220,21 +259,29 @@ void QtPrinterDevice::NewPage() {
 void QtPrinterDevice::EndDoc() {
   x_points_ = y_points_ = 0;
   if (!painter_) return;
-  const std::string file = output_file_;
-  if (!CloseDocument()) {
-    unlink(file.c_str());
-    throw AppError(kErrPrinter,
-                   "The document for " + DeviceName() + " could not be written to " + file + ".");
+  const std::string written = CloseDocument();
+  if (!written.empty()) {
+    spool_.reset();
+    throw AppError(kErrFileAccess, "The document for " + DeviceName() + " could not be written " +
+                                       "in " + spool_dir_ + ": " + written + ".");
   }
-  if (!IsPdfWriter()) SubmitSpoolFile(file);
+  try {
+    if (IsPdfWriter())
+      NamePdfFile();
+    else
+      SubmitSpool();
+  } catch (...) {
+    spool_.reset();
+    throw;
+  }
+  spool_.reset();
 }
 
 void QtPrinterDevice::AbortDoc() {
   x_points_ = y_points_ = 0;
   if (!painter_) return;
-  const std::string file = output_file_;
   CloseDocument();
-  unlink(file.c_str());
+  spool_.reset();  // a file without a name: closing it is all it takes to throw it away
 }
 
 bool QtPrinterDevice::DocumentOpen() const {
@@ -243,95 +290,195 @@ bool QtPrinterDevice::DocumentOpen() const {
 
 void QtPrinterDevice::BeginDocument() {
   if (painter_) return;
-  if (IsPdfWriter())
-    ClaimPdfFile();
-  else
-    CreateSpoolFile();
-  printer_->setDocName(DecodeText(JobTitle()));
+  int fd = -1;
+  if (IsPdfWriter()) {
+    fd = OpenPdfSpool();
+  } else {
+    CheckQueue();
+    spool_dir_ = SpoolDirectory();
+    fd = OpenPrivateSpool(spool_dir_);
+  }
+  spool_ = std::make_unique<QFile>();
+  if (!spool_->open(fd, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle)) {
+    close(fd);
+    spool_.reset();
+    throw AppError(kErrFileAccess, "The document for " + DeviceName() + " cannot be begun.");
+  }
+  writer_ = std::make_unique<QPdfWriter>(spool_.get());
+  writer_->setResolution(dpi_);
+  writer_->setPageLayout(printer_->pageLayout());
+  writer_->setTitle(DecodeText(JobTitle()));
+  writer_->setCreator(QStringLiteral("Text Folvane"));
   auto painter = std::make_unique<QPainter>();
-  if (!painter->begin(printer_.get())) {
-    const std::string file = output_file_;
-    unlink(file.c_str());
-    output_file_.clear();
-    if (!IsPdfWriter()) printer_->setOutputFileName(QString());
-    throw AppError(kErrPrinter, "The document for " + DeviceName() + " cannot be begun: " + file +
-                                    " cannot be written.");
+  if (!painter->begin(writer_.get())) {
+    writer_.reset();
+    spool_.reset();
+    throw AppError(kErrFileAccess, "The document for " + DeviceName() + " cannot be begun in " +
+                                       spool_dir_ + ".");
   }
   painter_ = std::move(painter);
   painter_->setFont(font_);
   painter_->setPen(Qt::black);
 }
 
-// The PDF writer never overwrites a file: the first free name of "<base>.pdf", "<base> (2).pdf",
-// "<base> (3).pdf", ... is created exclusively, so that no other program can take it meanwhile.
-void QtPrinterDevice::ClaimPdfFile() {
-  const std::string base = PdfBase();
-  for (int number = 1; number <= kMaxPdfNumber; ++number) {
-    const std::string name = PdfCandidate(base, number);
-    const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-      close(fd);
-      output_file_ = name;
-      printer_->setOutputFileName(QString::fromStdString(name));
-      return;
-    }
-    if (errno != EEXIST)
-      throw AppError(kErrPrinter,
-                     "The PDF file " + name + " cannot be created: " + ErrnoText(errno) + ".");
-  }
-  throw AppError(kErrPrinter, "No free name is left for a PDF file beside " + base + ".");
-}
-
-// A queue's document is drawn into a spool file of ours and handed to CUPS by EndDoc. Its name
-// has no ".pdf" ending, which would make QPrinter leave the queue for its PDF writer.
-void QtPrinterDevice::CreateSpoolFile() {
+// The queue must still be there when a document begins: a scheduler that has gone away is told
+// from a queue that no longer exists.
+void QtPrinterDevice::CheckQueue() const {
   const std::string queue = QueueName(queue_);
   const std::string instance =
       queue_.size() > queue.size() ? queue_.substr(queue.size() + 1) : std::string();
   cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.c_str(),
                                        instance.empty() ? nullptr : instance.c_str());
-  if (!dest)
-    throw AppError(kErrPrinter,
-                   "The printer " + queue_ + " cannot be reached: " + cupsLastErrorString() + ".");
-  cupsFreeDests(1, dest);
+  if (dest) {
+    cupsFreeDests(1, dest);
+    return;
+  }
+  // The client library says the same of both; a connection tells them apart.
+  const std::string cause = cupsLastErrorString();
+  http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                              5000, nullptr);
+  if (http) {
+    httpClose(http);
+    throw AppError(kErrPrinter, "The printer " + queue_ + " cannot be reached: " + cause + ".");
+  }
+  throw AppError(kErrPrintSystem, "The print system (" + std::string(cupsServer()) +
+                                      ") does not answer: the printer " + queue_ +
+                                      " cannot be reached.");
+}
 
-  std::string pattern = QDir::tempPath().toStdString() + "/folvane-print-XXXXXX";
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-  const int fd = mkostemp(name.data(), O_CLOEXEC);
+// A document for the PDF writer is written where nobody else can reach it: a file without a name
+// in the directory it will go to (or, where that file system has none, in our own spool), named
+// only when it is whole. The final name is never opened for writing by name, so a link put there
+// by another user cannot turn the write elsewhere.
+int QtPrinterDevice::OpenPdfSpool() {
+  spool_dir_ = DirectoryOf(PdfBase());
+  spool_named_in_place_ = false;
+  const int fd = open(spool_dir_.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+  if (fd >= 0) {
+    spool_named_in_place_ = true;
+    return fd;
+  }
+  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+    throw AppError(kErrFileAccess, "The PDF file cannot be written in " + spool_dir_ + ": " +
+                                       ErrnoText(errno) + ".");
+  spool_dir_ = SpoolDirectory();
+  return OpenPrivateSpool(spool_dir_);
+}
+
+// Our own spool: a file without a name in the user's runtime or temporary directory, so that a
+// job that is killed leaves nothing behind.
+int QtPrinterDevice::OpenPrivateSpool(const std::string& dir) const {
+  int fd = open(dir.c_str(), O_TMPFILE | O_RDWR | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+    std::string pattern = dir + "/folvane-print-XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    fd = mkostemp(name.data(), O_CLOEXEC);
+    if (fd >= 0) unlink(name.data());
+  }
   if (fd < 0)
-    throw AppError(kErrPrinter,
-                   "The document for " + queue_ + " cannot be begun: " + ErrnoText(errno) + ".");
-  close(fd);
-  output_file_ = name.data();
-  printer_->setOutputFileName(QString::fromStdString(output_file_));
+    throw AppError(kErrFileAccess, "The document for " + DeviceName() + " cannot be begun in " +
+                                       dir + ": " + ErrnoText(errno) + ".");
+  return fd;
 }
 
-bool QtPrinterDevice::CloseDocument() {
-  const bool written = painter_->end();
+// The user's runtime directory when it is theirs alone, else the temporary directory.
+std::string QtPrinterDevice::SpoolDirectory() {
+  if (const char* runtime = getenv("XDG_RUNTIME_DIR"); runtime && *runtime == '/') {
+    struct stat st;
+    if (stat(runtime, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() &&
+        (st.st_mode & 077) == 0)
+      return runtime;
+  }
+  const char* tmp = getenv("TMPDIR");
+  return tmp && *tmp ? tmp : "/tmp";
+}
+
+// Ends the painting; the cause when the document could not be written whole, else "".
+std::string QtPrinterDevice::CloseDocument() {
+  const bool painted = painter_->end();
   painter_.reset();
-  output_file_.clear();
-  // Setting an empty name would put a printer that Qt does not know on its PDF writer.
-  if (!IsPdfWriter() && printer_->outputFormat() == QPrinter::NativeFormat)
-    printer_->setOutputFileName(QString());
-  return written;
+  writer_.reset();
+  std::string cause;
+  errno = 0;
+  const bool flushed = spool_->flush();
+  const int error = errno;  // what the failed write said, which the file's own text leaves out
+  if (!flushed || spool_->error() != QFileDevice::NoError) {
+    cause = error ? ErrnoText(error) : spool_->errorString().toStdString();
+  } else if (fsync(spool_->handle()) != 0) {
+    cause = ErrnoText(errno);
+  } else if (!painted) {
+    cause = "the document could not be finished";
+  }
+  return cause;
 }
 
-void QtPrinterDevice::SubmitSpoolFile(const std::string& file) {
+// The PDF writer's file gets the first free name of "<base>.pdf", "<base> (2).pdf", ...; a name
+// taken meanwhile, by a file or a link, is left alone and the next one tried.
+void QtPrinterDevice::NamePdfFile() {
+  const std::string base = PdfBase();
+  const int fd = spool_->handle();
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  for (int number = 1; number <= kMaxPdfNumber; ++number) {
+    const std::string name = PdfCandidate(base, number);
+    if (spool_named_in_place_) {
+      if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        last_pdf_file_ = name;
+        return;
+      }
+      if (errno == EEXIST) continue;
+      if (errno != ENOENT && errno != EXDEV)
+        throw AppError(kErrFileAccess,
+                       "The PDF file " + name + " cannot be written: " + ErrnoText(errno) + ".");
+      spool_named_in_place_ = false;  // no /proc to name it by: copy it, from here on
+    }
+    const int out = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (out < 0 && errno == EEXIST) continue;
+    if (out < 0 || !CopyFile(fd, out)) {
+      const int error = errno;
+      if (out >= 0) {
+        close(out);
+        unlink(name.c_str());
+      }
+      throw AppError(kErrFileAccess,
+                     "The PDF file " + name + " cannot be written: " + ErrnoText(error) + ".");
+    }
+    close(out);
+    last_pdf_file_ = name;
+    return;
+  }
+  throw AppError(kErrFileAccess, "No free name is left for a PDF file beside " + base + ".");
+}
+
+// A queue's document goes to CUPS from our spool's descriptor as one job.
+void QtPrinterDevice::SubmitSpool() {
+  const std::string queue = QueueName(queue_);
+  const std::string title = JobTitle();
   // The options Qt's own CUPS printing gives a job.
   const std::string media = printer_->pageLayout().pageSize().key().toStdString();
   int num_options = 0;
   cups_option_t* options = nullptr;
   if (!media.empty()) num_options = cupsAddOption("media", media.c_str(), num_options, &options);
   if (orientation_ == 2) num_options = cupsAddOption("landscape", "", num_options, &options);
-  const int job = cupsPrintFile2(CUPS_HTTP_DEFAULT, QueueName(queue_).c_str(), file.c_str(),
-                                 JobTitle().c_str(), num_options, options);
-  const std::string error = job ? std::string() : cupsLastErrorString();
+  const int job = cupsCreateJob(CUPS_HTTP_DEFAULT, queue.c_str(), title.c_str(), num_options,
+                                options);
   cupsFreeOptions(num_options, options);
-  unlink(file.c_str());
-  if (!job)
-    throw AppError(kErrPrinter,
-                   "The printer " + queue_ + " did not take the document: " + error + ".");
+  auto refused = [&](const std::string& cause) {
+    if (job > 0) cupsCancelJob2(CUPS_HTTP_DEFAULT, queue.c_str(), job, 1);
+    return AppError(kErrPrintSystem,
+                    "The printer " + queue_ + " did not take the document: " + cause + ".");
+  };
+  if (job <= 0) throw refused(cupsLastErrorString());
+  if (cupsStartDocument(CUPS_HTTP_DEFAULT, queue.c_str(), job, title.c_str(), CUPS_FORMAT_PDF,
+                        1) != HTTP_STATUS_CONTINUE)
+    throw refused(cupsLastErrorString());
+  const int failed = ReadBlocks(spool_->handle(), [](const char* data, size_t size) {
+    return cupsWriteRequestData(CUPS_HTTP_DEFAULT, data, size) == HTTP_STATUS_CONTINUE;
+  });
+  if (failed > 0) throw refused(ErrnoText(failed));
+  if (failed < 0) throw refused(cupsLastErrorString());
+  if (cupsFinishDocument(CUPS_HTTP_DEFAULT, queue.c_str()) != IPP_STATUS_OK)
+    throw refused(cupsLastErrorString());
   last_job_id_ = job;
 }
 

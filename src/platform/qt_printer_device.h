@@ -8,7 +8,9 @@
 
 #include "platform/printer_device.h"
 
+class QFile;
 class QPainter;
+class QPdfWriter;
 class QPrinter;
 
 namespace platform {
@@ -20,9 +22,10 @@ namespace platform {
 // PDF writer, which puts each document in a new file beside the text file. The queue's paper and
 // printable margins come from its driver through Qt.
 //
-// A document is drawn into a file of its own: for a queue a spool file that EndDoc hands to CUPS
-// as one job, for the PDF writer the output file itself. AbortDoc deletes that file, so an
-// aborted document never reaches the print system.
+// A document is drawn into a file without a name: for a queue our own spool, which EndDoc hands
+// to CUPS as one job from its descriptor; for the PDF writer a file in the output's directory,
+// which EndDoc names. AbortDoc closes it, so an aborted document, or a killed job, leaves
+// nothing and never reaches the print system.
 class QtPrinterDevice : public PrinterDevice {
  public:
   // `pdf_base`: the text file the PDF writer names its output after (see SetPdfOutputBase).
@@ -71,6 +74,8 @@ class QtPrinterDevice : public PrinterDevice {
   bool IsPdfWriter() const { return queue_.empty(); }
   // The CUPS job id of the last document handed to the print system; 0 before the first.
   int LastJobId() const { return last_job_id_; }
+  // The file the PDF writer put the last document in; empty before the first.
+  const std::string& LastPdfFile() const { return last_pdf_file_; }
   double Dpi() const override { return dpi_; }
   // The underlying QPrinter, for the print-setup dialog (never while a document is open).
   QPrinter& QtPrinter() { return *printer_; }
@@ -80,19 +85,26 @@ class QtPrinterDevice : public PrinterDevice {
   double FromPoints(double points) const;
   void RealiseFont();
   void BeginDocument();
-  void ClaimPdfFile();
-  void CreateSpoolFile();
-  bool CloseDocument();  // false when the document could not be written out
-  void SubmitSpoolFile(const std::string& file);
+  void CheckQueue() const;
+  int OpenPdfSpool();
+  int OpenPrivateSpool(const std::string& dir) const;
+  static std::string SpoolDirectory();
+  std::string CloseDocument();  // the cause when the document could not be written, else ""
+  void NamePdfFile();
+  void SubmitSpool();
   std::string PdfBase() const;
   std::string JobTitle() const;
 
-  std::unique_ptr<QPrinter> printer_;
+  std::unique_ptr<QPrinter> printer_;  // the paper, its margins and the fonts' metrics
+  std::unique_ptr<QFile> spool_;       // the open document's file
+  std::unique_ptr<QPdfWriter> writer_;
   std::unique_ptr<QPainter> painter_;
   std::string queue_;       // CUPS destination ("name" or "name/instance"); empty: PDF writer
   std::string device_uri_;  // the queue's device URI, shown as its port
   std::string pdf_base_;
-  std::string output_file_;  // the open document's spool or PDF file
+  std::string spool_dir_;              // where the open document's file lies
+  bool spool_named_in_place_ = false;  // the PDF writer's file can be named where it lies
+  std::string last_pdf_file_;
   int dpi_ = 0;
   int last_job_id_ = 0;
 

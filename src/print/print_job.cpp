@@ -18,6 +18,8 @@ namespace {
 
 constexpr double kGraceSeconds = 2;
 constexpr double kLastChanceSeconds = 5;
+constexpr const char* kChangedMessage =
+    "Warning! The text file changed while it was printed; nothing was printed.";
 
 void RestorePrinterFont(PrintJobContext& job) {
   try {
@@ -66,20 +68,23 @@ void PrintDocument(PrintJobContext& job) {
   PrintState& print = job.print;
   try {
     Stamp::ShowStamp(print, job.printer, job.files.TextFileName);
+    // The file prints as it is when Print is pressed: opened and measured now, printed up to
+    // that length, so a log that grows meanwhile prints as it stood.
+    reader = std::make_shared<cKernelIO>();
+    job.files.FileIO = reader;
+    const std::string name = job.files.TextFileFullName();
+    const int32_t handle = OpenTextFile(*reader, name);
+    job.files.TextFileHandle = handle;
+    const double length = reader->LOF_(handle, false);
+    // Measured through the job's handle, which keeps the file it opened.
+    auto shrunk = [&] { return reader->FileLen_(name, true) < length; };
     platform::DoEvents();
     if (WaitForCancel(print, kGraceSeconds)) {
       print.PrintCancelled = false;
+      if (job.files.FileIO == reader) job.files.FileIO.reset();
       Stamp::CloseStamp();
       return;  // nothing has been printed
     }
-
-    const std::string name = job.files.TextFileFullName();
-    RefuseUnreadableKinds(name);
-    reader = std::make_shared<cKernelIO>();
-    job.files.FileIO = reader;
-    // Read sharing: a pagination started during the job reads the same file.
-    const int32_t handle = reader->Open_(name, 1, 1, 2);
-    job.files.TextFileHandle = handle;
 
     PagePrinter paper(job.printer, job.layout.BodyFont());
     layout::PaperMeasure breaks;  // where lines wrap is decided as for the page view
@@ -90,20 +95,39 @@ void PrintDocument(PrintJobContext& job) {
                             &breaks);
     std::string line;
     bool at_end = false;  // the reader's own end report; a text line "$EOF" is printed
-    while (!reader->EOF_(handle) && !print.PrintCancelled && !at_end) {
+    bool changed = false;  // the file became shorter than it was
+    while (!print.PrintCancelled) {
+      const double position = reader->Seek_(handle, 0, 3, true);
+      if (position >= length || at_end) break;
+      if (reader->EOF_(handle) || reader->LOF_(handle, true) < length) {
+        changed = true;
+        break;
+      }
       int32_t bytes = 0;
-      reader->Line_Input(handle, line, bytes, true, &at_end, layout::kMaxLineBytes);
-      laid.AddLine(line, at_end, !reader->EOF_(handle));
-      while (std::optional<layout::Page> page = laid.TakeFinishedPage()) paper.PrintPage(*page);
+      // A read that fails is reported as what it is, not taken for the end.
+      reader->Line_Input(handle, line, bytes, false, &at_end, layout::kMaxLineBytes);
+      const bool more = reader->Seek_(handle, 0, 3, true) < length && !reader->EOF_(handle);
+      laid.AddLine(line, at_end, more);
+      // Asked once a page: the document reaches the printer only at its end, where it is asked
+      // again.
+      while (std::optional<layout::Page> page = laid.TakeFinishedPage()) {
+        changed = changed || shrunk();
+        if (!changed) paper.PrintPage(*page);
+      }
+      if (changed) break;
       platform::DoEvents();
     }
-    if (!print.PrintCancelled) {
+    if (!changed && !print.PrintCancelled) {
       laid.Finish();
       while (std::optional<layout::Page> page = laid.TakeFinishedPage()) paper.PrintPage(*page);
+      changed = shrunk();
     }
-
     reader->Close_(-1);
-    if (WaitForCancel(print, kLastChanceSeconds)) {
+    if (changed) {
+      // Pages of another text than the one asked for must not reach the printer.
+      AbortPrintJob(job);
+      platform::ShowMessage(kChangedMessage, platform::MessageIcon::Exclamation, "Print");
+    } else if (WaitForCancel(print, kLastChanceSeconds)) {
       AbortPrintJob(job);
     } else {
       job.printer.EndDoc();

@@ -76,12 +76,9 @@ void Form1::BuildPages() {
     cmdFont->setEnabled(false);
     Frame1->setEnabled(false);
 
-    const std::string name = files_.TextFileFullName();
-    RefuseUnreadableKinds(name);
     reader = std::make_shared<cKernelIO>();
     files_.FileIO = reader;
-    // Read sharing: a print job may be reading the same file with a reader of its own.
-    const int32_t handle = reader->Open_(name, 1, 1, 2);
+    const int32_t handle = OpenTextFile(*reader, files_.TextFileFullName());
     files_.TextFileHandle = handle;
 
     PagePicture* first = picView(0);

@@ -100,3 +100,25 @@ TEST_F(SettingsTest, ExistFileIsTrueOnlyForFiles) {
   EXPECT_FALSE(ExistFile(""));
   EXPECT_FALSE(ExistFile("/"));
 }
+
+// A settings file the user may not write keeps its content; the program says so once, at the
+// first write it refuses, and goes on with its values in memory.
+TEST_F(SettingsTest, AReadOnlyFileIsToldOnceAndLeftAlone) {
+  const std::string ini = dir.Write("FOLVANE.INI", "[Setup]\nZoom=45\n");
+  ASSERT_EQ(chmod(ini.c_str(), 0444), 0);
+  WriteSetting("Setup", "Zoom", "60");
+  WriteSetting("Setup", "Header", "x");
+  EXPECT_EQ(ReadFileBytes(ini), "[Setup]\nZoom=45\n");
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0].text, "The settings file " + ini +
+                                        " is read-only; changes are kept until the program ends.");
+  EXPECT_EQ(messages.shown[0].icon, platform::MessageIcon::Information);
+
+  // A write that fails for another reason says nothing.
+  ASSERT_EQ(chmod(ini.c_str(), 0644), 0);
+  ResetReadOnlyNotice();
+  ASSERT_EQ(unlink(ini.c_str()), 0);
+  ASSERT_EQ(mkdir(ini.c_str(), 0755), 0);
+  WriteSetting("Setup", "Zoom", "60");
+  EXPECT_EQ(messages.shown.size(), 1u);
+}

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <QLineEdit>
+#include <ctime>
+#include <filesystem>
 
 #include "platform/single_instance.h"
 #include "support/case_name.h"
@@ -219,4 +224,20 @@ TEST_F(StartupTest, MissingTextFileKeepsTheWindowOpen) {
   EXPECT_EQ(Main("nothing-here.txt"), std::nullopt);
   EXPECT_NE(OnlyMessage().find("No such file"), std::string::npos);
   EXPECT_TRUE(Form1::Existing()->isVisible());
+}
+
+// What killed settings writes left beside the file is removed at start once it is a minute old;
+// a younger one may be a write under way, and other names are not ours.
+TEST_F(StartupTest, StartRemovesLeftoversOfKilledSettingsWrites) {
+  dir.Write("a.txt", "text\n");
+  const std::string old_temp = dir.Write("FOLVANE.INI.k3Xq9Z", "[Setup]\n");
+  const std::string young_temp = dir.Write("FOLVANE.INI.Ab12Cd", "[Setup]\n");
+  const std::string other = dir.Write("FOLVANE.INI.bak", "[Setup]\n");
+  const timespec two_minutes_ago[2] = {{time(nullptr) - 120, 0}, {time(nullptr) - 120, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, old_temp.c_str(), two_minutes_ago, 0), 0);
+  ASSERT_EQ(utimensat(AT_FDCWD, other.c_str(), two_minutes_ago, 0), 0);
+  ASSERT_EQ(Main("a.txt"), std::nullopt);
+  EXPECT_FALSE(std::filesystem::exists(old_temp));
+  EXPECT_TRUE(std::filesystem::exists(young_temp));
+  EXPECT_TRUE(std::filesystem::exists(other));
 }

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -231,6 +234,15 @@ TEST(PrinterOverrideTest, TwinStandsInForTheSystemPrinter) {
   EXPECT_NE(&platform::Printer(), &twin);
 }
 
+// The names in a directory, sorted.
+std::vector<std::string> Entries(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 // ---- The Qt device on the PDF writer (no CUPS scheduler at all) ----
 
 class PdfWriterTest : public ::testing::Test {
@@ -304,10 +316,10 @@ TEST_F(PdfWriterTest, DocumentGoesToTheNextFreeNameAndAbortLeavesNothing) {
   printer.Print("thrown away", true);
   EXPECT_TRUE(printer.DocumentOpen());
   EXPECT_EQ(printer.Port(), second);
-  EXPECT_TRUE(Exists(second));  // taken at once, so nothing else can take it
+  EXPECT_FALSE(Exists(second));  // named only when it is whole
   printer.AbortDoc();
   EXPECT_FALSE(printer.DocumentOpen());
-  EXPECT_FALSE(Exists(second));
+  EXPECT_EQ(Entries(dir.Path()), (std::vector<std::string>{"report.txt", "report.txt.pdf"}));
 
   printer.SetFontName("Times New Roman");
   printer.SetFontSize(14);
@@ -328,6 +340,7 @@ TEST_F(PdfWriterTest, DocumentGoesToTheNextFreeNameAndAbortLeavesNothing) {
   EXPECT_FALSE(printer.DocumentOpen());
 
   EXPECT_EQ(ReadFileBytes(first), "older document");
+  EXPECT_EQ(printer.LastPdfFile(), second);
   const std::vector<std::string> pages = PdfPageTexts(second);
   ASSERT_EQ(pages.size(), 2u);
   EXPECT_NE(pages[0].find("First line"), std::string::npos) << pages[0];
@@ -337,10 +350,61 @@ TEST_F(PdfWriterTest, DocumentGoesToTheNextFreeNameAndAbortLeavesNothing) {
   EXPECT_EQ(printer.Port(), third);
 }
 
-TEST_F(PdfWriterTest, UnwritableDirectoryRaises482) {
+// Another user of a shared directory swaps a link to a file of the victim's in and out at the
+// names the PDF writer takes, as fast as it can, while documents are written: no write ever goes
+// through the link, and every document arrives under a name of its own.
+TEST_F(PdfWriterTest, ALinkSwappedInAtTheOutputNameIsNeverWrittenThrough) {
+  TempDir elsewhere;
+  const std::string victim = elsewhere.Write("precious.txt", "the victim's own data");
+  const std::string names[] = {text_file + ".pdf", dir.File("report.txt (2).pdf")};
+  std::atomic<bool> stop{false};
+  std::atomic<long> swaps{0};
+  std::thread attacker([&] {
+    while (!stop) {
+      for (const std::string& name : names) {
+        symlink(victim.c_str(), name.c_str());
+        // Only its own link goes again: nobody but this thread takes a link away, so the name
+        // still holds it between the look and the unlink.
+        char target[4096];
+        const ssize_t n = readlink(name.c_str(), target, sizeof target);
+        if (n > 0 && std::string(target, static_cast<size_t>(n)) == victim) unlink(name.c_str());
+      }
+      ++swaps;
+    }
+  });
+  QtPrinterDevice printer(text_file);
+  printer.SetScaleMode(ScaleMode::Points);
+  constexpr int kDocuments = 150;
+  std::vector<std::string> written;
+  for (int i = 0; i < kDocuments; ++i) {
+    printer.Print("document " + std::to_string(i), true);
+    printer.EndDoc();
+    written.push_back(printer.LastPdfFile());
+  }
+  stop = true;
+  attacker.join();
+  EXPECT_GT(swaps, 0);
+  EXPECT_EQ(ReadFileBytes(victim), "the victim's own data");
+  std::sort(written.begin(), written.end());
+  EXPECT_EQ(std::unique(written.begin(), written.end()), written.end()) << "a name given twice";
+  for (const std::string& name : written) {
+    struct stat st {};
+    ASSERT_EQ(lstat(name.c_str(), &st), 0) << name;
+    EXPECT_TRUE(S_ISREG(st.st_mode)) << name;
+    EXPECT_EQ(ReadFileBytes(name).rfind("%PDF", 0), 0u) << name;
+  }
+}
+
+TEST_F(PdfWriterTest, AMissingDirectoryIsNamedWithItsCause) {
   QtPrinterDevice printer(dir.File("missing/report.txt"));
-  const int number = ErrorNumber([&] { printer.Print("x", true); });
-  EXPECT_EQ(number, 482);
+  try {
+    printer.Print("x", true);
+    ADD_FAILURE() << "no error";
+  } catch (const AppError& e) {
+    EXPECT_EQ(e.Number, 75);
+    EXPECT_EQ(e.Description, "The PDF file cannot be written in " + dir.File("missing") +
+                                 ": No such file or directory.");
+  }
   EXPECT_FALSE(printer.DocumentOpen());
 }
 
@@ -433,7 +497,7 @@ TEST_F(TestQueue, AbortedAndEmptyDocumentsSendNothing) {
   EXPECT_EQ(std::find(titles.begin(), titles.end(), Title(empty)), titles.end());
 }
 
-TEST_F(TestQueue, SchedulerGoneWhenTheDocumentBeginsRaises482) {
+TEST_F(TestQueue, SchedulerGoneWhenTheDocumentBeginsRaisesItsCause) {
   QtPrinterDevice printer(TextFile("lost.txt"));
   ASSERT_FALSE(printer.IsPdfWriter());
   NoCupsScheduler gone;
@@ -441,8 +505,10 @@ TEST_F(TestQueue, SchedulerGoneWhenTheDocumentBeginsRaises482) {
     printer.Print("x", true);
     ADD_FAILURE() << "no error";
   } catch (const AppError& e) {
-    EXPECT_EQ(e.Number, 482);
-    EXPECT_NE(e.Description.find("cannot be reached"), std::string::npos) << e.Description;
+    EXPECT_EQ(e.Number, 484);
+    EXPECT_NE(e.Description.find("the printer " + TestCupsQueue() + " cannot be reached"),
+              std::string::npos)
+        << e.Description;
   }
   EXPECT_FALSE(printer.DocumentOpen());
 }

@@ -4,14 +4,18 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
+#include <optional>
 
 #include "support/case_name.h"
 #include "support/temp_dir.h"
 
 using platform::ProfileLookup;
+using platform::ProfileWrite;
 using platform::ProfileUpdate;
 using platform::ReadProfileString;
 using platform::WriteProfileString;
@@ -133,9 +137,9 @@ TEST(ProfileFile, RoundTripThroughTheFile) {
   TempDir dir;
   const std::string ini = dir.File("FOLVANE.INI");
   EXPECT_EQ(ReadProfileString(ini, "S", "K", "none"), "none");  // no file yet
-  ASSERT_TRUE(WriteProfileString(ini, "S", "K", "v1"));
-  ASSERT_TRUE(WriteProfileString(ini, "S", "L", "v2"));
-  ASSERT_TRUE(WriteProfileString(ini, "s", "k", "v3"));
+  ASSERT_EQ(WriteProfileString(ini, "S", "K", "v1"), ProfileWrite::Written);
+  ASSERT_EQ(WriteProfileString(ini, "S", "L", "v2"), ProfileWrite::Written);
+  ASSERT_EQ(WriteProfileString(ini, "s", "k", "v3"), ProfileWrite::Written);
   EXPECT_EQ(ReadFileBytes(ini), "[S]\nK=v3\nL=v2\n");
   // No temporary file is left beside it.
   int entries = 0;
@@ -148,14 +152,14 @@ TEST(ProfileFile, NotARegularFileReadsAsMissingAndIsNeverWritten) {
   const std::string as_dir = dir.File("dir.ini");
   ASSERT_EQ(mkdir(as_dir.c_str(), 0755), 0);
   EXPECT_EQ(ReadProfileString(as_dir, "S", "K", "d"), "d");
-  EXPECT_FALSE(WriteProfileString(as_dir, "S", "K", "v"));
+  EXPECT_EQ(WriteProfileString(as_dir, "S", "K", "v"), ProfileWrite::Failed);
   EXPECT_TRUE(std::filesystem::is_directory(as_dir));
 
   // A FIFO would block an ordinary open for ever.
   const std::string fifo = dir.File("fifo.ini");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
   EXPECT_EQ(ReadProfileString(fifo, "S", "K", "d"), "d");
-  EXPECT_FALSE(WriteProfileString(fifo, "S", "K", "v"));
+  EXPECT_EQ(WriteProfileString(fifo, "S", "K", "v"), ProfileWrite::Failed);
 }
 
 TEST(ProfileFile, UnreadableFileIsLeftAlone) {
@@ -164,7 +168,7 @@ TEST(ProfileFile, UnreadableFileIsLeftAlone) {
   const std::string ini = dir.Write("FOLVANE.INI", "[S]\nK=secret\n");
   ASSERT_EQ(chmod(ini.c_str(), 0), 0);
   EXPECT_EQ(ReadProfileString(ini, "S", "K", "d"), "d");
-  EXPECT_FALSE(WriteProfileString(ini, "S", "K", "v"));
+  EXPECT_EQ(WriteProfileString(ini, "S", "K", "v"), ProfileWrite::Failed);
   chmod(ini.c_str(), 0644);
   EXPECT_EQ(ReadFileBytes(ini), "[S]\nK=secret\n");
 }
@@ -181,10 +185,10 @@ TEST(ProfileFile, FailedWriteLeavesTheOldFileWhole) {
   small.rlim_cur = 1024;
   auto old_handler = signal(SIGXFSZ, SIG_IGN);
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const bool written = WriteProfileString(ini, "S", "L", "new");
+  const ProfileWrite written = WriteProfileString(ini, "S", "L", "new");
   setrlimit(RLIMIT_FSIZE, &saved);
   signal(SIGXFSZ, old_handler);
-  EXPECT_FALSE(written);
+  EXPECT_EQ(written, ProfileWrite::Failed);
   EXPECT_EQ(ReadFileBytes(ini), old);
   int entries = 0;
   for (auto& e : std::filesystem::directory_iterator(dir.Path())) (void)e, ++entries;
@@ -200,7 +204,7 @@ TEST(ProfileFile, LargeAndOddFilesWork) {
   big += "[S]\nK=found\n";
   const std::string ini = dir.Write("big.ini", big);
   EXPECT_EQ(ReadProfileString(ini, "S", "K", ""), "found");
-  ASSERT_TRUE(WriteProfileString(ini, "S", "L", "added"));
+  ASSERT_EQ(WriteProfileString(ini, "S", "L", "added"), ProfileWrite::Written);
   EXPECT_EQ(ReadProfileString(ini, "S", "L", ""), "added");
   EXPECT_EQ(std::filesystem::file_size(ini), big.size() + 8);
 
@@ -211,17 +215,113 @@ TEST(ProfileFile, LargeAndOddFilesWork) {
   const std::string odd_ini = dir.Write("odd.ini", odd);
   EXPECT_EQ(ReadProfileString(odd_ini, "S", "Long", ""), std::string(249, 'y'));
   EXPECT_EQ(ReadProfileString(odd_ini, "T", "K", ""), "ok");
-  ASSERT_TRUE(WriteProfileString(odd_ini, "T", "K", "changed"));
+  ASSERT_EQ(WriteProfileString(odd_ini, "T", "K", "changed"), ProfileWrite::Written);
   EXPECT_EQ(ReadProfileString(odd_ini, "T", "K", ""), "changed");
   EXPECT_EQ(ReadFileBytes(odd_ini).substr(0, odd.size() - 3), odd.substr(0, odd.size() - 3));
 }
 
-TEST(ProfileFile, KeepsTheFilesPermissions) {
+namespace {
+
+constexpr uid_t kNobody = 65534;
+
+// Runs `write` in a child process under the user nobody and returns what it wrote; nullopt
+// when this process may not change its user (it is not root).
+std::optional<ProfileWrite> WriteAsNobody(const std::function<ProfileWrite()>& write) {
+  if (geteuid() != 0) return std::nullopt;
+  const pid_t child = fork();
+  if (child == 0) {
+    if (setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(100);
+    _exit(static_cast<int>(write()));
+  }
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+      WEXITSTATUS(status) > 2)
+    return ProfileWrite::Failed;
+  return static_cast<ProfileWrite>(WEXITSTATUS(status));
+}
+
+struct stat StatOf(const std::string& name) {
+  struct stat st {};
+  EXPECT_EQ(stat(name.c_str(), &st), 0) << name;
+  return st;
+}
+
+}  // namespace
+
+TEST(ProfileFile, KeepsTheFilesOwnerAndPermissions) {
   TempDir dir;
   const std::string ini = dir.Write("FOLVANE.INI", "[S]\nK=1\n");
   ASSERT_EQ(chmod(ini.c_str(), 0640), 0);
-  ASSERT_TRUE(WriteProfileString(ini, "S", "K", "2"));
-  struct stat st {};
-  ASSERT_EQ(stat(ini.c_str(), &st), 0);
+  ASSERT_EQ(WriteProfileString(ini, "S", "K", "2"), ProfileWrite::Written);
+  EXPECT_EQ(StatOf(ini).st_mode & 0777, 0640u);
+
+  // Root writing a file of another user's leaves it theirs.
+  if (geteuid() != 0) GTEST_SKIP() << "giving a file to another owner needs root";
+  ASSERT_EQ(chown(ini.c_str(), kNobody, kNobody), 0);
+  ASSERT_EQ(WriteProfileString(ini, "S", "K", "3"), ProfileWrite::Written);
+  const struct stat st = StatOf(ini);
+  EXPECT_EQ(st.st_uid, kNobody);
+  EXPECT_EQ(st.st_gid, kNobody);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
+  EXPECT_EQ(ReadFileBytes(ini), "[S]\nK=3\n");
+}
+
+// A file the user may not write is left as it is, also where the directory would let a new
+// file take its place; nothing is left beside it.
+TEST(ProfileFile, AFileTheUserMayNotWriteIsNeverReplaced) {
+  TempDir dir;
+  ASSERT_EQ(chmod(dir.Path().c_str(), 01777), 0);  // a shared directory, as /tmp
+  const std::string read_only = dir.Write("read_only.ini", "[S]\nK=1\n");
+  ASSERT_EQ(chmod(read_only.c_str(), 0444), 0);
+  EXPECT_EQ(WriteProfileString(read_only, "S", "K", "2"), ProfileWrite::ReadOnly);
+  EXPECT_EQ(ReadFileBytes(read_only), "[S]\nK=1\n");
+  EXPECT_EQ(StatOf(read_only).st_mode & 0777, 0444u);
+
+  // Another user's file, which this one may read but not write.
+  const std::string foreign = dir.Write("foreign.ini", "[S]\nK=1\n");
+  ASSERT_EQ(chmod(foreign.c_str(), 0644), 0);
+  const auto as_nobody = WriteAsNobody([&] { return WriteProfileString(foreign, "S", "K", "2"); });
+  if (as_nobody) {
+    EXPECT_EQ(*as_nobody, ProfileWrite::ReadOnly);
+    EXPECT_EQ(ReadFileBytes(foreign), "[S]\nK=1\n");
+    EXPECT_EQ(StatOf(foreign).st_uid, 0u);
+    // A new file in a directory the user may not write is refused the same way.
+    const std::string closed = dir.File("closed/");
+    ASSERT_EQ(mkdir(closed.c_str(), 0755), 0);
+    EXPECT_EQ(WriteAsNobody([&] { return WriteProfileString(closed + "new.ini", "S", "K", "2"); }),
+              ProfileWrite::ReadOnly);
+    EXPECT_FALSE(std::filesystem::exists(closed + "new.ini"));
+  }
+  int entries = 0;
+  for (auto& e : std::filesystem::directory_iterator(dir.Path())) (void)e, ++entries;
+  EXPECT_EQ(entries, as_nobody ? 3 : 2);
+}
+
+// A settings file that is a symbolic link stays one: the file it leads to is replaced in its own
+// directory, and nothing is left in either.
+TEST(ProfileFile, ASymbolicLinkIsWrittenThrough) {
+  TempDir dir;
+  ASSERT_EQ(mkdir(dir.File("real").c_str(), 0755), 0);
+  const std::string target = dir.Write("real/settings.ini", "[S]\nK=1\n");
+  const std::string link = dir.File("FOLVANE.INI");
+  ASSERT_EQ(symlink("real/settings.ini", link.c_str()), 0);  // relative, as users make them
+  ASSERT_EQ(WriteProfileString(link, "S", "K", "2"), ProfileWrite::Written);
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(ReadFileBytes(target), "[S]\nK=2\n");
+
+  // A dangling link: its target is created.
+  ASSERT_EQ(unlink(target.c_str()), 0);
+  ASSERT_EQ(WriteProfileString(link, "S", "K", "3"), ProfileWrite::Written);
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(ReadFileBytes(target), "[S]\nK=3\n");
+
+  // A loop of links is written nowhere.
+  const std::string loop = dir.File("loop.ini");
+  ASSERT_EQ(symlink("loop.ini", loop.c_str()), 0);
+  EXPECT_EQ(WriteProfileString(loop, "S", "K", "1"), ProfileWrite::Failed);
+
+  int entries = 0;
+  for (auto& e : std::filesystem::directory_iterator(dir.Path())) (void)e, ++entries;
+  for (auto& e : std::filesystem::directory_iterator(dir.File("real"))) (void)e, ++entries;
+  EXPECT_EQ(entries, 4);  // the links, the directory and its one file
 }

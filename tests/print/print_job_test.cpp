@@ -8,6 +8,8 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 
@@ -429,8 +431,7 @@ TEST_P(PrintFailure, EndsTheJobWithItsMessage) {
       break;
     case Fault::Missing:
       std::filesystem::remove(file);
-      expected = "Warning! " + platform::FormatSystemError(platform::kErrorFileNotFound) +
-                 " (-2147220504)";
+      expected = "Warning! " + file + ": " + strerror(ENOENT) + " (-2147220504)";
       break;
     case Fault::Unreachable:
       printer.SetUnreachable(true);

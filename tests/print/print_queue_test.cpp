@@ -1,9 +1,14 @@
 // The print job end to end: the system's printer device on the tests' own CUPS queue, whose
 // backend keeps every document it receives.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <QPushButton>
 #include <algorithm>
+#include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "app/settings.h"
@@ -114,22 +119,123 @@ TEST_F(PrintQueueTest, PrintedPagesHoldTheLinesOfTheirPagePictures) {
   }
 }
 
-// The scheduler gone when the job's document begins: the printer is not there.
-TEST_F(PrintQueueTest, SchedulerGoneEndsTheJobWithThePrinterMessage) {
-  UseHeader("Harbour works", true);
-  UseUniqueTextFile("unreachable.txt", LogLines(5));
-  ASSERT_TRUE(Start());
-  {
-    NoCupsScheduler gone;
-    Print();
-  }
-  ASSERT_EQ(messages.shown.size(), 1u);
-  EXPECT_EQ(messages.shown[0].text, "Printer not installed or not plugged in.");
-  EXPECT_EQ(messages.shown[0].title, "Print");
-  EXPECT_FALSE(device->DocumentOpen());
-  EXPECT_EQ(device->LastJobId(), 0);
-  EXPECT_FALSE(TitleKnownToScheduler());
+// ---- Faults while a job runs ----
+
+enum class Fault { SchedulerGoneBefore, SchedulerGoneDuring, SpoolFull, Truncated, Replaced,
+                   Grown, Deleted, Renamed };
+
+struct FaultCase {
+  const char* what;
+  Fault fault;
+  bool printed;         // the document reaches the queue, with the text as it was
+  const char* message;  // what the one message shown says, when not printed
+};
+void PrintTo(const FaultCase& c, std::ostream* os) {
+  *os << c.what;
 }
+
+class PrintQueueFault : public PrintQueueTest, public ::testing::WithParamInterface<FaultCase> {};
+
+// Each fault ends the job with a message naming its cause, and nothing of the job reaches the
+// queue; a file that grows, is replaced, deleted or renamed while it prints comes out as it was
+// when Print was pressed.
+TEST_P(PrintQueueFault, EndsWithItsCauseOrPrintsTheTextAsItWas) {
+  const FaultCase& c = GetParam();
+  const std::string original = LogLines(150);
+  UseUniqueTextFile("fault.txt", original);
+  const std::string file = App.TextFileFullName();
+  ASSERT_TRUE(Start());
+  const std::vector<std::vector<std::string>> pictures = PageLines();
+  ASSERT_GE(pictures.size(), 3u);
+
+  std::optional<NoCupsScheduler> gone;
+  struct rlimit saved_limit {};
+  if (c.fault == Fault::SchedulerGoneBefore) gone.emplace();
+  if (c.fault == Fault::SpoolFull) {
+    // The spool's file may not grow past 4 KiB: its writes fail as on a full disk.
+    signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &saved_limit);
+    struct rlimit small = saved_limit;
+    small.rlim_cur = 4096;
+    setrlimit(RLIMIT_FSIZE, &small);
+  }
+  const double start = clock.now;
+  bool done = false;
+  clock.on_yield = [&] {
+    // Some lines into the job; the scheduler goes once the document has begun.
+    if (done || clock.now - start < 2.0 + 20 * clock.step) return;
+    if (c.fault == Fault::SchedulerGoneDuring && !device->DocumentOpen()) return;
+    done = true;
+    switch (c.fault) {
+      case Fault::SchedulerGoneDuring: {
+        gone.emplace();
+        break;
+      }
+      case Fault::Truncated: {
+        EXPECT_EQ(truncate(file.c_str(), 700), 0);
+        break;
+      }
+      case Fault::Replaced: {
+        EXPECT_EQ(rename(dir.Write("other.txt", "another text\n").c_str(), file.c_str()), 0);
+        break;
+      }
+      case Fault::Grown: {
+        std::ofstream(file, std::ios::app) << "appended while printing\r\n";
+        break;
+      }
+      case Fault::Deleted: {
+        EXPECT_EQ(unlink(file.c_str()), 0);
+        break;
+      }
+      case Fault::Renamed: {
+        EXPECT_EQ(rename(file.c_str(), (file + ".old").c_str()), 0);
+        break;
+      }
+      default: break;
+    }
+  };
+  Print();
+  if (c.fault == Fault::SpoolFull) setrlimit(RLIMIT_FSIZE, &saved_limit);
+  gone.reset();
+  if (c.fault != Fault::SchedulerGoneBefore && c.fault != Fault::SpoolFull) {
+    EXPECT_TRUE(done) << "the fault was never made";
+  }
+  EXPECT_FALSE(device->DocumentOpen());
+
+  if (!c.printed) {
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].title, "Print");
+    EXPECT_EQ(messages.shown[0].text.rfind("Warning! ", 0), 0u) << messages.shown[0].text;
+    EXPECT_NE(messages.shown[0].text.find(c.message), std::string::npos) << messages.shown[0].text;
+    EXPECT_EQ(device->LastJobId(), 0);
+    EXPECT_FALSE(TitleKnownToScheduler());
+    return;
+  }
+  EXPECT_TRUE(messages.shown.empty()) << messages.shown[0].text;
+  ASSERT_GT(device->LastJobId(), 0);
+  const auto kept = WaitForKeptJob(device->LastJobId());
+  ASSERT_TRUE(kept);
+  const std::vector<std::string> pages = PdfPageTexts(*kept);
+  ASSERT_EQ(pages.size(), pictures.size());
+  for (size_t page = 0; page < pages.size(); ++page)
+    EXPECT_EQ(TextLines(pages[page]), pictures[page]) << "page " << page + 1;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PrintQueueFault,
+    ::testing::Values(
+        FaultCase{"scheduler gone before the job", Fault::SchedulerGoneBefore, false,
+                  ") does not answer: the printer folvane-test cannot be reached. (484)"},
+        FaultCase{"scheduler gone during the job", Fault::SchedulerGoneDuring, false,
+                  "The printer folvane-test did not take the document: "},
+        FaultCase{"spool full", Fault::SpoolFull, false, ": File too large. (75)"},
+        FaultCase{"file truncated", Fault::Truncated, false,
+                  "Warning! The text file changed while it was printed; nothing was printed."},
+        FaultCase{"file replaced by another under its name", Fault::Replaced, true, ""},
+        FaultCase{"file grown", Fault::Grown, true, ""},
+        FaultCase{"file deleted", Fault::Deleted, true, ""},
+        FaultCase{"file renamed", Fault::Renamed, true, ""}),
+    CaseName());
 
 enum class CancelAt { GracePeriod, AfterLastLine, WindowClosed };
 

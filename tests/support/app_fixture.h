@@ -16,6 +16,7 @@ class AppFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetAppState();
+    ResetReadOnlyNotice();
     platform::SetProgramDirectoryOverride(dir.Path());
     platform::SetSeparatorsOverride(platform::NumberSeparators{".", ","});
     App.AppDir = dir.Path();

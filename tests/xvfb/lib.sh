@@ -97,15 +97,21 @@ wait_job() {
 close_program() {
   xdotool windowfocus --sync "$window" 2>/dev/null || true
   xdotool key --clearmodifiers Escape
+  wait_end 0 "after Esc"
+}
+
+# wait_end STATUS WHAT: the program ends within ten seconds with STATUS.
+wait_end() {
   for _ in $(seq 1 100); do
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
   done
-  kill -0 "$pid" 2>/dev/null && fail "the program did not end after Esc"
+  kill -0 "$pid" 2>/dev/null && fail "the program did not end $2"
   local status=0
   wait "$pid" || status=$?
   pid=""
-  [ "$status" -eq 0 ] || fail "the program ended with status $status: $(cat "$work/program.log")"
+  [ "$status" -eq "$1" ] ||
+    fail "$2 the program ended with status $status, not $1: $(cat "$work/program.log")"
 }
 
 # settings_file [KEY=VALUE]...: FOLVANE.INI with Courier New 11, margins 2 and 1 cm, the window
