@@ -7,6 +7,7 @@
 #   CUPS_SERVER               the scheduler's socket (libcups and Qt's CUPS plugin read it)
 #   FOLVANE_TEST_CUPS_OUTPUT  the directory the kept documents go to
 #   FOLVANE_TEST_CUPS_QUEUE   the queue's name
+#   FOLVANE_TEST_CUPS_OTHER   a second queue, folvane-other, into the same output: not the default
 # test_cups_stop stops that scheduler by its process id. The machine's own CUPS configuration
 # (/etc/cups) and scheduler are never touched: everything is passed to cupsd on its command line.
 #
@@ -128,10 +129,14 @@ EOF
     { _test_cups_fail "lpadmin could not create $queue"; return 1; }
   CUPS_SERVER="$socket" lpadmin -d "$queue" 2>>"$dir/log/lpadmin.out" ||
     { _test_cups_fail "lpadmin could not make $queue the default"; return 1; }
+  CUPS_SERVER="$socket" lpadmin -p folvane-other -E -v "keepfile:$dir/output" \
+    -P "$support/folvane-test.ppd" -D "Folvane second test printer" 2>>"$dir/log/lpadmin.out" ||
+    { _test_cups_fail "lpadmin could not create folvane-other"; return 1; }
 
   export CUPS_SERVER="$socket"
   export FOLVANE_TEST_CUPS_OUTPUT="$dir/output"
   export FOLVANE_TEST_CUPS_QUEUE="$queue"
+  export FOLVANE_TEST_CUPS_OTHER=folvane-other
   echo "test scheduler: cupsd $FOLVANE_TEST_CUPS_PID on $socket, queue $queue"
 }
 

@@ -8,7 +8,21 @@
 #include "view/main_window.h"
 #include "view/window_placement.h"
 
-std::string SettingsFilePath() { return App.AppDir + kSettingsFileName; }
+namespace {
+
+std::string batch_file;    // the file a batch run reads instead of the program's own
+bool writes_off = false;  // a batch run never writes the settings file
+
+}  // namespace
+
+std::string SettingsFilePath() {
+  return !batch_file.empty() ? batch_file : App.AppDir + kSettingsFileName;
+}
+
+void UseSettingsReadOnly(const std::string& file) {
+  batch_file = file;
+  writes_off = true;
+}
 
 std::string ReadSetting(const std::string& section, const std::string& key,
                         const std::string& fallback) {
@@ -22,6 +36,7 @@ bool read_only_told = false;
 }  // namespace
 
 void WriteSetting(const std::string& section, const std::string& key, const std::string& value) {
+  if (writes_off) return;
   const std::string file = SettingsFilePath();
   if (platform::WriteProfileString(file, section, key, value) != platform::ProfileWrite::ReadOnly ||
       read_only_told)

@@ -18,8 +18,12 @@ class WindowPlacementSource;
 
 inline constexpr const char* kSettingsFileName = "FOLVANE.INI";
 
-// App.AppDir followed by FOLVANE.INI.
+// App.AppDir followed by FOLVANE.INI, unless a batch run reads another file.
 std::string SettingsFilePath();
+
+// For a batch run: the settings are read from `file` (the program's own when it is empty) and
+// never written.
+void UseSettingsReadOnly(const std::string& file);
 
 // The key's value, or `fallback` when it is missing or empty; values are cut to 249 bytes.
 std::string ReadSetting(const std::string& section, const std::string& key,

@@ -96,7 +96,7 @@ void ReadLayoutSettings() {
   App.FontItalic = CBoolean(ReadSetting("Font", "Italic", "no"));
 }
 
-std::optional<int> Main(const std::string& command_line) {
+std::optional<int> Main(const std::vector<std::string>& files) {
   if (platform::AnotherInstanceRunning()) {
     platform::Beep();
     return 0;
@@ -104,7 +104,6 @@ std::optional<int> Main(const std::string& command_line) {
   const platform::ScreenInfo screen = platform::CurrentScreen();
   App.TwipsPerPixelX = CLng(screen.twips_per_pixel_x);
   App.TwipsPerPixelY = CLng(screen.twips_per_pixel_y);
-  App.TextFileName = TrimSpaces(command_line);
   App.AppDir = platform::ProgramDirectory();
   if (App.AppDir.empty() || App.AppDir.back() != '/') App.AppDir += '/';
 
@@ -117,8 +116,13 @@ std::optional<int> Main(const std::string& command_line) {
     WriteDefaultSettings(form);
   }
 
-  if (!App.TextFileName.empty()) {
-    App.TextFilePath = Holds(App.TextFileName, '/') ? std::string() : App.AppDir;
+  if (!files.empty() && !files.front().empty()) {
+    // A name from the command line is the user's: a relative one is taken from the current
+    // directory, as every program takes it.
+    const std::string full = platform::FromWorkingDirectory(files.front());
+    const size_t slash = full.rfind('/');
+    App.TextFilePath = full.substr(0, slash + 1);
+    App.TextFileName = full.substr(slash + 1);
   } else {
     App.TextFileName = ReadSetting("CommandLine", "File", "");
     App.TextFilePath = ReadSetting("CommandLine", "Path", "");
@@ -139,6 +143,14 @@ std::optional<int> Main(const std::string& command_line) {
   }
 
   ReadLayoutSettings();
+
+  if (files.size() > 1) {
+    platform::ShowMessage("The window shows one text file at a time: " + files.front() +
+                              " is shown; the other " + std::to_string(files.size() - 1) +
+                              (files.size() == 2 ? " is" : " are") +
+                              " not.\r\rTo print several files, use folvane -p.",
+                          platform::MessageIcon::Information, platform::kAppTitle);
+  }
 
   Form1& form = MainWindow();
   if (!form.Loaded()) form.Load();

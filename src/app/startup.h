@@ -3,14 +3,16 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 // The program's start: refuses a second instance, finds the text file (command line, else the
 // settings file), reads every setting with its default and bounds, loads and places the main
 // window, configures the printer, shows the window and builds the pages once.
 //
 // Returns the exit code when the program must end now, or nullopt when it goes on in the main
-// window's event loop. `command_line` is the program's arguments joined with single spaces.
-std::optional<int> Main(const std::string& command_line);
+// window's event loop. `files`: the names given on the command line; the window shows the
+// first.
+std::optional<int> Main(const std::vector<std::string>& files);
 
 // Reads the layout settings into the state with their defaults and bounds: margins, font,
 // zoom, orientation, header.

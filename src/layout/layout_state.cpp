@@ -23,6 +23,18 @@ PageSpec CommonPage(const LayoutState& state) {
 
 }  // namespace
 
+void ReadPageSwitches(LayoutState& state, platform::SettingsAccess& settings) {
+  if (CBoolean(settings.Read("Setup", "NumberPage", "no"))) state.ShowPageNumbers = true;
+  state.HeaderText = TrimSpaces(settings.Read("Setup", "Header", ""));
+  state.WrapLines = CBoolean(settings.Read("Setup", "Wrap", "no"));
+}
+
+void SetPaperGeometry(LayoutState& state, double printable_width, double printable_height,
+                      double line_height) {
+  state.LinesPerPage = ComputeLinesPerPage(printable_height, state.MarginTopBottom, line_height);
+  state.FullPageWidth = static_cast<float>(printable_width * kTwipsPerPoint);
+}
+
 PageSpec ScreenPage(const LayoutState& state, double picture_width) {
   PageSpec spec = CommonPage(state);
   spec.units_per_cm = kTwipsPerCm;

@@ -36,6 +36,15 @@ struct LayoutState {
   FontSpec BodyFont() const { return FontSpec{FontName, FontSize, FontBold, FontItalic}; }
 };
 
+// The page's switches as the settings file has them: page numbers, the header line, wrapping.
+// Page numbers are only ever switched on here; a file from before the Wrap key cuts its lines.
+void ReadPageSwitches(LayoutState& state, platform::SettingsAccess& settings);
+
+// The geometry the printer's printable area (points) and the body font's line height on it
+// (points) give: the lines per page and the full page width. Raises as ComputeLinesPerPage does.
+void SetPaperGeometry(LayoutState& state, double printable_width, double printable_height,
+                      double line_height);
+
 // Both decide where lines wrap on paper's measure: the printable width at 100 per cent less the
 // left margin and the same margin on the right.
 //

@@ -99,7 +99,7 @@ void LayOutPageHeader(PageCursor& page, const HeaderSettings& header, int32_t pa
 // An empty text still gives its one page.
 class PageLayout {
  public:
-  // Lays out the header block of a page (DrawPageHeader on the screen, PrintPageHeader on
+  // Lays out the header block of a page (DrawPageHeader on the screen, the print job's own on
   // paper): the header settings are theirs to take as the page begins.
   using HeaderStep = std::function<void(PageCursor& page, int32_t page_number, int32_t& lines)>;
 

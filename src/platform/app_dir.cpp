@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdlib>
 
 namespace platform {
 namespace {
@@ -29,6 +30,15 @@ std::string ProgramDirectory() {
   }
   if (dir.empty() || dir.back() != '/') dir += '/';
   return dir;
+}
+
+std::string FromWorkingDirectory(const std::string& name) {
+  if (name.starts_with('/')) return name;
+  char* cwd = getcwd(nullptr, 0);
+  std::string dir = cwd ? cwd : ".";
+  free(cwd);
+  if (!dir.ends_with('/')) dir += '/';
+  return dir + name;
 }
 
 void SetProgramDirectoryOverride(std::optional<std::string> directory) {

@@ -23,6 +23,16 @@ void DestroySystemPrinter() {
 }  // namespace
 
 
+void SetUpForLayout(PrinterDevice& printer, int16_t orientation, const std::string& font_name,
+                    float font_size, bool bold, bool italic) {
+  printer.SetScaleMode(ScaleMode::Points);
+  printer.SetOrientation(orientation);
+  printer.SetFontName(font_name);
+  printer.SetFontSize(font_size);
+  printer.SetFontBold(bold);
+  printer.SetFontItalic(italic);
+}
+
 PrinterDevice& Printer() {
   if (g_override) return *g_override;
   if (!g_system) {

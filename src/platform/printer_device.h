@@ -75,6 +75,10 @@ class PrinterDevice {
 };
 
 
+// Puts the device in points, the orientation and the body font a layout asks for.
+void SetUpForLayout(PrinterDevice& printer, int16_t orientation, const std::string& font_name,
+                    float font_size, bool bold, bool italic);
+
 // The system's current printer: the CUPS default destination, or the PDF writer when the
 // system has no printer. Created on first use.
 PrinterDevice& Printer();

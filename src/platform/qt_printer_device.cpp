@@ -34,18 +34,23 @@ struct Destination {
   std::string uri;  // the device URI, else the printer URI
 };
 
-// The CUPS default destination, else the first one; none when CUPS offers none (no scheduler,
-// no queue).
-bool FindCurrentDestination(Destination* found) {
+// The destination `wanted` names ("name" or "name/instance"), or when it is empty the CUPS
+// default destination, else the first one; none when CUPS offers none (no scheduler, no queue,
+// no queue of that name).
+bool FindDestination(const std::string& wanted, Destination* found) {
   cups_dest_t* dests = nullptr;
   const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+  auto id_of = [](const cups_dest_t& dest) {
+    std::string id = dest.name;
+    if (dest.instance) id += std::string("/") + dest.instance;
+    return id;
+  };
   const cups_dest_t* pick = nullptr;
   for (int i = 0; i < count && !pick; ++i)
-    if (dests[i].is_default) pick = &dests[i];
-  if (!pick && count > 0) pick = &dests[0];
+    if (wanted.empty() ? dests[i].is_default != 0 : id_of(dests[i]) == wanted) pick = &dests[i];
+  if (!pick && count > 0 && wanted.empty()) pick = &dests[0];
   if (pick) {
-    found->id = pick->name;
-    if (pick->instance) found->id += std::string("/") + pick->instance;
+    found->id = id_of(*pick);
     const char* uri = cupsGetOption("device-uri", pick->num_options, pick->options);
     if (!uri) uri = cupsGetOption("printer-uri-supported", pick->num_options, pick->options);
     found->uri = uri ? uri : "";
@@ -112,10 +117,21 @@ bool CopyFile(int from, int to) {
 }  // namespace
 
 QtPrinterDevice::QtPrinterDevice(std::string pdf_base)
+    : QtPrinterDevice(PrinterChoice{}, std::move(pdf_base)) {}
+
+QtPrinterDevice::QtPrinterDevice(const PrinterChoice& choice, std::string pdf_base)
     : printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)),
-      pdf_base_(std::move(pdf_base)) {
+      pdf_base_(std::move(pdf_base)),
+      export_file_(choice.pdf_file),
+      copies_(choice.copies) {
   Destination destination;
-  if (FindCurrentDestination(&destination)) {
+  if (!choice.queue.empty() && !FindDestination(choice.queue, &destination)) {
+    queue_ = choice.queue;
+    CheckQueue();  // says whether the scheduler or the queue is missing
+  }
+  // An export takes the paper and printable area of the queue it would print on, so that it
+  // holds the pages that queue would print.
+  if (FindDestination(choice.queue, &destination)) {
     queue_ = destination.id;
     device_uri_ = destination.uri;
     const QString id = QString::fromStdString(queue_);
@@ -210,6 +226,7 @@ std::string QtPrinterDevice::DeviceName() const {
 
 std::string QtPrinterDevice::Port() const {
   if (!IsPdfWriter()) return device_uri_;
+  if (!export_file_.empty()) return export_file_;
   // The file the document will go to, unless another takes the name first.
   for (int number = 1; number <= kMaxPdfNumber; ++number) {
     const std::string name = PdfCandidate(PdfBase(), number);
@@ -249,9 +266,13 @@ void QtPrinterDevice::Print(const std::string& text, bool line_end) {
 
 void QtPrinterDevice::NewPage() {
   BeginDocument();
+  errno = 0;
   if (!writer_->newPage()) {
+    // A page that cannot be begun is a write that failed (a full disk, a size limit).
+    const int error = errno;
+    const std::string cause = error ? ErrnoText(error) : spool_->errorString().toStdString();
     AbortDoc();
-    throw AppError(kErrPrinter, "The printer " + DeviceName() + " cannot begin a new page.");
+    throw WriteFailure(cause);
   }
   x_points_ = y_points_ = 0;
 }
@@ -262,11 +283,12 @@ void QtPrinterDevice::EndDoc() {
   const std::string written = CloseDocument();
   if (!written.empty()) {
     spool_.reset();
-    throw AppError(kErrFileAccess, "The document for " + DeviceName() + " could not be written " +
-                                       "in " + spool_dir_ + ": " + written + ".");
+    throw WriteFailure(written);
   }
   try {
-    if (IsPdfWriter())
+    if (!export_file_.empty())
+      ReplaceExportFile();
+    else if (IsPdfWriter())
       NamePdfFile();
     else
       SubmitSpool();
@@ -275,6 +297,13 @@ void QtPrinterDevice::EndDoc() {
     throw;
   }
   spool_.reset();
+}
+
+AppError QtPrinterDevice::WriteFailure(const std::string& cause) const {
+  if (!export_file_.empty())
+    return AppError(kErrFileAccess, "The PDF file " + export_file_ + " cannot be written: " + cause + ".");
+  return AppError(kErrFileAccess, "The document for " + DeviceName() + " could not be written " +
+                                      "in " + spool_dir_ + ": " + cause + ".");
 }
 
 void QtPrinterDevice::AbortDoc() {
@@ -351,7 +380,7 @@ void QtPrinterDevice::CheckQueue() const {
 // only when it is whole. The final name is never opened for writing by name, so a link put there
 // by another user cannot turn the write elsewhere.
 int QtPrinterDevice::OpenPdfSpool() {
-  spool_dir_ = DirectoryOf(PdfBase());
+  spool_dir_ = DirectoryOf(export_file_.empty() ? PdfBase() : export_file_);
   spool_named_in_place_ = false;
   const int fd = open(spool_dir_.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
   if (fd >= 0) {
@@ -413,41 +442,69 @@ std::string QtPrinterDevice::CloseDocument() {
   return cause;
 }
 
+// Gives the finished document the name, never replacing what is there: linked from its
+// descriptor where it lies unnamed in that directory, else copied into a file made new. False
+// when the name is taken (by a file or a link); any other failure raises, with `shown` as the
+// file's name in the message.
+bool QtPrinterDevice::GiveName(const std::string& name, const std::string& shown) {
+  const int fd = spool_->handle();
+  auto failed = [&shown](int error) {
+    return AppError(kErrFileAccess,
+                    "The PDF file " + shown + " cannot be written: " + ErrnoText(error) + ".");
+  };
+  if (spool_named_in_place_) {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+      return true;
+    if (errno == EEXIST) return false;
+    if (errno != ENOENT && errno != EXDEV) throw failed(errno);
+    spool_named_in_place_ = false;  // no /proc to name it by: copy it, from here on
+  }
+  const int out = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (out < 0 && errno == EEXIST) return false;
+  if (out < 0 || !CopyFile(fd, out)) {
+    const int error = errno;
+    if (out >= 0) {
+      close(out);
+      unlink(name.c_str());
+    }
+    throw failed(error);
+  }
+  close(out);
+  return true;
+}
+
 // The PDF writer's file gets the first free name of "<base>.pdf", "<base> (2).pdf", ...; a name
 // taken meanwhile, by a file or a link, is left alone and the next one tried.
 void QtPrinterDevice::NamePdfFile() {
   const std::string base = PdfBase();
-  const int fd = spool_->handle();
-  const std::string self = "/proc/self/fd/" + std::to_string(fd);
   for (int number = 1; number <= kMaxPdfNumber; ++number) {
     const std::string name = PdfCandidate(base, number);
-    if (spool_named_in_place_) {
-      if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-        last_pdf_file_ = name;
-        return;
-      }
-      if (errno == EEXIST) continue;
-      if (errno != ENOENT && errno != EXDEV)
-        throw AppError(kErrFileAccess,
-                       "The PDF file " + name + " cannot be written: " + ErrnoText(errno) + ".");
-      spool_named_in_place_ = false;  // no /proc to name it by: copy it, from here on
+    if (GiveName(name, name)) {
+      last_pdf_file_ = name;
+      return;
     }
-    const int out = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (out < 0 && errno == EEXIST) continue;
-    if (out < 0 || !CopyFile(fd, out)) {
-      const int error = errno;
-      if (out >= 0) {
-        close(out);
-        unlink(name.c_str());
-      }
-      throw AppError(kErrFileAccess,
-                     "The PDF file " + name + " cannot be written: " + ErrnoText(error) + ".");
-    }
-    close(out);
-    last_pdf_file_ = name;
-    return;
   }
   throw AppError(kErrFileAccess, "No free name is left for a PDF file beside " + base + ".");
+}
+
+// The export file is replaced in one step, as other converters replace their output but never
+// with half a file: the document gets a temporary name beside it only once it is whole and is
+// at once renamed over it. A failed write leaves the old file as it was.
+void QtPrinterDevice::ReplaceExportFile() {
+  std::string temp;
+  for (int attempt = 0; attempt < 100 && temp.empty(); ++attempt) {
+    const std::string name =
+        export_file_ + ".part-" + std::to_string(getpid()) + "-" + std::to_string(attempt);
+    if (GiveName(name, export_file_)) temp = name;
+  }
+  if (temp.empty()) throw WriteFailure(ErrnoText(EEXIST));
+  if (rename(temp.c_str(), export_file_.c_str()) != 0) {
+    const int error = errno;
+    unlink(temp.c_str());
+    throw WriteFailure(ErrnoText(error));
+  }
+  last_pdf_file_ = export_file_;
 }
 
 // A queue's document goes to CUPS from our spool's descriptor as one job.
@@ -460,6 +517,8 @@ void QtPrinterDevice::SubmitSpool() {
   cups_option_t* options = nullptr;
   if (!media.empty()) num_options = cupsAddOption("media", media.c_str(), num_options, &options);
   if (orientation_ == 2) num_options = cupsAddOption("landscape", "", num_options, &options);
+  if (copies_ > 1)
+    num_options = cupsAddOption("copies", std::to_string(copies_).c_str(), num_options, &options);
   const int job = cupsCreateJob(CUPS_HTTP_DEFAULT, queue.c_str(), title.c_str(), num_options,
                                 options);
   cupsFreeOptions(num_options, options);

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/app_error.h"
 #include "platform/printer_device.h"
 
 class QFile;
@@ -26,10 +27,22 @@ namespace platform {
 // to CUPS as one job from its descriptor; for the PDF writer a file in the output's directory,
 // which EndDoc names. AbortDoc closes it, so an aborted document, or a killed job, leaves
 // nothing and never reaches the print system.
+// Where a device's documents go, when not to the current printer.
+struct PrinterChoice {
+  std::string queue;     // this CUPS destination ("name" or "name/instance"); empty: the current
+  std::string pdf_file;  // instead of printing: this PDF file, replaced whole by each document,
+                         // on the paper of the queue it would print on
+  int copies = 1;        // asked of the queue for each job
+};
+
 class QtPrinterDevice : public PrinterDevice {
  public:
-  // `pdf_base`: the text file the PDF writer names its output after (see SetPdfOutputBase).
+  // `pdf_base`: the text file the PDF writer names its output after (see SetPdfOutputBase), and
+  // each job's title.
   explicit QtPrinterDevice(std::string pdf_base = {});
+  // A queue named that the print system does not have raises 482 (484 when the print system
+  // itself does not answer).
+  QtPrinterDevice(const PrinterChoice& choice, std::string pdf_base);
   ~QtPrinterDevice() override;  // an open document is aborted
   QtPrinterDevice(const QtPrinterDevice&) = delete;
   QtPrinterDevice& operator=(const QtPrinterDevice&) = delete;
@@ -71,7 +84,7 @@ class QtPrinterDevice : public PrinterDevice {
 
   // The text file after which the PDF writer names its output ("<file>.pdf").
   void SetPdfOutputBase(const std::string& text_file) { pdf_base_ = text_file; }
-  bool IsPdfWriter() const { return queue_.empty(); }
+  bool IsPdfWriter() const { return queue_.empty() || !export_file_.empty(); }
   // The CUPS job id of the last document handed to the print system; 0 before the first.
   int LastJobId() const { return last_job_id_; }
   // The file the PDF writer put the last document in; empty before the first.
@@ -90,7 +103,10 @@ class QtPrinterDevice : public PrinterDevice {
   int OpenPrivateSpool(const std::string& dir) const;
   static std::string SpoolDirectory();
   std::string CloseDocument();  // the cause when the document could not be written, else ""
+  bool GiveName(const std::string& name, const std::string& shown);
   void NamePdfFile();
+  void ReplaceExportFile();
+  AppError WriteFailure(const std::string& cause) const;
   void SubmitSpool();
   std::string PdfBase() const;
   std::string JobTitle() const;
@@ -102,6 +118,8 @@ class QtPrinterDevice : public PrinterDevice {
   std::string queue_;       // CUPS destination ("name" or "name/instance"); empty: PDF writer
   std::string device_uri_;  // the queue's device URI, shown as its port
   std::string pdf_base_;
+  std::string export_file_;  // the PDF file every document replaces; empty: none
+  int copies_ = 1;
   std::string spool_dir_;              // where the open document's file lies
   bool spool_named_in_place_ = false;  // the PDF writer's file can be named where it lies
   std::string last_pdf_file_;

@@ -64,6 +64,11 @@ void EndSignalWatch::Read() {
   }
 }
 
+bool EndSignalWatch::Poll() {
+  if (fd_ >= 0) Read();
+  return Received() != 0;
+}
+
 int EndSignalWatch::Received() { return received.load(); }
 
 void EndSignalWatch::EndAsSignalled() {

@@ -24,6 +24,9 @@ class EndSignalWatch : public QObject {
   // The first signal that came, or 0.
   static int Received();
 
+  // Reads the signals that came meanwhile, for a loop that runs no event loop; true once one came.
+  bool Poll();
+
   // When a signal came: the default action restored and the signal delivered again, which ends
   // the process. Returns when none came.
   static void EndAsSignalled();

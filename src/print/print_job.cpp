@@ -5,13 +5,11 @@
 
 #include "fileio/kernel_io.h"
 #include "fileio/text_file_check.h"
-#include "layout/page_rules.h"
-#include "layout/paper_measure.h"
 #include "platform/app_error.h"
 #include "platform/event_loop.h"
 #include "platform/message_box.h"
 #include "platform/printer_device.h"
-#include "print/page_printer.h"
+#include "print/file_printer.h"
 #include "print/progress_dialog.h"
 
 namespace {
@@ -44,12 +42,6 @@ bool WaitForCancel(PrintState& print, double seconds) {
 
 }  // namespace
 
-void PrintPageHeader(PrintJobContext& job, layout::PageCursor& page, int32_t page_number,
-                     int32_t& lines) {
-  layout::LayOutPageHeader(page, layout::CurrentHeader(job.layout, job.settings, page_number),
-                           page_number, lines);
-}
-
 void AbortPrintJob(PrintJobContext& job) {
   job.print.PrintCancelled = false;
   try {
@@ -68,16 +60,13 @@ void PrintDocument(PrintJobContext& job) {
   PrintState& print = job.print;
   try {
     Stamp::ShowStamp(print, job.printer, job.files.TextFileName);
-    // The file prints as it is when Print is pressed: opened and measured now, printed up to
-    // that length, so a log that grows meanwhile prints as it stood.
+    // The file prints as it is when Print is pressed: opened now, printed up to the length it
+    // has now, so a log that grows meanwhile prints as it stood.
     reader = std::make_shared<cKernelIO>();
     job.files.FileIO = reader;
     const std::string name = job.files.TextFileFullName();
     const int32_t handle = OpenTextFile(*reader, name);
     job.files.TextFileHandle = handle;
-    const double length = reader->LOF_(handle, false);
-    // Measured through the job's handle, which keeps the file it opened.
-    auto shrunk = [&] { return reader->FileLen_(name, true) < length; };
     platform::DoEvents();
     if (WaitForCancel(print, kGraceSeconds)) {
       print.PrintCancelled = false;
@@ -86,42 +75,13 @@ void PrintDocument(PrintJobContext& job) {
       return;  // nothing has been printed
     }
 
-    PagePrinter paper(job.printer, job.layout.BodyFont());
-    layout::PaperMeasure breaks;  // where lines wrap is decided as for the page view
-    layout::PageLayout laid(layout::PaperPage(job.layout, job.printer.ScaleWidth()), paper,
-                            [&job](layout::PageCursor& page, int32_t number, int32_t& lines) {
-                              PrintPageHeader(job, page, number, lines);
-                            },
-                            &breaks);
-    std::string line;
-    bool at_end = false;  // the reader's own end report; a text line "$EOF" is printed
-    bool changed = false;  // the file became shorter than it was
-    while (!print.PrintCancelled) {
-      const double position = reader->Seek_(handle, 0, 3, true);
-      if (position >= length || at_end) break;
-      if (reader->EOF_(handle) || reader->LOF_(handle, true) < length) {
-        changed = true;
-        break;
-      }
-      int32_t bytes = 0;
-      // A read that fails is reported as what it is, not taken for the end.
-      reader->Line_Input(handle, line, bytes, false, &at_end, layout::kMaxLineBytes);
-      const bool more = reader->Seek_(handle, 0, 3, true) < length && !reader->EOF_(handle);
-      laid.AddLine(line, at_end, more);
-      // Asked once a page: the document reaches the printer only at its end, where it is asked
-      // again.
-      while (std::optional<layout::Page> page = laid.TakeFinishedPage()) {
-        changed = changed || shrunk();
-        if (!changed) paper.PrintPage(*page);
-      }
-      if (changed) break;
+    FilePrinter paper(*reader, handle, name, job.layout, job.settings, job.printer);
+    FilePrinter::Step step = FilePrinter::Step::More;
+    while (!print.PrintCancelled && step == FilePrinter::Step::More) {
+      step = paper.Next();
       platform::DoEvents();
     }
-    if (!changed && !print.PrintCancelled) {
-      laid.Finish();
-      while (std::optional<layout::Page> page = laid.TakeFinishedPage()) paper.PrintPage(*page);
-      changed = shrunk();
-    }
+    const bool changed = step == FilePrinter::Step::Changed;
     reader->Close_(-1);
     if (changed) {
       // Pages of another text than the one asked for must not reach the printer.

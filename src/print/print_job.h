@@ -38,11 +38,6 @@ struct PrintJobContext {
 // still throws the whole document away.
 void PrintDocument(PrintJobContext& job);
 
-// The header block at the top of one printed page, as the settings stand when the page begins;
-// `lines` becomes 3 when one was laid out.
-void PrintPageHeader(PrintJobContext& job, layout::PageCursor& page, int32_t page_number,
-                     int32_t& lines);
-
 // Throws the printer's document away.
 void AbortPrintJob(PrintJobContext& job);
 

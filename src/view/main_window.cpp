@@ -277,21 +277,10 @@ void Form1::Load() {
     bar->setPageStep(1000);
   }
 
-  if (CBoolean(settings_.Read("Setup", "NumberPage", "no"))) {
-    state_.UpdatingControls = true;
-    chkNumPag->setChecked(true);
-    state_.UpdatingControls = false;
-    layout_.ShowPageNumbers = true;
-  }
-  layout_.HeaderText = TrimSpaces(settings_.Read("Setup", "Header", ""));
-  if (!layout_.HeaderText.empty()) {
-    state_.UpdatingControls = true;
-    chkHeader->setChecked(true);
-    state_.UpdatingControls = false;
-  }
-  // A settings file from before the key cuts its lines as it always did.
-  layout_.WrapLines = CBoolean(settings_.Read("Setup", "Wrap", "no"));
+  layout::ReadPageSwitches(layout_, settings_);
   state_.UpdatingControls = true;
+  if (layout_.ShowPageNumbers) chkNumPag->setChecked(true);
+  if (!layout_.HeaderText.empty()) chkHeader->setChecked(true);
   chkWrap->setChecked(layout_.WrapLines);
   state_.UpdatingControls = false;
 

@@ -43,10 +43,9 @@ bool Form1::PictureSize(bool CheckSize) {
     const double margins = 2.0 * layout_.MarginTopBottom * kTwipsPerCm;
 
     if (CheckSize) {
-      const double t = printer.TextHeight("A");
-      layout_.LinesPerPage = layout::ComputeLinesPerPage(h, layout_.MarginTopBottom, t);
+      layout::SetPaperGeometry(layout_, w, h, printer.TextHeight("A"));
       picture->SetFontSize(layout_.FontSize);
-      layout_.PageWidth = static_cast<float>(w * kTwipsPerPoint);
+      layout_.PageWidth = layout_.FullPageWidth;
       layout_.PageHeight = static_cast<float>(layout_.LinesPerPage * picture->TextHeight("A") + margins);
       // Nudge the screen font towards the printer's by 0.2 point.
       const int64_t sp = FourDecimals(printer.FontSize());
@@ -54,7 +53,6 @@ bool Form1::PictureSize(bool CheckSize) {
       const int64_t nudged = sp - ss > 0 ? ss + 2000 : ss - 2000;
       picture->SetFontSize(static_cast<float>(nudged / 10000.0));
       layout_.PageHeight = static_cast<float>(layout_.LinesPerPage * picture->TextHeight("A") + margins);
-      layout_.FullPageWidth = layout_.PageWidth;
       return true;
     }
 

@@ -16,12 +16,8 @@ bool ApplyPrinterSettings(platform::PrinterDevice& printer, layout::LayoutState&
   bool result = false;
   try {
     platform::SetBusyPointer(true);
-    printer.SetScaleMode(platform::ScaleMode::Points);
-    printer.SetOrientation(layout.Orientation);
-    printer.SetFontName(layout.FontName);
-    printer.SetFontSize(layout.FontSize);
-    printer.SetFontBold(layout.FontBold);
-    printer.SetFontItalic(layout.FontItalic);
+    platform::SetUpForLayout(printer, layout.Orientation, layout.FontName, layout.FontSize,
+                             layout.FontBold, layout.FontItalic);
     window.UsePrinter(printer);
 
     // The page picture at 100 per cent, in whole pixels: its proportions are the page's.

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QLineEdit>
 #include <ctime>
@@ -23,14 +24,21 @@ class StartupTest : public ViewFixture {
     ResetAppState();
     App.AppDir = dir.Path();  // for the settings a test writes before Main
     platform::SetAnotherInstanceOverride(false);
+    // Names on the command line are taken from the current directory: the test's own.
+    char* cwd = getcwd(nullptr, 0);
+    saved_cwd = cwd ? cwd : "/";
+    free(cwd);
+    ASSERT_EQ(chdir(dir.Path().c_str()), 0);
   }
   void TearDown() override {
+    EXPECT_EQ(chdir(saved_cwd.c_str()), 0);
     platform::SetAnotherInstanceOverride(std::nullopt);
     ViewFixture::TearDown();
   }
   void Settings(std::initializer_list<std::array<const char*, 3>> keys) {
     for (const auto& k : keys) WriteSetting(k[0], k[1], k[2]);
   }
+  std::string saved_cwd;
   std::string OnlyMessage() {
     EXPECT_EQ(messages.shown.size(), 1u);
     return messages.shown.empty() ? "" : messages.shown[0].text;
@@ -52,7 +60,7 @@ class BadNameTest : public StartupTest, public ::testing::WithParamInterface<Bad
 TEST_P(BadNameTest, EndsWithItsMessage) {
   const BadNameCase& c = GetParam();
   Settings({{"CommandLine", "File", c.file}, {"CommandLine", "Path", c.path}});
-  EXPECT_EQ(Main("   "), 1);  // blanks count as no command line
+  EXPECT_EQ(Main({}), 1);
   EXPECT_EQ(OnlyMessage(), c.message);
   EXPECT_EQ(messages.shown[0].icon, platform::MessageIcon::Error);
   EXPECT_EQ(messages.shown[0].title, "Text Folvane");
@@ -74,35 +82,57 @@ INSTANTIATE_TEST_SUITE_P(
                     "FileName=a.txt\rFilePath=texts\r\rNo valid file path in the configuration file."}),
     CaseName());
 
+// A name on the command line is taken from the current directory; the settings file's name
+// keeps its own rule (its Path, else the program's directory).
 TEST_F(StartupTest, NameFromTheCommandLineOrTheSettings) {
   const std::string text = dir.Write("a.txt", "Hello\r\n");
+  const std::string work = dir.Path() + "work/";
+  ASSERT_EQ(mkdir(work.c_str(), 0755), 0);
+  ASSERT_EQ(chdir(work.c_str()), 0);
   struct Case {
-    std::string command_line;
+    std::vector<std::string> names;
     std::vector<std::array<const char*, 3>> keys;
     std::string name, path;
   };
   const std::string sub = dir.Path() + "sub";
   const Case cases[] = {
-      {"  a.txt ", {}, "a.txt", dir.Path()},  // a bare name is in the program's directory
-      {text, {}, text, ""},                     // a path is taken as it is
-      {"", {{"CommandLine", "File", "a.txt"}, {"CommandLine", "Path", sub.c_str()}}, "a.txt",
+      {{"a.txt"}, {}, "a.txt", work},
+      {{"../a.txt"}, {}, "a.txt", work + "../"},
+      {{text}, {}, "a.txt", dir.Path()},
+      {{" a.txt "}, {}, " a.txt ", work},  // a name is never trimmed
+      {{}, {{"CommandLine", "File", "a.txt"}, {"CommandLine", "Path", sub.c_str()}}, "a.txt",
        sub + "/"},
-      {"", {{"CommandLine", "File", "a.txt"}, {"CommandLine", "Path", ""}}, "a.txt", dir.Path()},
+      {{}, {{"CommandLine", "File", "a.txt"}, {"CommandLine", "Path", ""}}, "a.txt", dir.Path()},
   };
   for (const Case& c : cases) {
+    const std::string what = c.names.empty() ? "(none)" : c.names.front();
     ResetAppState();
     App.AppDir = dir.Path();
     Form1::Destroy();
     for (const auto& k : c.keys) WriteSetting(k[0], k[1], k[2]);
-    Main(c.command_line);
-    EXPECT_EQ(App.TextFileName, c.name) << c.command_line;
-    EXPECT_EQ(App.TextFilePath, c.path) << c.command_line;
+    Main(c.names);
+    EXPECT_EQ(App.TextFileName, c.name) << what;
+    EXPECT_EQ(App.TextFilePath, c.path) << what;
   }
+}
+
+// Given more names than one, the window says so and shows the first.
+TEST_F(StartupTest, TheWindowShowsTheFirstOfSeveralNames) {
+  dir.Write("a.txt", "First\n");
+  dir.Write("b.txt", "Second\n");
+  ASSERT_EQ(Main({"a.txt", "b.txt"}), std::nullopt);
+  EXPECT_EQ(App.TextFileName, "a.txt");
+  EXPECT_EQ(OnlyMessage(),
+            "The window shows one text file at a time: a.txt is shown; the other 1 is not.\r\r"
+            "To print several files, use folvane -p.");
+  EXPECT_EQ(messages.shown[0].icon, platform::MessageIcon::Information);
+  Form1& form = *Form1::Existing();
+  EXPECT_EQ(form.picView(0)->RunText(form.picView(0)->Runs().at(0)), "First");
 }
 
 TEST_F(StartupTest, FirstStartWritesTheDefaultsAndShowsTheFirstPage) {
   dir.Write("a.txt", "First line\r\nSecond line\r\n");
-  ASSERT_EQ(Main("a.txt"), std::nullopt);
+  ASSERT_EQ(Main({"a.txt"}), std::nullopt);
   Form1& form = *Form1::Existing();
   EXPECT_TRUE(form.isVisible());
   EXPECT_TRUE(messages.shown.empty()) << messages.shown[0].text;
@@ -196,7 +226,7 @@ TEST_F(StartupTest, WindowIsPlacedInsideTheWorkArea) {
   dir.Write("a.txt", "x\r\n");
   Settings({{"Window", "Left", "-300"}, {"Window", "Width", "30000"}, {"Window", "Top", "15"},
             {"Window", "Height", "3000"}});
-  ASSERT_EQ(Main("a.txt"), std::nullopt);
+  ASSERT_EQ(Main({"a.txt"}), std::nullopt);
   EXPECT_EQ(Form1::Existing()->WindowLeft(), 0);
   EXPECT_EQ(Form1::Existing()->WindowWidth(), 19200);
   EXPECT_EQ(Form1::Existing()->WindowTop(), 15);
@@ -204,7 +234,7 @@ TEST_F(StartupTest, WindowIsPlacedInsideTheWorkArea) {
 
 TEST_F(StartupTest, SecondInstanceBeepsAndEnds) {
   platform::SetAnotherInstanceOverride(true);
-  EXPECT_EQ(Main("a.txt"), 0);
+  EXPECT_EQ(Main({"a.txt"}), 0);
   EXPECT_EQ(messages.beeps, 1);
   EXPECT_TRUE(messages.shown.empty());
   EXPECT_EQ(Form1::Existing(), nullptr);
@@ -213,7 +243,7 @@ TEST_F(StartupTest, SecondInstanceBeepsAndEnds) {
 TEST_F(StartupTest, PrinterFaultEndsBeforeTheWindowIsShown) {
   dir.Write("a.txt", "x\r\n");
   printer.SetUnreachable(true);
-  EXPECT_EQ(Main("a.txt"), 1);
+  EXPECT_EQ(Main({"a.txt"}), 1);
   ASSERT_EQ(messages.shown.size(), 1u);
   EXPECT_EQ(messages.shown[0].title, "Error Printer Setting");
   ASSERT_NE(Form1::Existing(), nullptr);
@@ -221,7 +251,7 @@ TEST_F(StartupTest, PrinterFaultEndsBeforeTheWindowIsShown) {
 }
 
 TEST_F(StartupTest, MissingTextFileKeepsTheWindowOpen) {
-  EXPECT_EQ(Main("nothing-here.txt"), std::nullopt);
+  EXPECT_EQ(Main({"nothing-here.txt"}), std::nullopt);
   EXPECT_NE(OnlyMessage().find("No such file"), std::string::npos);
   EXPECT_TRUE(Form1::Existing()->isVisible());
 }
@@ -236,7 +266,7 @@ TEST_F(StartupTest, StartRemovesLeftoversOfKilledSettingsWrites) {
   const timespec two_minutes_ago[2] = {{time(nullptr) - 120, 0}, {time(nullptr) - 120, 0}};
   ASSERT_EQ(utimensat(AT_FDCWD, old_temp.c_str(), two_minutes_ago, 0), 0);
   ASSERT_EQ(utimensat(AT_FDCWD, other.c_str(), two_minutes_ago, 0), 0);
-  ASSERT_EQ(Main("a.txt"), std::nullopt);
+  ASSERT_EQ(Main({"a.txt"}), std::nullopt);
   EXPECT_FALSE(std::filesystem::exists(old_temp));
   EXPECT_TRUE(std::filesystem::exists(young_temp));
   EXPECT_TRUE(std::filesystem::exists(other));

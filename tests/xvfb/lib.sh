@@ -41,9 +41,11 @@ export DBUS_SYSTEM_BUS_ADDRESS="unix:path=/nonexistent/folvane-tests-have-no-bus
 # time, since the file's name is the job's title.
 unique_name() { echo "$(basename "$work")-$1"; }
 
-# start_program NAME: the program on the text file NAME of the work directory; sets `window`.
+# start_program NAME: the program on the text file NAME of the work directory, started there;
+# sets `window`.
 start_program() {
-  "$work/folvane" "$1" >"$work/program.log" 2>&1 &
+  # A relative name is taken from the current directory.
+  (cd "$work" && exec "$work/folvane" "$1") >"$work/program.log" 2>&1 &
   pid=$!
   window=""
   for _ in $(seq 1 100); do

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "layout/page_ranges.h"
+
+// What the program was asked to do on its command line.
+struct CommandLine {
+  enum class Mode { Window, Print, Export, Help, Version };
+  Mode mode = Mode::Window;
+  std::vector<std::string> files;  // as given, one name per argument
+  std::string printer;             // -P: the CUPS queue; empty for the window's
+  int copies = 1;                  // -n
+  std::optional<layout::PageRanges> pages;  // --pages; every page when unset
+  std::string pages_text;
+  std::string output;    // -o: the PDF file
+  std::string settings;  // --settings: the settings file to read instead of the program's
+  bool quiet = false;    // -q
+
+  bool Batch() const { return mode == Mode::Print || mode == Mode::Export; }
+};
+
+// The status of a run that was asked something it cannot do.
+inline constexpr int kUsageStatus = 2;
+
+// Parses the arguments (without the program's name). On a bad option or value: nullopt, with the
+// one line that names it in `error`.
+std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& arguments,
+                                            std::string& error);
+
+// The text of --help.
+std::string UsageText();
+
+// "folvane <version>".
+std::string VersionText();

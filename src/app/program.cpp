@@ -1,0 +1,62 @@
+#include "app/program.h"
+
+#include <stdlib.h>
+
+#include <QApplication>
+#include <clocale>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/batch.h"
+#include "app/command_line.h"
+#include "app/startup.h"
+#include "app/wiring.h"
+#include "platform/signal_watch.h"
+#include "view/main_window.h"
+
+namespace {
+
+// A batch run shows no window and needs no display: it always runs on Qt's offscreen platform,
+// so that it works the same over ssh, from cron and beside a desktop (its pages are measured on
+// the printer, never on a screen).
+void UseNoDisplay() { setenv("QT_QPA_PLATFORM", "offscreen", 1); }
+
+}  // namespace
+
+int RunProgram(int argc, char** argv) {
+  platform::BlockEndSignals();  // before Qt starts a thread, so that every thread inherits it
+  const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  std::string error;
+  const std::optional<CommandLine> line = ParseCommandLine(arguments, error);
+  if (!line) {
+    std::fprintf(stderr, "folvane: %s\nTry 'folvane --help'.\n", error.c_str());
+    return kUsageStatus;
+  }
+  if (line->mode == CommandLine::Mode::Help) {
+    std::fputs(UsageText().c_str(), stdout);
+    return 0;
+  }
+  if (line->mode == CommandLine::Mode::Version) {
+    std::printf("%s\n", VersionText().c_str());
+    return 0;
+  }
+  if (line->Batch()) UseNoDisplay();
+
+  QApplication application(argc, argv);
+  // Numbers are formatted by the program itself under the user's locale; the C library keeps
+  // the neutral one.
+  setlocale(LC_NUMERIC, "C");
+  platform::EndSignalWatch end_signals;
+  std::optional<int> code;
+  if (line->Batch()) {
+    code = RunBatch(*line, end_signals);
+  } else {
+    CloseOnEndSignal(end_signals);
+    code = Main(line->files);
+    if (!code && !platform::EndSignalWatch::Received()) code = application.exec();
+    Form1::Destroy();
+  }
+  platform::EndSignalWatch::EndAsSignalled();
+  return *code;
+}

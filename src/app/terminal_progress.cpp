@@ -1,0 +1,40 @@
+#include "app/terminal_progress.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr int kBarWidth = 30;
+constexpr auto kRedrawEvery = std::chrono::milliseconds(100);
+
+}  // namespace
+
+TerminalProgress::TerminalProgress(bool quiet) : enabled_(!quiet && isatty(STDERR_FILENO)) {}
+
+TerminalProgress::~TerminalProgress() { Clear(); }
+
+void TerminalProgress::Update(const std::string& file, double done, double total, int pages) {
+  if (!enabled_) return;
+  const auto now = std::chrono::steady_clock::now();
+  if (shown_ && now - last_ < kRedrawEvery) return;
+  last_ = now;
+  shown_ = true;
+  const double part = total > 0 ? std::clamp(done / total, 0.0, 1.0) : 1.0;
+  const int filled = static_cast<int>(part * kBarWidth);
+  std::string bar(static_cast<size_t>(filled), '#');
+  bar.append(static_cast<size_t>(kBarWidth - filled), '-');
+  // \033[K clears what a longer line before left.
+  std::fprintf(stderr, "\r%s: page %d [%s] %3d%%\033[K", file.c_str(), pages, bar.c_str(),
+               static_cast<int>(part * 100));
+  std::fflush(stderr);
+}
+
+void TerminalProgress::Clear() {
+  if (!shown_) return;
+  std::fputs("\r\033[K", stderr);
+  std::fflush(stderr);
+  shown_ = false;
+}

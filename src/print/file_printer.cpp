@@ -1,0 +1,65 @@
+#include "print/file_printer.h"
+
+#include <optional>
+
+#include "fileio/kernel_io.h"
+#include "layout/page_rules.h"
+#include "platform/printer_device.h"
+
+FilePrinter::FilePrinter(cKernelIO& reader, int32_t handle, std::string name,
+                         const layout::LayoutState& layout, platform::SettingsAccess& settings,
+                         platform::PrinterDevice& printer, PageFilter pages)
+    : reader_(reader),
+      handle_(handle),
+      name_(std::move(name)),
+      layout_(layout),
+      settings_(settings),
+      pages_(std::move(pages)),
+      length_(reader.LOF_(handle, false)),
+      paper_(printer, layout.BodyFont()),
+      laid_(layout::PaperPage(layout, printer.ScaleWidth()), paper_,
+            [this](layout::PageCursor& page, int32_t number, int32_t& lines) {
+              layout::LayOutPageHeader(
+                  page, layout::CurrentHeader(layout_, settings_, number), number, lines);
+            },
+            &breaks_) {}
+
+double FilePrinter::Position() const {
+  return reader_.Seek_(handle_, 0, 3, true);
+}
+
+// Measured through the job's handle, which keeps the file it opened.
+bool FilePrinter::Shrunk() const {
+  return reader_.FileLen_(name_, true) < length_;
+}
+
+void FilePrinter::Draw(const layout::Page& page) {
+  if (pages_ && !pages_(page.number)) return;
+  paper_.PrintPage(page);
+  ++drawn_;
+}
+
+FilePrinter::Step FilePrinter::Next() {
+  if (done_) return Step::Done;
+  if (Position() >= length_ || at_end_) return Finish();
+  if (reader_.EOF_(handle_) || reader_.LOF_(handle_, true) < length_) return Step::Changed;
+  int32_t bytes = 0;
+  // A read that fails is reported as what it is, not taken for the end.
+  reader_.Line_Input(handle_, line_, bytes, false, &at_end_, layout::kMaxLineBytes);
+  const bool more = Position() < length_ && !reader_.EOF_(handle_);
+  laid_.AddLine(line_, at_end_, more);
+  // Asked once a page: the document reaches the printer only at its end, where it is asked again.
+  while (std::optional<layout::Page> page = laid_.TakeFinishedPage()) {
+    if (Shrunk()) return Step::Changed;
+    Draw(*page);
+  }
+  return Step::More;
+}
+
+FilePrinter::Step FilePrinter::Finish() {
+  laid_.Finish();
+  while (std::optional<layout::Page> page = laid_.TakeFinishedPage()) Draw(*page);
+  if (Shrunk()) return Step::Changed;
+  done_ = true;
+  return Step::Done;
+}

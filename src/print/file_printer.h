@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "layout/layout_state.h"
+#include "layout/page_layout.h"
+#include "layout/paper_measure.h"
+#include "print/page_printer.h"
+
+class cKernelIO;
+
+namespace platform {
+class PrinterDevice;
+class SettingsAccess;
+}  // namespace platform
+
+// The loop of every print job, from the window and from the command line: a text file read line
+// by line through an open handle, laid out at paper scale and drawn page by page on the printer
+// device. The file prints as it was when the job opened it, up to the length it had then; when it
+// becomes shorter than that while it prints, the job stops with Changed and draws no more, and
+// its caller throws the device's document away.
+class FilePrinter {
+ public:
+  enum class Step { More, Done, Changed };
+
+  // Which pages are drawn, by their page number; every page when empty.
+  using PageFilter = std::function<bool(int32_t page_number)>;
+
+  // `printer` has the body font and scale mode of the layout already. `settings` gives the
+  // header's size as each page begins.
+  FilePrinter(cKernelIO& reader, int32_t handle, std::string name,
+              const layout::LayoutState& layout, platform::SettingsAccess& settings,
+              platform::PrinterDevice& printer, PageFilter pages = {});
+
+  // Reads, lays out and draws one line (and the pages it finishes). Done at the end of the text,
+  // with its last page drawn.
+  Step Next();
+
+  double Length() const { return length_; }  // bytes, as the file was when the job opened it
+  double Position() const;                   // bytes read so far
+  int32_t PagesLaidOut() const { return laid_.PagesBegun(); }
+  int32_t PagesDrawn() const { return drawn_; }
+
+ private:
+  Step Finish();
+  void Draw(const layout::Page& page);
+  bool Shrunk() const;
+
+  cKernelIO& reader_;
+  int32_t handle_;
+  std::string name_;
+  const layout::LayoutState& layout_;
+  platform::SettingsAccess& settings_;
+  PageFilter pages_;
+  double length_ = 0;
+  PagePrinter paper_;
+  layout::PaperMeasure breaks_;  // where lines wrap is decided as for the page view
+  layout::PageLayout laid_;
+  std::string line_;
+  bool at_end_ = false;  // the reader's own end report; a text line "$EOF" is printed
+  bool done_ = false;
+  int32_t drawn_ = 0;
+};

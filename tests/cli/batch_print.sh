@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# The program prints without a window on the tests' own CUPS scheduler: -P picks the queue, -n
+# the copies, each file is one job titled with its name, a missing file among several fails
+# alone, an unknown queue is named, and SIGINT in the middle of a job sends nothing.
+#
+# Usage: batch_print.sh PROGRAM. Exits 77 (skipped) without the test scheduler, which
+# scripts/test starts.
+program="$1"
+[ -n "${FOLVANE_TEST_CUPS_OUTPUT:-}" ] && [ -n "${CUPS_SERVER:-}" ] ||
+  { echo "skipped: needs the test CUPS scheduler: run scripts/test"; exit 77; }
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+tag="$(basename "$work")"
+
+# job_of TITLE: the kept document of the job titled TITLE, waited for up to ten seconds.
+job_of() {
+  local title
+  for _ in $(seq 1 100); do
+    for title in "$FOLVANE_TEST_CUPS_OUTPUT"/job-*.title; do
+      [ -f "$title" ] && [ "$(cat "$title")" = "$1" ] && [ -f "${title%.title}" ] &&
+        { echo "${title%.title}"; return 0; }
+    done
+    sleep 0.1
+  done
+  return 1
+}
+
+settings my.ini
+printf 'first file\n' >"$tag-a.txt"
+printf 'second file\n' >"$tag-b.txt"
+run --settings=my.ini -P "$FOLVANE_TEST_CUPS_OTHER" -n 2 "$tag-a.txt" "$tag-missing.txt" "$tag-b.txt"
+expect 1 "two files and a missing one"
+grep -q "^folvane: $work/run/$tag-missing.txt: No such file or directory$" <<<"$err" ||
+  fail "the missing file is not named: $err"
+for leaf in a b; do
+  job="$(job_of "$tag-$leaf.txt")" || fail "no job for $tag-$leaf.txt"
+  [ "$(cat "$job.queue")" = "$FOLVANE_TEST_CUPS_OTHER" ] || fail "$leaf went to $(cat "$job.queue")"
+  [ "$(cat "$job.copies")" = 2 ] || fail "$leaf asked for $(cat "$job.copies") copies"
+  grep -Eq "^$tag-$leaf.txt: 1 page to queue $FOLVANE_TEST_CUPS_OTHER \(job [0-9]+\)$" <<<"$err" ||
+    fail "no summary for $leaf: $err"
+done
+[[ "$(pdftotext "$(job_of "$tag-b.txt")" -)" == *"second file"* ]] || fail "the job holds another text"
+
+run -p -P no-such-queue "$tag-a.txt"
+expect 1 "an unknown queue"
+grep -q "no-such-queue" <<<"$err" || fail "the unknown queue is not named: $err"
+
+# SIGINT in the middle of a job on the default queue: nothing reaches it.
+seq -f 'line %.0f of a long text that keeps the job busy' 1 300000 >"$tag-big.txt"
+interrupt -p "$tag-big.txt"
+expect 130 "SIGINT during a job"
+sleep 1
+! job_of "$tag-big.txt" >/dev/null 2>&1 || fail "the interrupted job reached the queue"
+echo "printed with -P and -n, one job per file, interrupted jobs send nothing"
