@@ -12,6 +12,9 @@ FOLVANE_BUILD_PACKAGES=(cmake make g++ qt6-base-dev libcups2-dev fonts-liberatio
 # and the X server and key presser that run the program itself.
 FOLVANE_TEST_PACKAGES=(libgtest-dev clang libclang-rt-14-dev cups cups-client poppler-utils xvfb
   xdotool)
+# The export benchmark besides: enscript, Ghostscript's ps2pdf and paps, the programs it times
+# ours against; GNU time for wall time and peak memory; pdfinfo to count the pages.
+FOLVANE_BENCH_PACKAGES=(enscript ghostscript paps time poppler-utils)
 
 ensure_packages() {
   local missing=() p

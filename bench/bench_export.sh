@@ -1,0 +1,201 @@
+#!/usr/bin/env bash
+# Times `folvane -q -o OUT.pdf` against enscript (with ps2pdf, and alone) and paps on two inputs
+# it generates: 200,000 lines of prose (about 9.4 MB) and a 100 MB log. Each command runs
+# BENCH_RUNS times (3 unless set); the table keeps the best wall time and the highest peak RSS
+# that GNU time saw, with the output's size and page count and our ratios to each peer.
+#
+#   bench/bench_export.sh [PROGRAM]     PROGRAM defaults to build/src/folvane
+#   BENCH_RUNS=1 bench/bench_export.sh  one run of each command
+#
+# One round of the eight commands takes about six minutes, most of it ps2pdf and paps on the log;
+# paps needs some 6 GB of memory there.
+#
+# MB are 10^6 bytes. A pipeline is timed whole through `bash -c`; its peak is that of its largest
+# single process (bash, enscript, gs), not their sum: GNU time reports ru_maxrss of the shell,
+# which Linux takes as the largest of the shell and every descendant that was waited for.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../scripts/lib/common.sh"
+ensure_packages "${FOLVANE_BENCH_PACKAGES[@]}"
+
+program="${1:-$FOLVANE_ROOT/build/src/folvane}"
+[ -x "$program" ] || { echo "No program at $program: build it first, or name one." >&2; exit 2; }
+program="$(realpath -- "$program")"
+runs="${BENCH_RUNS:-3}"
+[[ "$runs" =~ ^[1-9][0-9]*$ ]] || { echo "BENCH_RUNS must be a whole number above 0." >&2; exit 2; }
+
+# The inputs and outputs come to about 1 GB: under build/, on the disk, rather than a /tmp that
+# may be in memory and skew the peaks.
+parent="$FOLVANE_ROOT/build"
+[ -d "$parent" ] || parent="${TMPDIR:-/tmp}"
+work="$(mktemp -d "$parent/bench-export.XXXXXX")"
+trap 'rm -rf "$work"' EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+# Our layout: Courier New 11 pt, margins of 2 at the sides and 1 at top and bottom, portrait, no
+# header, no page numbers, no wrapping.
+printf '%s\n' '[Margins]' 'LeftRight=2' 'TopBottom=1' '[Font]' 'Name=Courier New' 'Size=11' \
+  'Bold=no' 'Italic=no' '[Setup]' 'Orientation=1' 'Header=' 'NumberPage=no' 'TabSize=8' \
+  'Wrap=no' >"$work/settings.ini"
+
+# Both inputs from a fixed seed, so every run and every machine prints the same text. Lines are
+# slices of a pregenerated stream, which keeps 100 MB to a few seconds.
+echo "Generating the inputs in $work ..."
+python3 - "$work/lines.txt" "$work/log.txt" <<'EOF'
+import random, sys
+
+rng = random.Random(1729)
+words = """the of and to in is that for it as with was on be by this are at from or an have not
+which but they all were can there one has more when will their been if would about into some
+other what time them only could these two may then first any like over new after also made
+page line margin printer paper font header column report number letter file text table copy
+office morning evening window program setting value order account customer price invoice total
+summer winter river station market street garden kitchen teacher student library museum""".split()
+
+def prose(n):
+    out = []
+    while n > 0:
+        s = [rng.choice(words) for _ in range(rng.randint(4, 16))]
+        s[0] = s[0].capitalize()
+        if len(s) > 7 and rng.random() < 0.4:
+            s[len(s) // 2] += ","
+        out.append(" ".join(s) + rng.choice("....?!"))
+        n -= len(out[-1]) + 1
+    return " ".join(out)
+
+def log_stream(n):
+    out = []
+    while n > 0:
+        r = rng.random()
+        if r < 0.25:
+            t = "id=%d" % rng.randrange(100000)
+        elif r < 0.35:
+            t = "%dms" % rng.randrange(2000)
+        elif r < 0.45:
+            t = "/api/v%d/%s/%d" % (rng.randint(1, 3), rng.choice(words), rng.randrange(1000))
+        elif r < 0.5:
+            t = "status=%d" % rng.choice((200, 200, 200, 201, 204, 301, 404, 500, 503))
+        else:
+            t = rng.choice(words)
+        out.append(t)
+        n -= len(t) + 1
+    return " ".join(out)
+
+def starts(stream):
+    return [i + 1 for i, c in enumerate(stream[:-200]) if c == " "]
+
+def slice_at(stream, at, n):
+    o = at[rng.randrange(len(at))]
+    s = stream[o:o + n]
+    return s[:-1] + "." if s.endswith(" ") else s
+
+# 200,000 lines of 20 to 72 characters, 47 bytes a line on average with the LF.
+text = prose(2_000_000)
+at = starts(text)
+with open(sys.argv[1], "w") as f:
+    f.write("".join(slice_at(text, at, rng.randint(20, 72)) + "\n" for _ in range(200_000)))
+
+# Log lines of 20 to 120 characters, "HH:MM:SS.mmm LEVEL message", 100,000,000 bytes in all: the
+# last two lines share what is left, each within the bounds.
+levels = ("INFO ",) * 6 + ("DEBUG",) * 2 + ("WARN ", "ERROR")
+text = log_stream(2_000_000)
+at = starts(text)
+ms, left = 8 * 3600 * 1000, 100_000_000
+
+def log_line(n):
+    global ms
+    ms += rng.randrange(40)
+    h, m, s = ms // 3600000 % 24, ms // 60000 % 60, ms // 1000 % 60
+    return "%02d:%02d:%02d.%03d %s %s\n" % (h, m, s, ms % 1000, rng.choice(levels),
+                                            slice_at(text, at, n - 19))
+
+with open(sys.argv[2], "w") as f:
+    chunk = []
+    while left > 242:
+        n = rng.randint(20, 120)
+        chunk.append(log_line(n))
+        left -= n + 1
+        if len(chunk) == 100_000:
+            f.write("".join(chunk))
+            chunk = []
+    half = left // 2
+    chunk += [log_line(half - 1), log_line(left - half - 1)]
+    f.write("".join(chunk))
+EOF
+
+mb() { awk -v b="$1" 'BEGIN { printf "%.2f", b / 1e6 }'; }
+# Ratios under 0.1 keep a third decimal, so a small one does not read as 0.00.
+ratio() {
+  awk -v a="$1" -v b="$2" 'BEGIN { if (b <= 0) printf "-"; else printf (a / b < 0.1 ? "%.3f" : "%.2f"), a / b }'
+}
+
+# The rows of the current input's table.
+names=() secs=() peaks=() sizes=() pages=()
+
+# measure NAME OUT COMMAND...: runs COMMAND $runs times and adds a row: the best wall time, the
+# highest peak RSS, the size and page count of OUT. Returns 1, with COMMAND's stderr shown, when
+# it fails.
+measure() {
+  local name="$1" out="$2" i e k best="" peak=0 n
+  shift 2
+  echo "  $name ..."
+  for ((i = 0; i < runs; i++)); do
+    rm -f "$out"
+    if ! /usr/bin/time -f '%e %M' -o "$work/time" "$@" >/dev/null 2>"$work/stderr"; then
+      echo "$name failed ($(head -n 1 "$work/time")):" >&2
+      sed 's/^/    /' "$work/stderr" >&2
+      return 1
+    fi
+    read -r e k < <(tail -n 1 "$work/time")
+    if [ -z "$best" ] || awk -v a="$e" -v b="$best" 'BEGIN { exit !(a < b) }'; then best="$e"; fi
+    if [ "$k" -gt "$peak" ]; then peak="$k"; fi
+  done
+  if [[ "$out" == *.pdf ]]; then
+    n="$(pdfinfo "$out" | awk '/^Pages:/ { print $2 }')"
+  else
+    n="$(LC_ALL=C grep -a '^%%Pages: [0-9]' "$out" | tail -n 1 | awk '{ print $2 }')"
+  fi
+  names+=("$name") secs+=("$best") peaks+=("$((peak * 1024))") sizes+=("$(stat -c %s "$out")")
+  pages+=("${n:--}")
+}
+
+# bench LABEL FILE: times ours and the peers on FILE and prints the table.
+bench() {
+  local label="$1" file="$2" i
+  local bytes lines
+  bytes="$(stat -c %s "$file")" lines="$(wc -l <"$file")"
+  names=() secs=() peaks=() sizes=() pages=()
+  echo "Timing on the $label ..."
+  if ! measure "folvane -o (PDF)" "$work/ours.pdf" env QT_QPA_PLATFORM=offscreen \
+    "$program" -q --settings="$work/settings.ini" -o "$work/ours.pdf" "$file"; then
+    echo "Our program failed on the $label." >&2
+    exit 1
+  fi
+  # A peer that fails loses its row, not the table.
+  measure "enscript -B | ps2pdf (PDF)" "$work/enscript.pdf" \
+    bash -c 'enscript -q -B -p - "$1" | ps2pdf - "$2"' _ "$file" "$work/enscript.pdf" || true
+  measure "enscript -B (PS)" "$work/enscript.ps" enscript -q -B -p "$work/enscript.ps" "$file" || true
+  measure "paps (PS)" "$work/paps.ps" bash -c 'paps "$1" >"$2"' _ "$file" "$work/paps.ps" || true
+
+  echo
+  echo "== $label: $lines lines, $(mb "$bytes") MB; best of $runs run$([ "$runs" -eq 1 ] || echo s)"
+  printf '%-28s %8s %8s %8s %7s\n' command "best s" "peak MB" "out MB" pages
+  for i in "${!names[@]}"; do
+    printf '%-28s %8s %8s %8s %7s\n' "${names[i]}" "${secs[i]}" "$(mb "${peaks[i]}")" \
+      "$(mb "${sizes[i]}")" "${pages[i]}"
+  done
+  echo
+  # "÷" is two bytes: one more column of padding keeps the table straight.
+  printf '%-29s %8s %8s %8s\n' "ours ÷ peer" time peak size
+  for ((i = 1; i < ${#names[@]}; i++)); do
+    printf '%-28s %8s %8s %8s\n' "${names[i]}" "$(ratio "${secs[0]}" "${secs[i]}")" \
+      "$(ratio "${peaks[0]}" "${peaks[i]}")" "$(ratio "${sizes[0]}" "${sizes[i]}")"
+  done
+  echo
+  echo "ours: ${pages[0]} pages, $(awk -v s="${secs[0]}" -v p="${pages[0]}" \
+    'BEGIN { printf "%.6f", (p > 0 ? s / p : 0) }') s per page"
+  echo
+}
+
+bench "200,000 lines" "$work/lines.txt"
+bench "100 MB log" "$work/log.txt"
