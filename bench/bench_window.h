@@ -4,6 +4,7 @@
 // 2 and 1 cm, zoom 40) over a text file in a directory of their own, the recording printer (A4
 // less quarter-inch margins, 600 dpi) as the system's printer, and the main window loaded and
 // configured on it.
+#include <QApplication>
 #include <string>
 
 #include "app/app_state.h"
@@ -13,9 +14,11 @@
 #include "view/main_window.h"
 #include "view/printer_settings.h"
 
-// Null when the printer configuration failed (its message is on standard error).
+// Null when the printer configuration failed (its message is on standard error). With a
+// `header`, pages get it and their numbers, and the window is shown.
 inline Form1* OpenBenchWindow(const std::string& dir, const std::string& file,
-                              platform::RecordingPrinterDevice& printer) {
+                              platform::RecordingPrinterDevice& printer,
+                              const std::string& header = {}) {
   platform::SetProgramDirectoryOverride(dir + "/");
   printer.SetPrintableArea(559, 806);
   platform::SetPrinterOverride(&printer);
@@ -31,7 +34,14 @@ inline Form1* OpenBenchWindow(const std::string& dir, const std::string& file,
   App.TwipsPerPixelX = App.TwipsPerPixelY = 15;
   Form1& form = MainWindow();
   form.Load();
-  return ApplyPrinterSettings(printer, App, form) ? &form : nullptr;
+  if (!ApplyPrinterSettings(printer, App, form)) return nullptr;
+  if (!header.empty()) {
+    App.HeaderText = header;
+    App.ShowPageNumbers = true;
+    form.show();
+    QApplication::processEvents();
+  }
+  return &form;
 }
 
 inline void CloseBenchWindow() {

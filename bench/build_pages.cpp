@@ -81,18 +81,14 @@ int main(int argc, char** argv) {
   const std::string dir = mkdtemp(pattern);
   const std::string text = MakeText(dir, lines);
   platform::RecordingPrinterDevice printer;
-  Form1* window = OpenBenchWindow(dir, "bench.txt", printer);
+  Form1* window = OpenBenchWindow(dir, "bench.txt", printer, "Folvane bench: maintenance log");
   if (!window) return 1;
   Form1& form = *window;
-  App.HeaderText = "Folvane bench: maintenance log";
-  App.ShowPageNumbers = true;
-  form.show();
-  QApplication::processEvents();
 
   Clock::time_point start;
   Clock::time_point first_drawn{};
-  QObject::connect(form.picView(0), &PagePicture::Painted, [&] {
-    if (first_drawn == Clock::time_point{} && !form.picView(0)->Runs().empty())
+  QObject::connect(form.picView(), &PagePicture::Painted, [&] {
+    if (first_drawn == Clock::time_point{} && !form.picView()->Runs().empty())
       first_drawn = Clock::now();
   });
   start = Clock::now();
@@ -109,7 +105,7 @@ int main(int argc, char** argv) {
   std::printf("peak memory: %.1f MB\n", usage.ru_maxrss / 1024.0);
 
   const Clock::time_point alone_start = Clock::now();
-  const int alone_pages = LayOutAlone(text, form.picView(0)->ScaleWidthTwips());
+  const int alone_pages = LayOutAlone(text, form.picView()->ScaleWidthTwips());
   const Clock::time_point alone_end = Clock::now();
   std::printf("layout alone (reader and layout, no widgets): %.1f ms, pages: %d\n",
               Ms(alone_end - alone_start), alone_pages);

@@ -2,12 +2,15 @@
 // feeds, marks and wide characters), any tab size, wrapped or not, few lines a page. Nothing may
 // crash; the pages are numbered from 1 on; no page holds more body lines than its slots (one at
 // the least); no run holds a tab or a form feed; and, where nothing is cut at the right edge, the
-// body runs of all pages joined are the text decoded, tabs expanded, form feeds left out.
+// body runs of all pages joined are the text decoded, tabs expanded, form feeds left out. An index
+// of the pages made by a counting layout has as many pages, and each page laid out again from it
+// on its own is the page of the full layout.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "layout/page_index.h"
 #include "layout/page_layout.h"
 #include "layout/text_columns.h"
 #include "platform/text_decode.h"
@@ -70,5 +73,41 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   if (pages.empty() || joined != expected) __builtin_trap();
+
+  // The index, made as the page view makes it, with each line's number for its offset.
+  auto lines_from = [&lines](size_t first) {
+    return [&lines, at = first](std::string& line, bool& end_marker, bool& more) mutable {
+      if (at >= lines.size()) return false;
+      line = lines[at];
+      end_marker = false;
+      more = ++at < lines.size();
+      return true;
+    };
+  };
+  layout::PageLayout counting(spec, measure, nullptr);
+  counting.SetCountOnly(true);
+  layout::PageIndex index;
+  size_t next = 0;
+  layout::NextLine read = lines_from(0);
+  layout::FeedLines(counting,
+                    [&](std::string& line, bool& end_marker, bool& more) {
+                      index.AfterLine(counting);
+                      index.BeforeLine(static_cast<int64_t>(next++), counting);
+                      return read(line, end_marker, more);
+                    },
+                    [](layout::Page&) { return true; });
+  index.AfterLine(counting);
+  if (index.Pages() != static_cast<int32_t>(pages.size())) __builtin_trap();
+  for (int32_t n = 1; n <= index.Pages(); ++n) {
+    layout::PageLayout fresh(spec, measure, nullptr);
+    const auto again = layout::LayOutIndexedPage(
+        fresh, index, n, lines_from(static_cast<size_t>(index.StartOf(n).offset)));
+    const layout::Page& full = pages[static_cast<size_t>(n - 1)];
+    if (!again || again->text != full.text || again->runs.size() != full.runs.size())
+      __builtin_trap();
+    for (size_t r = 0; r < full.runs.size(); ++r)
+      if (again->runs[r].y != full.runs[r].y || again->runs[r].x != full.runs[r].x)
+        __builtin_trap();
+  }
   return 0;
 }

@@ -3,11 +3,14 @@
 # xvfb_start DIR starts Xvfb on a display number it picks itself (the first free one, which it
 # reports through -displayfd), on its unix socket only (-nolisten tcp), and exports for the tests
 #   FOLVANE_TEST_DISPLAY   the display, ":<number>"
-# xvfb_stop stops that server by its process id. Give each run a DIR of its own (scripts/test
-# uses build/xvfb/run-<pid>); the servers that killed runs left behind are stopped, and their
-# directories cleared away, by the next start.
+# and FOLVANE_XVFB_PID, its process id. Called again with another DIR it starts another server
+# (one for each set of tests that runs at once, so that none takes another's keyboard focus).
+# xvfb_stop stops every server started by its process id. Give each server a DIR of its own
+# (scripts/test uses build/xvfb/run-<pid>...); the servers that killed runs left behind are
+# stopped, and their directories cleared away, by the next start.
 
 FOLVANE_XVFB_PID=""
+FOLVANE_XVFB_PIDS=()
 
 xvfb_start() {
   local dir="$1" i
@@ -19,6 +22,7 @@ xvfb_start() {
   Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$dir/display" </dev/null \
     >"$dir/xvfb.log" 2>&1 &
   FOLVANE_XVFB_PID=$!
+  FOLVANE_XVFB_PIDS+=("$FOLVANE_XVFB_PID")
   echo "$FOLVANE_XVFB_PID" >"$dir/xvfb.pid"
   echo "$$" >"$dir/owner.pid"
 
@@ -39,7 +43,9 @@ xvfb_start() {
 }
 
 xvfb_stop() {
-  [ -n "$FOLVANE_XVFB_PID" ] && stop_by_pid "$FOLVANE_XVFB_PID"
+  local pid
+  for pid in "${FOLVANE_XVFB_PIDS[@]}"; do stop_by_pid "$pid"; done
+  FOLVANE_XVFB_PIDS=()
   FOLVANE_XVFB_PID=""
   return 0
 }

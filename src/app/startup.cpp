@@ -179,7 +179,7 @@ std::optional<int> Main(const std::vector<std::string>& files) {
   platform::DoEvents();
   form.BuildPages();
   if (App.Closing) return 0;
-  form.picView(0)->setFocus();
+  form.picView()->setFocus();
   SysMenuHook(&form, "");
   return std::nullopt;
 }

@@ -536,6 +536,15 @@ double cKernelIO::LOF_(int32_t lpHandle, bool Silent) {
   return static_cast<double>(st.st_size);
 }
 
+FileStamp cKernelIO::Stamp_(int32_t lpHandle) {
+  struct stat st;
+  if (lpHandle == 0 || fstat(lpHandle, &st) != 0) return FileStamp{};
+  // A rewrite within the same nanosecond tick as the last is told by the status change, which
+  // also moves when the content is written.
+  const auto ns = [](const timespec& t) { return int64_t{t.tv_sec} * 1000000000 + t.tv_nsec; };
+  return FileStamp{st.st_size, std::max(ns(st.st_mtim), ns(st.st_ctim))};
+}
+
 bool cKernelIO::EOF_(int32_t lpHandle) {
   if (lpHandle == 0) Raise(ErrBadFileHandle);
   const HandleState* s = Handles().Find(lpHandle);

@@ -36,6 +36,14 @@ enum class FileKind { Missing, Regular, Directory, Fifo, Device, Other };
 // buffer shows nowhere: Seek_(h, 0, 3) is the count of bytes consumed, EOF_ compares it with the
 // length. The buffer state is process-wide and belongs to the handle, not to an instance. All
 // calls come from one thread.
+// What tells a file that changed from the one that was read: its length and the time of its last
+// change, through the open handle.
+struct FileStamp {
+  int64_t size = -1;  // -1: the handle could not be asked
+  int64_t changed_ns = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
 class cKernelIO {
  public:
   cKernelIO();
@@ -69,6 +77,8 @@ class cKernelIO {
   // consumed together: after the last line of a file that ends in a line end, EOF_ is true at
   // once; the next Line_Input would give the end marker.
   bool EOF_(int32_t lpHandle);
+  // The open file's stamp (fstat: size, modification and status-change times).
+  FileStamp Stamp_(int32_t lpHandle);
   // Length of the named file; of the file this instance holds open (the same name as given to
   // Open_), measured through its handle, which stays as it is. A missing file gives 0 without
   // raising, also with Silent false.

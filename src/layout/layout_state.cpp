@@ -40,7 +40,6 @@ PageSpec ScreenPage(const LayoutState& state, double picture_width) {
   spec.units_per_cm = kTwipsPerCm;
   spec.zoom_percent = state.ZoomPercent;
   spec.page_width = picture_width;
-  spec.max_pages = kMaxViewPages;
   return spec;
 }
 

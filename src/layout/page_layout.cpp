@@ -171,7 +171,7 @@ bool PageLayout::AddLine(std::string_view line, bool end_marker, bool more_follo
       break_pending_ = false;
     }
     // The first page is begun by whatever is read first, the end marker too.
-    return page_ || page_number_ > 0 || BeginPage();
+    return PageOpen() || page_number_ > 0 || BeginPage();
   }
   std::string text =
       platform::DecodeToUtf8(line.substr(0, platform::Utf8CutLength(line, kMaxLineBytes)));
@@ -209,8 +209,10 @@ bool PageLayout::AddBodyLine(std::string_view utf8, bool more_follows) {
     break_pending_ = false;
   }
   if (!page_ && !BeginPage()) return false;
-  page_->CurrentX = spec_.LeftMargin();
-  page_->PrintUtf8(utf8, true);
+  if (!count_only_) {
+    page_->CurrentX = spec_.LeftMargin();
+    page_->PrintUtf8(utf8, true);
+  }
   ++line_count_;
   if (PageIsFull(line_count_, spec_.lines_per_page) && more_follows) break_pending_ = true;
   return true;
@@ -218,7 +220,7 @@ bool PageLayout::AddBodyLine(std::string_view utf8, bool more_follows) {
 
 bool PageLayout::FormFeed() {
   break_pending_ = false;
-  if (!page_ && !BeginPage()) return false;  // a page with nothing on it
+  if (!PageOpen() && !BeginPage()) return false;  // a page with nothing on it
   FinishPage();
   return true;
 }
@@ -229,7 +231,14 @@ bool PageLayout::BeginPage() {
   line_count_ = 0;
   page_.emplace(spec_, measure_, page_number_);
   page_->CurrentY = spec_.TopMargin();
-  if (header_) header_(*page_, page_number_, line_count_);
+  // Counting, the header block of a page after the second takes the second's slots: only its
+  // number differs, which moves the number but never takes a slot more.
+  if (count_only_ && page_number_ > 2 && later_header_slots_ >= 0) {
+    line_count_ = later_header_slots_;
+  } else if (header_) {
+    header_(*page_, page_number_, line_count_);
+    if (page_number_ == 2) later_header_slots_ = line_count_;
+  }
   if (page_number_ == 1) {
     body_top_ = page_->CurrentY;
   } else {
@@ -240,13 +249,36 @@ bool PageLayout::BeginPage() {
 
 void PageLayout::Finish() {
   break_pending_ = false;
-  if (page_) FinishPage();
+  if (PageOpen()) FinishPage();
   if (page_number_ == 0 && BeginPage()) FinishPage();  // an empty text has its one page
 }
 
 void PageLayout::FinishPage() {
-  finished_.push_back(page_->Take());
+  if (page_) {
+    ++pages_finished_;
+    if (!count_only_) finished_.push_back(page_->Take());
+    page_.reset();
+  } else if (ghost_page_) {
+    ++pages_finished_;  // the other layout's page, which that layout holds
+  }
+  ghost_page_ = false;
+}
+
+std::optional<PageLayout::ResumePoint> PageLayout::ResumableHere() const {
+  if (!PageOpen()) return ResumePoint{page_number_, false};
+  if (break_pending_) return ResumePoint{page_number_, true};
+  return std::nullopt;
+}
+
+void PageLayout::Resume(const ResumePoint& point, double body_top) {
   page_.reset();
+  finished_.clear();
+  page_number_ = point.pages_before;
+  pages_finished_ = point.pages_before - (point.page_open ? 1 : 0);
+  line_count_ = 0;
+  ghost_page_ = point.page_open;
+  break_pending_ = point.page_open;
+  body_top_ = body_top;
 }
 
 std::optional<Page> PageLayout::TakeFinishedPage() {

@@ -125,6 +125,26 @@ class PageLayout {
   std::optional<Page> TakeFinishedPage();
 
   int32_t PagesBegun() const { return page_number_; }
+  int32_t PagesFinished() const { return pages_finished_; }
+
+  // The state between two lines from which a layout of its own can go on and lay out the same
+  // pages: there is one when no page is open or when the open page is full, so that the next
+  // line can only finish it.
+  struct ResumePoint {
+    int32_t pages_before = 0;  // the next page begun is pages_before + 1
+    bool page_open = false;    // a full page is open, the next line finishes it
+  };
+  std::optional<ResumePoint> ResumableHere() const;
+  // Goes on from a resume point of a layout of the same text and spec, before the same line.
+  // `body_top`: where page 1's body began (BodyTop of that layout), kept by every later page.
+  void Resume(const ResumePoint& point, double body_top);
+  double BodyTop() const { return body_top_; }
+
+  // Pages are broken as always, but their lines are not laid out and finished pages are not
+  // kept: only the count of pages, for an index of where they begin. Text is measured only to
+  // wrap it; the header step runs for pages 1 and 2, and every later page's block takes the
+  // slots page 2's took (a header step must give every page after the first the same count).
+  void SetCountOnly(bool count_only) { count_only_ = count_only; }
   const PageSpec& Spec() const { return spec_; }
 
  private:
@@ -133,6 +153,7 @@ class PageLayout {
   bool FormFeed();
   bool BeginPage();
   void FinishPage();
+  bool PageOpen() const { return page_ || ghost_page_; }
 
   PageSpec spec_;
   TextMeasure& measure_;
@@ -143,6 +164,10 @@ class PageLayout {
   int32_t page_number_ = 0;
   int32_t line_count_ = 0;
   bool break_pending_ = false;  // the page is full; the next line begins another
+  bool ghost_page_ = false;     // resumed at a full page that another layout holds
+  bool count_only_ = false;
+  int32_t later_header_slots_ = -1;  // the slots page 2's header block took; -1 before it
+  int32_t pages_finished_ = 0;
   double body_top_ = 0;
 };
 

@@ -30,7 +30,4 @@ double CheckedDivide(double numerator, double denominator);
 // and little enough that a file without line ends cannot fill the memory.
 inline constexpr size_t kMaxLineBytes = 65536;
 
-// The page view's page bar counts in 16 bits: a layout for it holds at most this many pages.
-inline constexpr int32_t kMaxViewPages = 32768;
-
 }  // namespace layout

@@ -1,5 +1,6 @@
 #include "layout/paper_measure.h"
 
+#include <QFontInfo>
 #include <QString>
 #include <algorithm>
 
@@ -32,8 +33,12 @@ PaperMeasure::Realised& PaperMeasure::Realise(const FontSpec& font) {
   realised.font.setBold(font.bold);
   realised.font.setItalic(font.italic);
   realised.metrics = std::make_unique<QFontMetricsF>(realised.font);
-  for (char16_t c = 0x20; c < 0x7F; ++c)
-    realised.widest_ascii = std::max(realised.widest_ascii, realised.metrics->horizontalAdvance(QChar(c)));
+  for (char16_t c = 0x20; c < 0x7F; ++c) {
+    const double advance = realised.metrics->horizontalAdvance(QChar(c));
+    realised.ascii_advance[c - 0x20] = advance;
+    realised.widest_ascii = std::max(realised.widest_ascii, advance);
+  }
+  realised.fixed_pitch = QFontInfo(realised.font).fixedPitch();
   fonts_.push_back(std::move(realised));
   last_ = fonts_.size() - 1;
   return fonts_.back();
@@ -55,7 +60,18 @@ bool PaperMeasure::Fits(const FontSpec& font, std::string_view text, double widt
   const bool printable_ascii = std::all_of(text.begin(), text.end(), [](char c) {
     return static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7F;
   });
-  if (printable_ascii && text.size() * realised.widest_ascii * kPointsPerPixel <= width) return true;
+  if (printable_ascii) {
+    if (text.size() * realised.widest_ascii * kPointsPerPixel <= width) return true;
+    // The sum of the characters' own advances is the width but for kerning and rounding: only a
+    // text whose sum lies within that margin of the width is measured as a whole. A fixed-pitch
+    // font has no kerning, its margin is rounding alone.
+    double sum = 0;
+    for (const char c : text) sum += realised.ascii_advance[static_cast<unsigned char>(c) - 0x20];
+    const double margin = realised.fixed_pitch ? 0.01 * realised.widest_ascii : realised.widest_ascii;
+    const double width_px = width / kPointsPerPixel;
+    if (sum + margin <= width_px) return true;
+    if (sum - margin > width_px) return false;
+  }
   return TextWidth(font, text) <= width;
 }
 

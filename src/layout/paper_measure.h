@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -25,6 +26,8 @@ class PaperMeasure : public TextMeasure {
     QFont font;
     std::unique_ptr<QFontMetricsF> metrics;
     double widest_ascii = 0;  // device pixels: no printable ASCII character is wider
+    std::array<double, 0x7F - 0x20> ascii_advance{};  // device pixels, from the space on
+    bool fixed_pitch = false;
   };
   Realised& Realise(const FontSpec& font);
 

@@ -99,7 +99,7 @@ Form1::Form1(const WindowContext& context)
   first->SetTopTwips(0);
   first->SetWidthTwips(11935);
   first->SetHeightTwips(16868);
-  pictures_.push_back(first);
+  picture_ = first;
 
   Hscb = new QScrollBar(Qt::Horizontal, this);
   Place(Hscb, 0, 4625, 7335, 240);
@@ -214,11 +214,6 @@ void Form1::Place(QWidget* w, double left, double top, double width, double heig
                  TwipsToPixelsY(height));
 }
 
-PagePicture* Form1::picView(int index) const {
-  if (index < 0 || index >= static_cast<int>(pictures_.size())) return nullptr;
-  return pictures_[static_cast<size_t>(index)];
-}
-
 float Form1::WindowLeft() const { return static_cast<float>(x() * tpp_x_); }
 float Form1::WindowTop() const { return static_cast<float>(y() * tpp_y_); }
 float Form1::WindowWidth() const { return static_cast<float>(width() * tpp_x_); }
@@ -308,7 +303,7 @@ void Form1::resizeEvent(QResizeEvent* event) {
 }
 
 void Form1::SetScrollRanges() {
-  const PagePicture* first = picView(0);
+  const PagePicture* first = picView();
   const double frame_w = frame->width() * tpp_x_;
   const double frame_h = frame->height() * tpp_y_;
   Hscb->setMaximum(first->WidthTwips() >= frame_w ? CInt(first->WidthTwips() - frame_w / 1.2)
@@ -355,6 +350,7 @@ void Form1::CloseHandling() {
   if (settings_.Read("Setup", "NumberPage", "").empty()) settings_.Write("Setup", "NumberPage", "yes");
   if (state_.ProgressLine) state_.ProgressLine->Aborted(true);
   files_.FileIO.reset();  // a running pagination or print job keeps its own reference
+  page_reader_.reset();
 }
 
 void Form1::mouseReleaseEvent(QMouseEvent* event) {
@@ -413,7 +409,7 @@ void Form1::OnZoomClicked(int index) {
     if (!state_.Closing) {
       const int pages = scbPag->maximum() + 1;
       if (state_.CurrentPage > pages) state_.CurrentPage = pages;
-      if (PagePicture* shown = picView(state_.CurrentPage - 1)) shown->setFocus();
+      picView()->setFocus();
       LblPag->setText(QString::number(state_.CurrentPage));
     }
   }
@@ -423,29 +419,22 @@ void Form1::OnZoomClicked(int index) {
 void Form1::OnPageChanged() {
   if (state_.UpdatingControls) return;
   state_.UpdatingControls = true;
-  const int old_index = LblPag->text().toInt() - 1;
-  PagePicture* old_picture = picView(old_index);
-  if (old_picture) old_picture->hide();
   const int new_index = scbPag->value();
   LblPag->setText(QString::number(new_index + 1));
-  if (PagePicture* picture = picView(new_index)) {
-    if (old_picture) {
-      picture->SetTopTwips(old_picture->TopTwips());
-      picture->SetLeftTwips(old_picture->LeftTwips());
-    }
-    picture->show();
-  }
   state_.CurrentPage = new_index + 1;
+  // The page keeps the scroll position of the page before it.
+  const bool shown = ShowIndexedPage(state_.CurrentPage);
   scbPag->repaint();
   state_.UpdatingControls = false;
+  if (!shown && !state_.Closing) BuildPages();  // the file changed: paginated again
 }
 
 void Form1::OnHscbChanged() {
   if (state_.UpdatingControls) return;
-  if (PagePicture* picture = picView(state_.CurrentPage - 1)) picture->SetLeftTwips(-Hscb->value());
+  picView()->SetLeftTwips(-Hscb->value());
 }
 
 void Form1::OnVscbChanged() {
   if (state_.UpdatingControls) return;
-  if (PagePicture* picture = picView(state_.CurrentPage - 1)) picture->SetTopTwips(-Vscb->value());
+  picView()->SetTopTwips(-Vscb->value());
 }

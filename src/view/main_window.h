@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "fileio/text_file_state.h"
+#include "fileio/kernel_io.h"
 #include "layout/layout_state.h"
+#include "layout/page_index.h"
 #include "layout/page_layout.h"
 #include "view/page_picture.h"
 #include "view/progress_indicator.h"
@@ -84,9 +86,14 @@ class Form1 : public QWidget, public WindowPlacementSource {
   double TwipsPerPixelX() const { return tpp_x_; }
   double TwipsPerPixelY() const { return tpp_y_; }
 
-  // The page pictures: element 0 belongs to the layout, the others to the last pagination.
-  PagePicture* picView(int index) const;
-  int PictureCount() const { return static_cast<int>(pictures_.size()); }
+  // The page picture: the page shown, laid out from the file through the page index when it is
+  // shown; its size is the page geometry's.
+  PagePicture* picView() const { return picture_; }
+  // Pages in the index of the last pagination (so far, while it runs).
+  int32_t PageCount() const { return index_.Pages(); }
+  // Shows page `number` (1 ..PageCount) laid out from the index; false when the file changed
+  // since it was indexed or cannot be read, and it is to be paginated again.
+  bool ShowIndexedPage(int32_t number);
 
   // Controls, for the handlers of the print, font and setup commands and for tests.
   QWidget* frame = nullptr;
@@ -153,9 +160,7 @@ class Form1 : public QWidget, public WindowPlacementSource {
   void ResizeHandling();
   void CloseHandling();
   void DrawPageHeader(layout::PageCursor& page, int32_t PageNumber, int32_t& LineCount);
-  void ShowFinishedPage(layout::Page page);
-  PagePicture* CreatePicture(int index);
-  void DestroyPicturesAfterFirst();
+  void SetPageBar(int32_t pages);
   void SetScrollRanges();
   int TwipsToPixelsX(double twips) const;
   int TwipsToPixelsY(double twips) const;
@@ -172,5 +177,12 @@ class Form1 : public QWidget, public WindowPlacementSource {
   bool loaded_ = false;
   bool closed_ = false;
   Gaps gaps_;
-  std::vector<PagePicture*> pictures_;
+  PagePicture* picture_ = nullptr;
+  // The last pagination: where each page begins, the spec it was laid out with, and a handle of
+  // its own on the file with the file's stamp, from which pages are laid out when shown.
+  layout::PageIndex index_;
+  layout::PageSpec indexed_spec_;
+  std::unique_ptr<cKernelIO> page_reader_;
+  int32_t page_handle_ = 0;
+  FileStamp indexed_stamp_;
 };

@@ -31,7 +31,7 @@ int64_t FourDecimals(float size) { return std::llround(static_cast<double>(size)
 }  // namespace
 
 bool Form1::PictureSize(bool CheckSize) {
-  PagePicture* picture = picView(0);
+  PagePicture* picture = picView();
   try {
     if (!printer_) throw AppError(kErrPrinter, "No printer has been configured.");
     platform::PrinterDevice& printer = *printer_;

@@ -6,6 +6,7 @@
 
 #include "fileio/kernel_io.h"
 #include "fileio/text_file_check.h"
+#include "layout/page_index.h"
 #include "layout/page_layout.h"
 #include "layout/page_rules.h"
 #include "layout/paper_measure.h"
@@ -16,41 +17,63 @@
 #include "view/main_window.h"
 #include "view/picture_measure.h"
 
-PagePicture* Form1::CreatePicture(int index) {
-  const PagePicture* first = picView(0);
-  auto* picture = new PagePicture(frame, tpp_x_, tpp_y_);
-  picture->hide();
-  picture->setFont(first->font());
-  picture->SetPictureFont(first->Font());
-  picture->setGeometry(first->geometry());
-  picture->SetLeftTwips(first->LeftTwips());
-  picture->SetTopTwips(first->TopTwips());
-  if (index != static_cast<int>(pictures_.size())) throw OverflowError();
-  pictures_.push_back(picture);
-  return picture;
+namespace {
+
+constexpr double kYieldSeconds = 0.02;
+
+// The lines of an open file as the layout takes them: up to its end, each cut to what a page
+// can show.
+layout::NextLine LinesOf(cKernelIO& reader, int32_t handle) {
+  return [&reader, handle](std::string& line, bool& end_marker, bool& more) {
+    if (reader.EOF_(handle)) return false;
+    int32_t bytes = 0;
+    reader.Line_Input(handle, line, bytes, true, &end_marker, layout::kMaxLineBytes);
+    more = !reader.EOF_(handle);
+    return true;
+  };
 }
 
-void Form1::DestroyPicturesAfterFirst() {
-  while (pictures_.size() > 1) {
-    PagePicture* picture = pictures_.back();
-    pictures_.pop_back();
-    picture->hide();
-    delete picture;
+}  // namespace
+
+// The page bar counts the pages found so far; while a pagination runs, it never takes the user
+// off the page they are on.
+void Form1::SetPageBar(int32_t pages) {
+  const int last_index = std::max(pages, int32_t{1}) - 1;
+  const bool updating = state_.UpdatingControls;
+  state_.UpdatingControls = true;
+  scbPag->setMaximum(std::max(last_index, scbPag->value()));
+  scbPag->setSingleStep(1);
+  scbPag->setPageStep(last_index > 1 ? last_index / 2 : 1);
+  state_.UpdatingControls = updating;
+}
+
+bool Form1::ShowIndexedPage(int32_t number) {
+  PagePicture* picture = picView();
+  if (!page_reader_ || number < 1 || number > index_.Pages()) return false;
+  // A file changed since it was indexed is paginated again, never drawn from stale offsets.
+  if (page_reader_->Stamp_(page_handle_) != indexed_stamp_) return false;
+  PictureMeasure measure(tpp_x_, tpp_y_);
+  layout::PaperMeasure paper;
+  layout::PageLayout fresh(indexed_spec_, measure,
+                           [this](layout::PageCursor& page, int32_t n, int32_t& lines) {
+                             DrawPageHeader(page, n, lines);
+                           },
+                           &paper);
+  std::optional<layout::Page> page;
+  try {
+    page_reader_->Seek_(page_handle_, static_cast<double>(index_.StartOf(number).offset), 1,
+                        false);
+    page = layout::LayOutIndexedPage(fresh, index_, number, LinesOf(*page_reader_, page_handle_));
+  } catch (const std::exception&) {
+    return false;  // a read that fails: the pagination that follows reports it
   }
-}
-
-// A finished page goes into its picture; the picture of the page the user was on shows as soon
-// as it exists.
-void Form1::ShowFinishedPage(layout::Page page) {
-  const int index = page.number - 1;
-  PagePicture* picture = index == 0 ? picView(0) : CreatePicture(index);
-  picture->ShowPage(std::move(page));
-  if (index > 0 && index == state_.CurrentPage - 1) picture->show();
+  if (!page) return false;
+  picture->ShowPage(std::move(*page));
+  return true;
 }
 
 void Form1::BuildPages() {
   bool failed = false;
-  int32_t pages = 0;
 
   // The run's own reader and progress line: the close handling may drop the shared references
   // while this run yields, and a print job may hold a reader of its own.
@@ -65,10 +88,11 @@ void Form1::BuildPages() {
   PictureMeasure measure(tpp_x_, tpp_y_);
   layout::PaperMeasure paper;  // where lines wrap is decided as on paper
   std::optional<layout::PageLayout> laid;
+  index_.Clear();
+  page_reader_.reset();
+  bool shown = false;  // the page the user is on has been drawn
 
   try {
-    DestroyPicturesAfterFirst();
-
     // Disabled before the file is opened, so that a file that cannot be opened leaves only the
     // scroll bars usable, as any failed run does.
     cmdPrint->setEnabled(false);
@@ -78,40 +102,52 @@ void Form1::BuildPages() {
 
     reader = std::make_shared<cKernelIO>();
     files_.FileIO = reader;
-    const int32_t handle = OpenTextFile(*reader, files_.TextFileFullName());
+    const std::string name = files_.TextFileFullName();
+    const int32_t handle = OpenTextFile(*reader, name);
     files_.TextFileHandle = handle;
+    // Shown pages are laid out through a handle of their own, stamped as the file is now.
+    page_reader_ = std::make_unique<cKernelIO>();
+    page_handle_ = OpenTextFile(*page_reader_, name);
+    indexed_stamp_ = page_reader_->Stamp_(page_handle_);
 
-    PagePicture* first = picView(0);
-    first->SetWidthTwips(layout_.PageWidth);
-    first->SetHeightTwips(layout_.PageHeight);
+    PagePicture* picture = picView();
+    picture->SetWidthTwips(layout_.PageWidth);
+    picture->SetHeightTwips(layout_.PageHeight);
     if (state_.CurrentPage == 0) state_.CurrentPage = 1;
-    if (state_.CurrentPage > 1) first->hide();
-    first->Cls();
+    picture->Cls();
 
-    laid.emplace(layout::ScreenPage(layout_, first->ScaleWidthTwips()), measure,
+    indexed_spec_ = layout::ScreenPage(layout_, picture->ScaleWidthTwips());
+    laid.emplace(indexed_spec_, measure,
                  [this](layout::PageCursor& page, int32_t number, int32_t& lines) {
                    DrawPageHeader(page, number, lines);
                  },
                  &paper);
+    // The index needs where pages begin, not what they hold: only the shown page is drawn.
+    laid->SetCountOnly(true);
 
     std::string line;
     bool at_end = false;  // the reader's own end report; a text line "$EOF" is no end
+    int32_t finished = 0;
+    std::optional<double> last_yield;
     while (!reader->EOF_(handle) && !at_end && !state_.Closing) {
+      index_.BeforeLine(static_cast<int64_t>(reader->Seek_(handle, 0, 3, true)), *laid);
       int32_t bytes = 0;
       reader->Line_Input(handle, line, bytes, true, &at_end, layout::kMaxLineBytes);
-      const bool taken = laid->AddLine(line, at_end, !reader->EOF_(handle));
-      std::optional<layout::Page> page = laid->TakeFinishedPage();
-      if (page) {
-        ShowFinishedPage(std::move(*page));
-        ++pages;
-      }
-      if (!taken)
-        throw AppError(kErrOverflow, "Overflow: the page view holds at most " +
-                                         std::to_string(layout::kMaxViewPages) +
-                                         " pages; the text goes on beyond them.");
-      if (page) {
-        platform::DoEvents();  // once a page
-        if (state_.Closing) break;
+      laid->AddLine(line, at_end, !reader->EOF_(handle));
+      index_.AfterLine(*laid);
+      if (laid->PagesFinished() > finished) {
+        finished = laid->PagesFinished();
+        // The page the user is on shows as soon as it is laid out.
+        if (!shown && finished >= state_.CurrentPage) shown = ShowIndexedPage(state_.CurrentPage);
+        // A yield at the first page and then once a page, but not more often than the screen
+        // can show: pages come far faster than that, and each yield repaints the panel.
+        const double now = platform::ElapsedSeconds();
+        if (!last_yield || now - *last_yield >= kYieldSeconds) {
+          SetPageBar(finished);
+          platform::DoEvents();
+          last_yield = platform::ElapsedSeconds();
+          if (state_.Closing) break;
+        }
       }
 
       const double length = reader->LOF_(handle, true);
@@ -121,11 +157,10 @@ void Form1::BuildPages() {
       progress->PLineDrawing();
     }
     if (!state_.Closing) {
+      // The end of the text begins a page only for a text without lines.
+      index_.BeforeLine(static_cast<int64_t>(reader->Seek_(handle, 0, 3, true)), *laid);
       laid->Finish();
-      if (std::optional<layout::Page> page = laid->TakeFinishedPage()) {
-        ShowFinishedPage(std::move(*page));
-        ++pages;
-      }
+      index_.AfterLine(*laid);
     }
 
     reader->Close_(-1);
@@ -142,14 +177,11 @@ void Form1::BuildPages() {
     const auto* app_error = dynamic_cast<const AppError*>(&e);
     platform::ShowMessage(app_error ? app_error->Description : std::string(e.what()),
                           platform::MessageIcon::Error);
-    // The page the run was filling can be looked at with the others.
+    // The pages found before the fault can be looked at.
     try {
       if (laid) {
         laid->Finish();
-        while (std::optional<layout::Page> page = laid->TakeFinishedPage()) {
-          ShowFinishedPage(std::move(*page));
-          ++pages;
-        }
+        index_.AfterLine(*laid);
       }
     } catch (const std::exception&) {
     }
@@ -160,42 +192,29 @@ void Form1::BuildPages() {
 
   if (!state_.Closing) {
     try {
-      const int32_t last_index = std::max(pages, int32_t{1}) - 1;
-      if (last_index > 0) {
-        if (state_.CurrentPage > last_index + 1) state_.CurrentPage = last_index + 1;
-        state_.UpdatingControls = true;
-        scbPag->setMaximum(last_index);
-        scbPag->setValue(state_.CurrentPage - 1);
-        LblPag->setText(QString::number(state_.CurrentPage));
-        scbPag->setSingleStep(1);
-        scbPag->setPageStep(last_index > 1 ? last_index / 2 : 1);
-        picView(0)->hide();
-        picView(state_.CurrentPage - 1)->show();
-        state_.UpdatingControls = false;
-      } else {
-        state_.UpdatingControls = true;
-        state_.CurrentPage = 1;
-        LblPag->setText(QStringLiteral("1"));
-        picView(0)->show();
-        scbPag->setMaximum(0);
-        state_.UpdatingControls = false;
-      }
+      const int32_t pages = index_.Pages();
+      if (state_.CurrentPage > std::max(pages, int32_t{1})) state_.CurrentPage = std::max(pages, 1);
+      if (state_.CurrentPage < 1) state_.CurrentPage = 1;
+      state_.UpdatingControls = true;
+      scbPag->setMaximum(std::max(pages, int32_t{1}) - 1);
+      SetPageBar(pages);
+      scbPag->setValue(state_.CurrentPage - 1);
+      LblPag->setText(QString::number(state_.CurrentPage));
+      state_.UpdatingControls = false;
+      if (!shown && pages > 0) shown = ShowIndexedPage(state_.CurrentPage);
+      if (!shown) picView()->Cls();
 
-      const PagePicture* first = picView(0);
+      const PagePicture* picture = picView();
       const double frame_w = frame->width() * tpp_x_;
       const double frame_h = frame->height() * tpp_y_;
-      Hscb->setMaximum(CInt(first->WidthTwips() - frame_w) > -state_.TwipsPerPixelX
-                           ? CInt(first->WidthTwips() - frame_w / 1.2)
+      Hscb->setMaximum(CInt(picture->WidthTwips() - frame_w) > -state_.TwipsPerPixelX
+                           ? CInt(picture->WidthTwips() - frame_w / 1.2)
                            : 0);
-      Vscb->setMaximum(CInt(first->HeightTwips() - frame_h) > -state_.TwipsPerPixelY
-                           ? CInt(first->HeightTwips() - frame_h / 1.2)
+      Vscb->setMaximum(CInt(picture->HeightTwips() - frame_h) > -state_.TwipsPerPixelY
+                           ? CInt(picture->HeightTwips() - frame_h / 1.2)
                            : 0);
-
-      PagePicture* shown = picView(state_.CurrentPage - 1);
-      for (PagePicture* picture : {picView(0), shown}) {
-        picture->SetLeftTwips(0);
-        picture->SetTopTwips(0);
-      }
+      picView()->SetLeftTwips(0);
+      picView()->SetTopTwips(0);
       Hscb->setValue(0);
       Vscb->setValue(0);
     } catch (const std::exception& e) {

@@ -21,7 +21,7 @@ bool ApplyPrinterSettings(platform::PrinterDevice& printer, layout::LayoutState&
     window.UsePrinter(printer);
 
     // The page picture at 100 per cent, in whole pixels: its proportions are the page's.
-    PagePicture* picture = window.picView(0);
+    PagePicture* picture = window.picView();
     picture->SetWidthTwips(printer.ScaleWidth() * kTwipsPerPoint);
     picture->SetHeightTwips(printer.ScaleHeight() * kTwipsPerPoint);
     layout.PageAspect =

@@ -127,7 +127,7 @@ TEST_F(StartupTest, TheWindowShowsTheFirstOfSeveralNames) {
             "To print several files, use folvane -p.");
   EXPECT_EQ(messages.shown[0].icon, platform::MessageIcon::Information);
   Form1& form = *Form1::Existing();
-  EXPECT_EQ(form.picView(0)->RunText(form.picView(0)->Runs().at(0)), "First");
+  EXPECT_EQ(form.picView()->RunText(form.picView()->Runs().at(0)), "First");
 }
 
 TEST_F(StartupTest, FirstStartWritesTheDefaultsAndShowsTheFirstPage) {
@@ -144,7 +144,7 @@ TEST_F(StartupTest, FirstStartWritesTheDefaultsAndShowsTheFirstPage) {
   EXPECT_EQ(form.lblFont->text(), "''Courier New'' (Size: 11; Bold: False; Italic: False)");
   EXPECT_EQ(App.CurrentPage, 1);
   EXPECT_EQ(App.TwipsPerPixelX, 15);
-  EXPECT_EQ(form.picView(0)->RunText(form.picView(0)->Runs().at(0)), "First line");
+  EXPECT_EQ(form.picView()->RunText(form.picView()->Runs().at(0)), "First line");
 }
 
 TEST_F(StartupTest, SettingsAreReadWithTheirBounds) {

@@ -43,7 +43,7 @@ settings() {
 }
 
 # page_text PDF N: the text of page N of the PDF, blanks squeezed.
-page_text() { pdftotext -f "$2" -l "$2" -layout "$1" - | tr -s ' \n' ' ' | sed 's/^ //; s/ $//'; }
+page_text() { pdftotext -f "$2" -l "$2" -layout "$1" - | tr -d '\f' | tr -s ' \n' ' ' | sed 's/^ //; s/ $//'; }
 pages_of() { pdftotext "$1" - | tr -cd '\f' | wc -c; }
 
 # interrupt ARG...: the program started, SIGINT sent a second later, in the middle of its job;

@@ -156,7 +156,7 @@ TEST(PageLayout, ScreenPagesScaleWithTheZoom) {
   const PageSpec spec = layout::ScreenPage(state, 5000);
   EXPECT_NEAR(spec.LeftMargin(), 510.3, 1e-3);
   EXPECT_NEAR(spec.TopMargin(), 255.15, 1e-3);
-  EXPECT_EQ(spec.max_pages, layout::kMaxViewPages);
+  EXPECT_EQ(spec.max_pages, 0);  // the page view has no page limit
 
   HeaderSettings header{"Log", true, 15};
   const FontSpec body{"Courier New", 45 * 12.0f / 100, false, false};

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "platform/units.h"
 #include "app/settings.h"
 #include "fileio/kernel_io.h"
 #include "support/recording_printer_device.h"
@@ -29,6 +30,23 @@ void PrintTo(const RecordingPrinterDevice::Font& font, std::ostream* os) {
       << (font.italic ? " italic" : "");
 }
 }  // namespace platform
+
+namespace {
+
+// How many of this process's open descriptors lead to the file.
+int HandlesOn(const std::string& file) {
+  int count = 0;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+    std::error_code ignored;
+    if (std::filesystem::equivalent(std::filesystem::read_symlink(entry.path(), ignored), file,
+                                    ignored))
+      ++count;
+  }
+  return count;
+}
+
+}  // namespace
 
 namespace {
 
@@ -217,6 +235,7 @@ TEST_P(PrintCancel, NothingComesOut) {
     }
     EXPECT_EQ(Stamp::Instance(), nullptr) << "the dialog closes at once";
   };
+  const int handles_before_job = HandlesOn(file);
   form.cmdPrint->click();
 
   ASSERT_GE(lines_at_cancel, 0) << "the cancel was never made";
@@ -234,9 +253,9 @@ TEST_P(PrintCancel, NothingComesOut) {
     }
   }
   EXPECT_TRUE(job_reader.expired()) << "the job's reader outlives the job";
-  // The file is closed: nothing holds a lock on it.
-  cKernelIO exclusive;
-  EXPECT_NO_THROW(exclusive.Open_(file, 1, 3, 2));
+  // The job's handle on the file is closed: what is left is the window's own, which a close of
+  // the window closes too.
+  EXPECT_EQ(HandlesOn(file), handles_before_job - (c.by_window_close ? 1 : 0));
   EXPECT_TRUE(messages.shown.empty());
   ExpectJobOver();
 }
@@ -530,3 +549,20 @@ TEST_F(PrintJobTest, PageNumbersSwitchedOnDuringTheJobApplyFromTheNextPage) {
 }
 
 }  // namespace
+
+// The page view counts pages beyond 16 bits, and the job prints them all, to the last.
+TEST_F(PrintJobTest, MorePagesThanSixteenBitsHoldArePrintedToTheLast) {
+  printer.SetPrintableArea(576, 12 + 2.0 * kPointsPerCm);  // one line a page
+  std::string text;
+  for (int i = 1; i <= 33000; ++i) text += "L" + std::to_string(i) + "\n";
+  UseTextFile("long.txt", text);
+  ASSERT_TRUE(Start());
+  ASSERT_EQ(Window().PageCount(), 33000);
+  Print();
+  ASSERT_EQ(printer.Delivered().size(), 1u);
+  const RecordingPrinterDevice::Document& doc = printer.Delivered().back();
+  ASSERT_EQ(doc.size(), 33000u);
+  ASSERT_FALSE(doc.back().empty());
+  EXPECT_EQ(doc.back().back().text, "L33000");
+  EXPECT_TRUE(messages.shown.empty());
+}

@@ -49,9 +49,27 @@ std::string ViewFixture::UseTextFile(const std::string& name, const std::string&
   return dir.Write(name, bytes);
 }
 
+namespace {
+
+// Page `index` + 1 drawn in the picture from the index; the page the user is on is drawn again
+// when the reader is done.
+class PageDrawn {
+ public:
+  PageDrawn(Form1& form, int index) : form_(form) {
+    EXPECT_TRUE(form.ShowIndexedPage(index + 1)) << "page " << index + 1;
+  }
+  ~PageDrawn() { form_.ShowIndexedPage(App.CurrentPage); }
+
+ private:
+  Form1& form_;
+};
+
+}  // namespace
+
 std::vector<std::string> ViewFixture::PictureTexts(int index) {
   std::vector<std::string> texts;
-  const PagePicture* picture = Window().picView(index);
+  const PageDrawn drawn(Window(), index);
+  const PagePicture* picture = Window().picView();
   for (const PagePicture::Run& run : picture->Runs()) texts.push_back(picture->RunText(run));
   return texts;
 }
@@ -59,8 +77,9 @@ std::vector<std::string> ViewFixture::PictureTexts(int index) {
 std::vector<std::vector<std::string>> ViewFixture::PageLines() {
   Form1& form = Window();
   std::vector<std::vector<std::string>> pages;
-  for (int i = 0; i <= form.scbPag->maximum(); ++i) {
-    const PagePicture* picture = form.picView(i);
+  for (int i = 0; i < form.PageCount(); ++i) {
+    const PageDrawn drawn(form, i);
+    const PagePicture* picture = form.picView();
     std::vector<std::string> lines;
     for (const PagePicture::Run& run : picture->Runs())
       if (picture->Fonts()[run.font].name == App.FontName &&

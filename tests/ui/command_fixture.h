@@ -59,9 +59,10 @@ class CommandFixture : public ViewFixture {
 
   // Gives the text file new lines, so that a test sees whether the pages were built again.
   void ChangeText() { UseTextFile("report.txt", "changed\r\n"); }
+  // The page shown holds the changed text: the pages were built again.
   bool Rebuilt() {
-    const std::vector<std::string> texts = PictureTexts(0);
-    return !texts.empty() && texts.front() == "changed";
+    const PagePicture* picture = Window().picView();
+    return !picture->Runs().empty() && picture->RunText(picture->Runs().front()) == "changed";
   }
 
   std::string Setting(const std::string& section, const std::string& key) {

@@ -81,7 +81,7 @@ TEST_F(FontCommandTest, FractionalSizeIsWrittenInTheLocaleAndShown) {
     // The printer and the rebuilt pages carry the new font.
     EXPECT_EQ(printer.CurrentFont().name, "Liberation Serif");
     EXPECT_TRUE(Rebuilt());
-    EXPECT_EQ(Window().picView(0)->Font().size, 10.5f);
+    EXPECT_EQ(Window().picView()->Font().size, 10.5f);
     EXPECT_TRUE(messages.shown.empty());
   }
 }
@@ -163,7 +163,8 @@ TEST_F(FontCommandTest, RefusedSizeLeavesTheKeysWrittenAndThePagesAsTheyWere) {
   EXPECT_EQ(messages.shown[0].title, "Error Printer Setting");
   EXPECT_EQ(messages.shown[0].icon, platform::MessageIcon::Exclamation);
   EXPECT_FALSE(Rebuilt());
-  EXPECT_EQ(PictureTexts(0).front(), "L1");
+  const PagePicture* shown = Window().picView();
+  EXPECT_EQ(shown->RunText(shown->Runs().at(0)), "L1");
   EXPECT_TRUE(Window().cmdFont->isEnabled());
 }
 

@@ -78,7 +78,7 @@ TEST_F(SetupCommandTest, LandscapeRebuildsThePagesWithTheLandscapeGeometry) {
   EXPECT_EQ(App.LinesPerPage, 43);
   EXPECT_EQ(LinesPerPicture(), (std::vector<size_t>{43, 43, 34}));
   EXPECT_FLOAT_EQ(App.PageAspect, 576.0f / 792.0f);
-  EXPECT_GT(Window().picView(0)->WidthTwips(), Window().picView(0)->HeightTwips());
+  EXPECT_GT(Window().picView()->WidthTwips(), Window().picView()->HeightTwips());
   EXPECT_EQ(Window().scbPag->maximum(), 2);
   EXPECT_TRUE(messages.shown.empty());
 }

@@ -65,7 +65,7 @@ TEST_F(MainWindowTest, LayoutInTwipsAtFifteenPerPixel) {
     QRect pixels;  // twips / 15
   };
   const Place places[] = {
-      {form.frame, {0, 0, 489, 309}},        {form.picView(0), {0, 0, 796, 1125}},
+      {form.frame, {0, 0, 489, 309}},        {form.picView(), {0, 0, 796, 1125}},
       {form.Hscb, {0, 308, 489, 16}},        {form.Vscb, {488, 0, 16, 309}},
       {form.Frame1, {518, 6, 131, 327}},     {form.cmdPrint, {20, 12, 89, 23}},
       {form.cmdClose, {20, 37, 89, 23}},     {form.LblPag, {60, 70, 49, 17}},
@@ -107,7 +107,7 @@ TEST_F(MainWindowTest, EscapeClosesLikeTheCloseButton) {
   form.show();
   QApplication::setActiveWindow(&form);
   ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-  QTest::keyClick(form.picView(0), Qt::Key_Escape);
+  QTest::keyClick(form.picView(), Qt::Key_Escape);
   EXPECT_TRUE(App.Closing);
   EXPECT_FALSE(form.isVisible());
 }
@@ -254,13 +254,16 @@ TEST_F(MainWindowTest, PageBarKeepsThePartOfThePageShown) {
   Form1& form = Ready(200, 792);  // four pages of 61 lines, taller than the frame
   form.scbPag->setValue(1);  // page 2
   form.Vscb->setValue(500);
-  EXPECT_EQ(form.picView(1)->y() * 15, -495);  // -500 twips at whole pixels
+  EXPECT_EQ(form.picView()->y() * 15, -495);  // -500 twips at whole pixels
   form.scbPag->setValue(2);  // page 3
   EXPECT_EQ(App.CurrentPage, 3);
   EXPECT_EQ(form.LblPag->text(), "3");
-  EXPECT_TRUE(form.picView(2)->isVisibleTo(form.frame));
-  EXPECT_FALSE(form.picView(1)->isVisibleTo(form.frame));
-  EXPECT_EQ(form.picView(2)->TopTwips(), -500);
+  EXPECT_TRUE(form.picView()->isVisibleTo(form.frame));
+  std::vector<std::string> shown;
+  for (const PagePicture::Run& run : form.picView()->Runs())
+    shown.push_back(form.picView()->RunText(run));
+  EXPECT_EQ(shown, PictureTexts(2));  // page 3 is what is drawn
+  EXPECT_EQ(form.picView()->TopTwips(), -500);
   EXPECT_EQ(form.Vscb->value(), 500);
 }
 
@@ -271,8 +274,8 @@ TEST_F(MainWindowTest, ZoomChoiceKeepsThePage) {
   EXPECT_FLOAT_EQ(App.ZoomPercent, 62.5f);  // 60 asks 7.2 points: 10 pixels, 7.5 points
   EXPECT_EQ(App.CurrentPage, 4);
   EXPECT_EQ(form.LblPag->text(), "4");
-  EXPECT_TRUE(form.picView(3)->isVisibleTo(form.frame));
-  EXPECT_EQ(form.PictureCount(), 4);
+  EXPECT_TRUE(form.picView()->isVisibleTo(form.frame));
+  EXPECT_EQ(form.PageCount(), 4);
   EXPECT_FALSE(App.UpdatingControls);
   EXPECT_TRUE(form.Frame1->isEnabled());
   EXPECT_EQ(ReadSetting("Setup", "Zoom", "none"), "none");  // written only when closing
@@ -287,5 +290,5 @@ TEST_F(MainWindowTest, GuardKeepsTheProgramsOwnChangesOut) {
   App.UpdatingControls = false;
   EXPECT_EQ(App.CurrentPage, 1);
   EXPECT_FALSE(App.ShowPageNumbers);
-  EXPECT_EQ(form.picView(0)->TopTwips(), 0);
+  EXPECT_EQ(form.picView()->TopTwips(), 0);
 }

@@ -25,7 +25,7 @@ TEST_F(GeometryTest, PrinterPassTakesTheLinesFromThePrinter) {
   EXPECT_FLOAT_EQ(App.PageAspect, 792.0f / 576.0f);
   EXPECT_FLOAT_EQ(App.FullPageWidth, 576 * 20);
   // At 100 per cent the picture is the printable width, and 61 screen lines plus the margins.
-  const PagePicture* picture = Window().picView(0);
+  const PagePicture* picture = Window().picView();
   EXPECT_FLOAT_EQ(App.PageHeight,
                   static_cast<float>(2 * 567 + 61 * picture->TextHeight("A")));
 }
@@ -35,16 +35,16 @@ TEST_F(GeometryTest, EqualSizesNudgeTheScreenFontSmaller) {
   Form1& form = Window();
   ASSERT_TRUE(ApplyPrinter());
   ASSERT_TRUE(form.PictureSize(true));
-  EXPECT_FLOAT_EQ(form.picView(0)->Font().size, 11.8f);
+  EXPECT_FLOAT_EQ(form.picView()->Font().size, 11.8f);
   // A printer size above the screen's nudges it up.
   App.FontSize = 11;  // printer 11.04 at 600 dpi, screen 11.25 at 96 dpi: down
   platform::Printer().SetFontSize(11);
   ASSERT_TRUE(form.PictureSize(true));
-  EXPECT_FLOAT_EQ(form.picView(0)->Font().size, 11.05f);
+  EXPECT_FLOAT_EQ(form.picView()->Font().size, 11.05f);
   App.FontSize = 10;  // printer 9.96, screen 9.75: up
   platform::Printer().SetFontSize(10);
   ASSERT_TRUE(form.PictureSize(true));
-  EXPECT_FLOAT_EQ(form.picView(0)->Font().size, 9.95f);
+  EXPECT_FLOAT_EQ(form.picView()->Font().size, 9.95f);
 }
 
 TEST_F(GeometryTest, ZoomPassTakesTheZoomTheFontReached) {
@@ -68,7 +68,7 @@ TEST_F(GeometryTest, ZoomPassTakesTheZoomTheFontReached) {
   EXPECT_EQ(form.lblZoom->text().toStdString(), "Zoom: 45.0%");
   EXPECT_TRUE(form.optZoom[3]->isChecked());
   // The picture is LinesPerPage zoomed lines plus the zoomed margins, in the page's proportions.
-  const double a = form.picView(0)->TextHeight("A");
+  const double a = form.picView()->TextHeight("A");
   EXPECT_FLOAT_EQ(App.PageHeight, static_cast<float>(2 * 567 * 0.45 + App.LinesPerPage * a));
   EXPECT_NEAR(App.PageWidth, App.PageHeight / App.PageAspect, 0.01);
 }

@@ -76,14 +76,14 @@ TEST_F(PaginationTest, PicturesShowTheLaidOutPages) {
   Paginate(NumberedLines(25, "\r\n"));
   ASSERT_EQ(App.LinesPerPage, 10);
 
-  const Form1& form = Window();
+  Form1& form = Window();
   PictureMeasure measure(15, 15);
   const std::vector<layout::Page> pages = LayOutNumberedLines(
-      layout::ScreenPage(App, form.picView(0)->ScaleWidthTwips()), measure, 25);
+      layout::ScreenPage(App, form.picView()->ScaleWidthTwips()), measure, 25);
   int index = 0;
   for (const layout::Page& page : pages) {
-    const PagePicture* picture = form.picView(index++);
-    ASSERT_NE(picture, nullptr);
+    ASSERT_TRUE(form.ShowIndexedPage(++index));
+    const PagePicture* picture = form.picView();
     ASSERT_EQ(picture->Runs().size(), page.runs.size()) << "page " << index;
     for (size_t r = 0; r < page.runs.size(); ++r) {
       const PagePicture::Run& shown = picture->Runs()[r];
@@ -113,16 +113,16 @@ TEST_F(PaginationTest, PageBarStepsAndThePageShownAfterARebuild) {
   EXPECT_EQ(App.CurrentPage, 3);
   EXPECT_EQ(form.scbPag->value(), 2);
   EXPECT_EQ(form.LblPag->text(), "3");
-  EXPECT_TRUE(form.picView(2)->isVisibleTo(form.frame));
-  EXPECT_FALSE(form.picView(0)->isVisibleTo(form.frame));
+  EXPECT_TRUE(form.picView()->isVisibleTo(form.frame));
+  EXPECT_EQ(form.picView()->RunText(form.picView()->Runs().at(0)), "L21");  // page 3 is drawn
 
   App.CurrentPage = 2;  // on page 2, the new run builds 1
   Paginate(NumberedLines(5, "\r\n"));
   EXPECT_EQ(App.CurrentPage, 1);
   EXPECT_EQ(form.LblPag->text(), "1");
   EXPECT_EQ(form.scbPag->maximum(), 0);
-  EXPECT_EQ(form.PictureCount(), 1);
-  EXPECT_TRUE(form.picView(0)->isVisibleTo(form.frame));
+  EXPECT_EQ(form.PageCount(), 1);
+  EXPECT_TRUE(form.picView()->isVisibleTo(form.frame));
 }
 
 TEST_F(PaginationTest, ScrollRangeLeavesAFifthOfTheFrame) {
@@ -155,7 +155,7 @@ TEST_F(PaginationTest, ClosingDuringARunStopsIt) {
   EXPECT_EQ(seam.yields, 1);
   EXPECT_TRUE(App.Closing);
   EXPECT_TRUE(messages.shown.empty());
-  EXPECT_EQ(form.PictureCount(), 1);          // stopped at the first page break
+  EXPECT_EQ(form.PageCount(), 2);  // stopped where the first page break began page 2
   EXPECT_FALSE(form.cmdPrint->isEnabledTo(form.Frame1));  // no browsing set up
   EXPECT_EQ(App.ProgressLine, nullptr);
   EXPECT_EQ(App.FileIO, nullptr);
@@ -211,15 +211,39 @@ TEST_F(PaginationTest, AHugeLineIsKeptOnlyAsFarAsAPageCanShow) {
   EXPECT_EQ(lines[0], std::string(lines[0].size(), 'x'));
   EXPECT_EQ(lines[1], "last");
   Window().show();
-  Window().picView(0)->repaint();
+  Window().picView()->repaint();
 }
 
-TEST_F(PaginationTest, MorePagesThanThePageBarHoldsGiveAClearMessage) {
-  Paginate(NumberedLines(32769, "\n"), 12 + 2.0 * kPointsPerCm);  // one line a page
+// The page bar is not bounded by 16 bits: a text of more pages than that is paginated whole and
+// browsed to its last page.
+TEST_F(PaginationTest, MorePagesThanSixteenBitsHoldAreBrowsedToTheEnd) {
+  Paginate(NumberedLines(40000, "\n"), 12 + 2.0 * kPointsPerCm);  // one line a page
   ASSERT_EQ(App.LinesPerPage, 1);
-  ASSERT_EQ(messages.shown.size(), 1u);
-  EXPECT_NE(messages.shown[0].text.find("at most 32768 pages"), std::string::npos)
-      << messages.shown[0].text;
-  EXPECT_EQ(Window().scbPag->maximum(), 32767);  // the pages built so far can be looked through
-  EXPECT_EQ(PageLines().back(), std::vector<std::string>{"L32768"});
+  EXPECT_TRUE(messages.shown.empty());
+  Form1& form = Window();
+  EXPECT_EQ(form.PageCount(), 40000);
+  EXPECT_EQ(form.scbPag->maximum(), 39999);
+  form.scbPag->setValue(39999);
+  EXPECT_EQ(App.CurrentPage, 40000);
+  EXPECT_EQ(form.LblPag->text(), "40000");
+  EXPECT_EQ(form.picView()->RunText(form.picView()->Runs().at(0)), "L40000");
+  EXPECT_EQ(PictureTexts(32768), std::vector<std::string>{"L32769"});
+}
+
+// A file that changed on disk after it was indexed is paginated again when a page of it is to
+// be shown, never drawn from the old offsets.
+TEST_F(PaginationTest, AFileChangedAfterItsIndexIsPaginatedAgain) {
+  Paginate(NumberedLines(30, "\r\n"));  // three pages of ten
+  Form1& form = Window();
+  ASSERT_EQ(form.PageCount(), 3);
+  // Rewritten with lines of another length: the old offsets fall inside lines.
+  std::string text;
+  for (int i = 1; i <= 50; ++i) text += "new line " + std::to_string(i) + " of the rewrite\r\n";
+  dir.Write("text.txt", text);
+  EXPECT_FALSE(form.ShowIndexedPage(2));
+  form.scbPag->setValue(1);  // to page 2
+  EXPECT_EQ(form.PageCount(), 5);  // paginated again
+  EXPECT_EQ(App.CurrentPage, 2);
+  EXPECT_EQ(form.picView()->RunText(form.picView()->Runs().at(0)), "new line 11 of the rewrite");
+  EXPECT_TRUE(messages.shown.empty());
 }

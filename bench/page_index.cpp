@@ -1,0 +1,110 @@
+// The page view on a generated log of MB megabytes (LF lines of 20 to 120 characters), on real
+// widgets (offscreen) at zoom 40 with header and page numbers: the time until the first page is
+// drawn, the whole index, a zoom change, a jump to the last page, and the process's peak memory,
+// beside the time `wc -l` takes to read the same file. One size per run, so that the peak memory
+// is that size's: bench_page_index 100, bench_page_index 1000. --wrap wraps long lines.
+#include <sys/resource.h>
+
+#include <QApplication>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include "bench/bench_window.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+void MakeLog(const std::string& name, double megabytes) {
+  std::FILE* out = std::fopen(name.c_str(), "wb");
+  std::mt19937 random(42);
+  const char* levels[] = {"INFO", "WARN", "DEBUG", "ERROR"};
+  const char* words[] = {"harbour", "crane", "fender", "bollard", "gauge", "hose", "winch",
+                         "quay", "berth", "shift", "pump", "valve", "sensor", "tide"};
+  std::string line;
+  const auto target = static_cast<long long>(megabytes * 1e6);
+  for (long long written = 0, n = 0; written < target; ++n) {
+    const size_t length = 20 + random() % 101;  // 20 to 120 characters
+    line = "2026-12-22 10:" + std::to_string(10 + n % 50) + " " + levels[random() % 4];
+    while (line.size() < length) line += std::string(" ") + words[random() % 14];
+    line.resize(length);
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), out);
+    written += static_cast<long long>(line.size());
+  }
+  std::fclose(out);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QApplication app(argc, argv);
+  double megabytes = 100;
+  bool wrap = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--wrap") == 0)
+      wrap = true;
+    else
+      megabytes = std::atof(argv[i]);
+  }
+
+  const char* tmp = getenv("TMPDIR");
+  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/folvane-bench-XXXXXX";
+  const std::string dir = mkdtemp(pattern.data());
+  const std::string text = dir + "/log.txt";
+  MakeLog(text, megabytes);
+
+  const Clock::time_point wc_start = Clock::now();
+  if (std::system(("wc -l " + text + " >/dev/null").c_str()) != 0) return 1;
+  const double wc_ms = Ms(Clock::now() - wc_start);
+
+  platform::RecordingPrinterDevice printer;
+  Form1* window = OpenBenchWindow(dir, "log.txt", printer, "Folvane bench: harbour log");
+  if (!window) return 1;
+  Form1& form = *window;
+  App.WrapLines = wrap;
+
+  Clock::time_point first_drawn{};
+  QObject::connect(form.picView(), &PagePicture::Painted, [&] {
+    if (first_drawn == Clock::time_point{} && !form.picView()->Runs().empty())
+      first_drawn = Clock::now();
+  });
+  const Clock::time_point start = Clock::now();
+  form.BuildPages();
+  const Clock::time_point end = Clock::now();
+
+  const Clock::time_point zoom_start = Clock::now();
+  form.optZoom[1]->click();
+  const double zoom_ms = Ms(Clock::now() - zoom_start);
+
+  const Clock::time_point jump_start = Clock::now();
+  form.scbPag->setValue(form.scbPag->maximum());
+  form.picView()->repaint();
+  const double jump_ms = Ms(Clock::now() - jump_start);
+
+  struct rusage usage {};
+  getrusage(RUSAGE_SELF, &usage);
+  std::printf("file: %.0f MB, %s, pages: %d\n", std::filesystem::file_size(text) / 1e6,
+              wrap ? "wrapped" : "cut at the edge", form.PageCount());
+  std::printf("wc -l: %.1f ms\n", wc_ms);
+  std::printf("first page drawn: %.1f ms\n",
+              first_drawn == Clock::time_point{} ? -1.0 : Ms(first_drawn - start));
+  std::printf("whole index: %.1f ms (%.2f x wc -l)\n", Ms(end - start), Ms(end - start) / wc_ms);
+  std::printf("zoom change to 60: %.1f ms\n", zoom_ms);
+  std::printf("jump to the last page: %.2f ms\n", jump_ms);
+  std::printf("peak memory: %.1f MB\n", usage.ru_maxrss / 1024.0);
+
+  CloseBenchWindow();
+  std::filesystem::remove_all(dir);
+  return 0;
+}

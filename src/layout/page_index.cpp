@@ -1,0 +1,57 @@
+#include "layout/page_index.h"
+
+namespace layout {
+
+void PageIndex::BeforeLine(int64_t offset, const PageLayout& layout) {
+  before_.reset();
+  if (const auto point = layout.ResumableHere()) before_ = Start{offset, *point};
+}
+
+void PageIndex::AfterLine(const PageLayout& layout) {
+  for (int32_t page = Pages() + 1; page <= layout.PagesBegun(); ++page) {
+    if (before_ && before_->point.pages_before == page - 1)
+      starts_.push_back(*before_);  // the page begins with the line
+    else if (!starts_.empty())
+      starts_.push_back(starts_.back());  // inside the line: from where the page before began
+    else
+      starts_.push_back(Start{0, {page - 1, false}});  // an empty text's page, from nothing
+    if (page == 1) body_top_ = layout.BodyTop();
+  }
+  before_.reset();
+}
+
+void PageIndex::Clear() {
+  starts_.clear();
+  before_.reset();
+  body_top_ = 0;
+}
+
+void FeedLines(PageLayout& layout, const NextLine& next,
+               const std::function<bool(Page&)>& page_done) {
+  std::string line;
+  bool end_marker = false, more = false;
+  while (next(line, end_marker, more)) {
+    layout.AddLine(line, end_marker, more);
+    while (std::optional<Page> page = layout.TakeFinishedPage())
+      if (!page_done(*page)) return;
+    if (end_marker || !more) break;
+  }
+  layout.Finish();
+  while (std::optional<Page> page = layout.TakeFinishedPage())
+    if (!page_done(*page)) return;
+}
+
+std::optional<Page> LayOutIndexedPage(PageLayout& fresh, const PageIndex& index, int32_t number,
+                                      const NextLine& next) {
+  if (number < 1 || number > index.Pages()) return std::nullopt;
+  fresh.Resume(index.StartOf(number).point, index.BodyTop());
+  std::optional<Page> found;
+  FeedLines(fresh, next, [&](Page& page) {
+    if (page.number != number) return page.number < number;
+    found = std::move(page);
+    return false;
+  });
+  return found;
+}
+
+}  // namespace layout

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "layout/page_layout.h"
+
+namespace layout {
+
+// Where each page of a text begins, so that any page can be laid out again on its own, from the
+// file, identical to the first time: per page the byte offset of a line and the layout's resume
+// point before that line. A page that begins inside a line (a form feed, a wrapped line) goes
+// back to the start of the page before it. A few bytes a page, whatever the text's size.
+class PageIndex {
+ public:
+  struct Start {
+    int64_t offset = 0;  // of the line the layout goes on from
+    PageLayout::ResumePoint point;
+  };
+
+  // Around each line the indexing layout takes: its offset in the file and the layout before
+  // it, then the layout after it (and after its Finish, at the end).
+  void BeforeLine(int64_t offset, const PageLayout& layout);
+  void AfterLine(const PageLayout& layout);
+
+  int32_t Pages() const { return static_cast<int32_t>(starts_.size()); }
+  const Start& StartOf(int32_t page_number) const { return starts_.at(page_number - 1); }
+  double BodyTop() const { return body_top_; }
+  void Clear();
+
+ private:
+  std::vector<Start> starts_;
+  std::optional<Start> before_;
+  double body_top_ = 0;
+};
+
+// The next line of the text for a layout: false when the text has ended before it; otherwise
+// the line (or the reader's end marker, with `end_marker`) and whether more follows it.
+using NextLine = std::function<bool(std::string& line, bool& end_marker, bool& more_follows)>;
+
+// Feeds the lines of a text to the layout until it ends, as the page view and the print job feed
+// it; `page_done` hears of each finished page and returns false to stop. The pages finished.
+void FeedLines(PageLayout& layout, const NextLine& next,
+               const std::function<bool(Page&)>& page_done);
+
+// Page `number` laid out again by `fresh` (a new layout with the spec and measure the index
+// was made with), from lines read from the index's offset of that page on. nullopt when the text
+// ends before it: the text is no longer the one indexed.
+std::optional<Page> LayOutIndexedPage(PageLayout& fresh, const PageIndex& index, int32_t number,
+                                      const NextLine& next);
+
+}  // namespace layout
