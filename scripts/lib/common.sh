@@ -4,9 +4,9 @@
 FOLVANE_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 
 # Build and run: compiler, CMake, Qt 6 (widgets, print support, the offscreen and xcb
-# platforms), the CUPS client library, the fonts that stand in for Courier New and Times New
-# Roman.
-FOLVANE_BUILD_PACKAGES=(cmake make g++ qt6-base-dev libcups2-dev fonts-liberation)
+# platforms), the CUPS client library, zlib for the PDF writer's compression, the fonts that
+# stand in for Courier New and Times New Roman.
+FOLVANE_BUILD_PACKAGES=(cmake make g++ qt6-base-dev libcups2-dev zlib1g-dev fonts-liberation)
 # Tests besides: GoogleTest, clang with its libFuzzer runtime for the fuzz targets, the CUPS
 # scheduler and client programs that the tests print through, pdftotext to read what came out,
 # and the X server and key presser that run the program itself.

@@ -8,18 +8,19 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QPageLayout>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <functional>
 #include <vector>
 
 #include "platform/app_error.h"
+#include "platform/pdf_document.h"
 #include "platform/units.h"
 #include "platform/text_decode.h"
 
@@ -201,7 +202,14 @@ void QtPrinterDevice::RealiseFont() {
   font.setItalic(font_italic_);
   font_ = font;
   metrics_.emplace(font_, printer_.get());
-  if (painter_) painter_->setFont(font_);
+  // A fixed-pitch font has no kerning: a printable ASCII text is as wide as its characters'
+  // advances together, which saves shaping every line to measure it.
+  ascii_advances_.reset();
+  if (QFontInfo(font_).fixedPitch()) {
+    ascii_advances_.emplace();
+    for (char c = 0x20; c < 0x7F; ++c)
+      (*ascii_advances_)[static_cast<size_t>(c - 0x20)] = metrics_->horizontalAdvance(QChar(c));
+  }
 }
 
 double QtPrinterDevice::ScaleWidth() const {
@@ -217,7 +225,19 @@ double QtPrinterDevice::TextHeight(const std::string&) const {
 }
 
 double QtPrinterDevice::TextWidth(const std::string& text) const {
-  return FromPoints(metrics_->horizontalAdvance(DecodeText(text)) * 72.0 / dpi_);
+  return FromPoints(PixelWidth(text, nullptr) * 72.0 / dpi_);
+}
+
+// Device pixels; `decoded`, when given, is the text already decoded.
+double QtPrinterDevice::PixelWidth(const std::string& text, const QString* decoded) const {
+  if (ascii_advances_ && std::all_of(text.begin(), text.end(), [](char c) {
+        return static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7F;
+      })) {
+    double width = 0;
+    for (const char c : text) width += (*ascii_advances_)[static_cast<size_t>(c - 0x20)];
+    return width;
+  }
+  return metrics_->horizontalAdvance(decoded ? *decoded : DecodeText(text));
 }
 
 std::string QtPrinterDevice::DeviceName() const {
@@ -251,35 +271,30 @@ void QtPrinterDevice::Print(const std::string& text, bool line_end) {
   const double pixels_per_point = dpi_ / 72.0;
   const QString decoded = DecodeText(text);
   if (!decoded.isEmpty()) {
-    // The position is the text's top-left corner; Qt draws from the baseline.
-    painter_->drawText(QPointF(x_points_ * pixels_per_point,
-                               y_points_ * pixels_per_point + metrics.ascent()),
-                       decoded);
+    // The position is the text's top-left corner in the printable area; PDF draws from the
+    // baseline, on the whole page.
+    const QRectF area = printer_->pageLayout().paintRectPoints();
+    pdf_->DrawText(font_, font_size_.pixels / pixels_per_point, area.left() + x_points_,
+                   area.top() + y_points_ + metrics.ascent() / pixels_per_point, decoded);
   }
   if (line_end) {
     x_points_ = 0;
     y_points_ += metrics.lineSpacing() / pixels_per_point;
   } else {
-    x_points_ += metrics.horizontalAdvance(decoded) / pixels_per_point;
+    x_points_ += PixelWidth(text, &decoded) / pixels_per_point;
   }
 }
 
 void QtPrinterDevice::NewPage() {
   BeginDocument();
-  errno = 0;
-  if (!writer_->newPage()) {
-    // A page that cannot be begun is a write that failed (a full disk, a size limit).
-    const int error = errno;
-    const std::string cause = error ? ErrnoText(error) : spool_->errorString().toStdString();
-    AbortDoc();
-    throw WriteFailure(cause);
-  }
+  const QRectF page = printer_->pageLayout().fullRectPoints();
+  pdf_->BeginPage(page.width(), page.height());
   x_points_ = y_points_ = 0;
 }
 
 void QtPrinterDevice::EndDoc() {
   x_points_ = y_points_ = 0;
-  if (!painter_) return;
+  if (!pdf_) return;
   const std::string written = CloseDocument();
   if (!written.empty()) {
     spool_.reset();
@@ -308,17 +323,17 @@ AppError QtPrinterDevice::WriteFailure(const std::string& cause) const {
 
 void QtPrinterDevice::AbortDoc() {
   x_points_ = y_points_ = 0;
-  if (!painter_) return;
+  if (!pdf_) return;
   CloseDocument();
   spool_.reset();  // a file without a name: closing it is all it takes to throw it away
 }
 
 bool QtPrinterDevice::DocumentOpen() const {
-  return painter_ != nullptr;
+  return pdf_ != nullptr;
 }
 
 void QtPrinterDevice::BeginDocument() {
-  if (painter_) return;
+  if (pdf_) return;
   int fd = -1;
   if (IsPdfWriter()) {
     fd = OpenPdfSpool();
@@ -333,21 +348,10 @@ void QtPrinterDevice::BeginDocument() {
     spool_.reset();
     throw AppError(kErrFileAccess, "The document for " + DeviceName() + " cannot be begun.");
   }
-  writer_ = std::make_unique<QPdfWriter>(spool_.get());
-  writer_->setResolution(dpi_);
-  writer_->setPageLayout(printer_->pageLayout());
-  writer_->setTitle(DecodeText(JobTitle()));
-  writer_->setCreator(QStringLiteral("Text Folvane"));
-  auto painter = std::make_unique<QPainter>();
-  if (!painter->begin(writer_.get())) {
-    writer_.reset();
-    spool_.reset();
-    throw AppError(kErrFileAccess, "The document for " + DeviceName() + " cannot be begun in " +
-                                       spool_dir_ + ".");
-  }
-  painter_ = std::move(painter);
-  painter_->setFont(font_);
-  painter_->setPen(Qt::black);
+  pdf_ = std::make_unique<PdfDocument>(spool_->handle(), DecodeText(JobTitle()),
+                                       QStringLiteral("Text Folvane"));
+  const QRectF page = printer_->pageLayout().fullRectPoints();
+  pdf_->BeginPage(page.width(), page.height());
 }
 
 // The queue must still be there when a document begins: a scheduler that has gone away is told
@@ -425,20 +429,9 @@ std::string QtPrinterDevice::SpoolDirectory() {
 
 // Ends the painting; the cause when the document could not be written whole, else "".
 std::string QtPrinterDevice::CloseDocument() {
-  const bool painted = painter_->end();
-  painter_.reset();
-  writer_.reset();
-  std::string cause;
-  errno = 0;
-  const bool flushed = spool_->flush();
-  const int error = errno;  // what the failed write said, which the file's own text leaves out
-  if (!flushed || spool_->error() != QFileDevice::NoError) {
-    cause = error ? ErrnoText(error) : spool_->errorString().toStdString();
-  } else if (fsync(spool_->handle()) != 0) {
-    cause = ErrnoText(errno);
-  } else if (!painted) {
-    cause = "the document could not be finished";
-  }
+  std::string cause = pdf_->Finish();
+  pdf_.reset();
+  if (cause.empty() && fsync(spool_->handle()) != 0) cause = ErrnoText(errno);
   return cause;
 }
 

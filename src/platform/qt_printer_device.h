@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,11 +11,11 @@
 #include "platform/printer_device.h"
 
 class QFile;
-class QPainter;
-class QPdfWriter;
 class QPrinter;
 
 namespace platform {
+
+class PdfDocument;
 
 // The printer device on Qt's QPrinter (high resolution) and the CUPS client library.
 //
@@ -97,6 +98,7 @@ class QtPrinterDevice : public PrinterDevice {
   double ToPoints(double value) const;
   double FromPoints(double points) const;
   void RealiseFont();
+  double PixelWidth(const std::string& text, const QString* decoded) const;
   void BeginDocument();
   void CheckQueue() const;
   int OpenPdfSpool();
@@ -113,8 +115,7 @@ class QtPrinterDevice : public PrinterDevice {
 
   std::unique_ptr<QPrinter> printer_;  // the paper, its margins and the fonts' metrics
   std::unique_ptr<QFile> spool_;       // the open document's file
-  std::unique_ptr<QPdfWriter> writer_;
-  std::unique_ptr<QPainter> painter_;
+  std::unique_ptr<PdfDocument> pdf_;  // the open document
   std::string queue_;       // CUPS destination ("name" or "name/instance"); empty: PDF writer
   std::string device_uri_;  // the queue's device URI, shown as its port
   std::string pdf_base_;
@@ -134,6 +135,7 @@ class QtPrinterDevice : public PrinterDevice {
   bool font_italic_ = false;
   QFont font_;                            // the realised font, in device pixels
   std::optional<QFontMetricsF> metrics_;  // its metrics on the printer, device pixels
+  std::optional<std::array<double, 0x7F - 0x20>> ascii_advances_;  // of a fixed-pitch font
   double x_points_ = 0;
   double y_points_ = 0;
 };

@@ -87,7 +87,7 @@ expect 1 "an export over the file size limit"
 grep -q "out.pdf" <<<"$err" || fail "the failed export does not name its file: $err"
 [ "$(cat out.pdf)" = "old output" ] || fail "the failed export changed the old output"
 # ... or interrupted (SIGINT in the middle of the job).
-seq -f 'line %.0f of a long text that keeps the job busy' 1 300000 >big.txt
+seq -f 'line %.0f of a long text that keeps the job busy' 1 3000000 >big.txt
 interrupt -o out.pdf big.txt
 expect 130 "SIGINT during an export"
 [ "$(cat out.pdf)" = "old output" ] || fail "the interrupted export changed the old output"

@@ -45,7 +45,7 @@ expect 1 "an unknown queue"
 grep -q "no-such-queue" <<<"$err" || fail "the unknown queue is not named: $err"
 
 # SIGINT in the middle of a job on the default queue: nothing reaches it.
-seq -f 'line %.0f of a long text that keeps the job busy' 1 300000 >"$tag-big.txt"
+seq -f 'line %.0f of a long text that keeps the job busy' 1 3000000 >"$tag-big.txt"
 interrupt -p "$tag-big.txt"
 expect 130 "SIGINT during a job"
 sleep 1

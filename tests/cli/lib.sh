@@ -46,12 +46,12 @@ settings() {
 page_text() { pdftotext -f "$2" -l "$2" -layout "$1" - | tr -d '\f' | tr -s ' \n' ' ' | sed 's/^ //; s/ $//'; }
 pages_of() { pdftotext "$1" - | tr -cd '\f' | wc -c; }
 
-# interrupt ARG...: the program started, SIGINT sent a second later, in the middle of its job;
-# sets `status`.
+# interrupt ARG...: the program started, SIGINT sent half a second later, in the middle of its
+# job (on a text of some seconds' work); sets `status`.
 interrupt() {
   "$work/bin/folvane" "$@" 2>/dev/null &
   local pid=$!
-  sleep 1
+  sleep 0.5
   kill -INT "$pid"
   status=0
   wait "$pid" || status=$?

@@ -1,0 +1,163 @@
+// The PDF writer against Qt's own PDF engine drawing the same texts at the same places: pdftotext
+// finds the same words in the same boxes, to a fraction of a point, for plain ASCII (the glyphs
+// taken without shaping) and for text Qt shapes (accents, combining marks, other scripts, a bold
+// serif header).
+#include "platform/pdf_document.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <cmath>
+#include <vector>
+
+#include "support/temp_dir.h"
+
+namespace {
+
+struct Drawn {
+  QFont font;
+  double size, x, baseline;
+  QString text;
+};
+
+QFont FontOf(const char* family, bool bold) {
+  QFont font(QString::fromUtf8(family));
+  font.setBold(bold);
+  return font;
+}
+
+using TextList = std::vector<Drawn>;
+
+const TextList& Texts() {
+  static const TextList texts = {
+      {FontOf("Times New Roman", true), 14, 56.7, 60, "Harbour report (weekly)"},
+      {FontOf("Courier New", false), 11, 56.7, 90, "2026-12-22 10:14 INFO crane 4 {ok} \\ [42%]"},
+      {FontOf("Courier New", false), 11, 56.7, 103, "Caf\u00e9 d\u00e9j\u00e0 vu, na\u00efve \u00c5ngstr\u00f6m"},
+      {FontOf("Courier New", false), 11, 56.7, 116, "\u00e9t\u00e9 \u0394\u03b5\u03bb\u03c4\u03b1 \u041f\u0440\u0438\u0432\u0435\u0442"},
+      {FontOf("Courier New", true), 11, 300, 116, "bold words"},
+  };
+  return texts;
+}
+
+struct Word {
+  int page;
+  double x_min, y_min, x_max, y_max;
+  std::string text;
+};
+
+std::vector<Word> WordsOf(const std::string& pdf) {
+  QProcess process;
+  process.start("pdftotext", {"-bbox", QString::fromStdString(pdf), "-"});
+  EXPECT_TRUE(process.waitForFinished(30000));
+  const QString html = QString::fromUtf8(process.readAllStandardOutput());
+  std::vector<Word> words;
+  int page = 0;
+  static const QRegularExpression word(
+      R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+  for (const QString& line : html.split('\n')) {
+    if (line.contains("<page ")) ++page;
+    const QRegularExpressionMatch m = word.match(line);
+    if (m.hasMatch())
+      words.push_back({page, m.captured(1).toDouble(), m.captured(2).toDouble(),
+                       m.captured(3).toDouble(), m.captured(4).toDouble(),
+                       m.captured(5).toStdString()});
+  }
+  return words;
+}
+
+// Qt's engine: points at 72 dpi, the page of A4.
+void DrawWithQt(const std::string& pdf, int pages, const TextList& texts = Texts()) {
+  QPdfWriter writer(QString::fromStdString(pdf));
+  writer.setResolution(1200);
+  writer.setPageSize(QPageSize(QPageSize::A4));
+  writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+  QPainter painter(&writer);
+  const double scale = 1200 / 72.0;
+  for (int page = 0; page < pages; ++page) {
+    if (page > 0) writer.newPage();
+    for (const Drawn& d : texts) {
+      QFont font(d.font);
+      font.setPixelSize(static_cast<int>(std::lround(d.size * scale)));
+      painter.setFont(font);
+      painter.drawText(QPointF(d.x * scale, d.baseline * scale), d.text);
+    }
+  }
+}
+
+std::string DrawWithOurs(const std::string& pdf, int pages, const TextList& texts = Texts()) {
+  const int fd = open(pdf.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  EXPECT_GE(fd, 0);
+  platform::PdfDocument document(fd, "test", "Text Folvane");
+  const QPageSize a4(QPageSize::A4);
+  for (int page = 0; page < pages; ++page) {
+    document.BeginPage(a4.sizePoints().width(), a4.sizePoints().height());
+    // At the size Qt's engine realises at 1200 dpi: whole pixels.
+    for (const Drawn& d : texts)
+      document.DrawText(d.font, std::lround(d.size * 1200 / 72.0) * 72 / 1200.0, d.x, d.baseline,
+                        d.text);
+  }
+  const std::string result = document.Finish();
+  close(fd);
+  return result;
+}
+
+}  // namespace
+
+TEST(PdfDocument, WordsStandWhereQtsEnginePutsThem) {
+  TempDir dir;
+  const std::string ours = dir.File("ours.pdf"), qts = dir.File("qt.pdf");
+  ASSERT_EQ(DrawWithOurs(ours, 70), "");  // more than one batch of pages
+  DrawWithQt(qts, 70);
+  const std::vector<Word> expected = WordsOf(qts), got = WordsOf(ours);
+  ASSERT_GT(expected.size(), 20u * 70);
+  ASSERT_EQ(got.size(), expected.size());
+  for (size_t i = 0; i < got.size(); ++i) {
+    SCOPED_TRACE("word " + expected[i].text + " on page " + std::to_string(expected[i].page));
+    EXPECT_EQ(got[i].text, expected[i].text);
+    EXPECT_EQ(got[i].page, expected[i].page);
+    EXPECT_NEAR(got[i].x_min, expected[i].x_min, 0.1);
+    EXPECT_NEAR(got[i].x_max, expected[i].x_max, 0.1);
+    EXPECT_NEAR(got[i].y_min, expected[i].y_min, 0.1);
+    EXPECT_NEAR(got[i].y_max, expected[i].y_max, 0.1);
+  }
+}
+
+// A combining mark (from a fallback font where the body font has none) is placed where Qt's
+// shaping puts it: the text after it stands where it stands in Qt's document.
+TEST(PdfDocument, TextAfterACombiningMarkStandsWhereQtPutsIt) {
+  TempDir dir;
+  const TextList texts = {{FontOf("Courier New", false), 11, 56.7, 90, "e\u0301te after"}};
+  const std::string ours = dir.File("ours.pdf"), qts = dir.File("qt.pdf");
+  ASSERT_EQ(DrawWithOurs(ours, 1, texts), "");
+  DrawWithQt(qts, 1, texts);
+  const std::vector<Word> expected = WordsOf(qts), got = WordsOf(ours);
+  ASSERT_FALSE(expected.empty());
+  ASSERT_FALSE(got.empty());
+  EXPECT_EQ(got.back().text, "after");
+  EXPECT_EQ(expected.back().text, "after");
+  EXPECT_NEAR(got.back().x_min, expected.back().x_min, 0.1);
+  EXPECT_NEAR(got.back().x_max, expected.back().x_max, 0.1);
+}
+
+// A write that fails (here a file size limit) is reported by the finish, with its cause.
+TEST(PdfDocument, AFailedWriteIsReported) {
+  TempDir dir;
+  struct rlimit saved {};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  struct rlimit small = saved;
+  small.rlim_cur = 64 * 1024;
+  auto old_handler = signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const std::string result = DrawWithOurs(dir.File("big.pdf"), 200);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  signal(SIGXFSZ, old_handler);
+  EXPECT_EQ(result, std::strerror(EFBIG));
+}
