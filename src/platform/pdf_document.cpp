@@ -364,6 +364,9 @@ void PdfDocument::WriteBatch() {
         batch_[i].content = Deflate(batch_[i].content);
     });
   for (std::thread& t : threads) t.join();
+  // A page that could not be compressed fails the whole document: none goes out half written.
+  for (const Page& page : batch_)
+    if (page.content.empty() && !write_error_) write_error_ = ENOMEM;
   for (size_t i = 0; i < batch_.size(); ++i) {
     const Page& page = batch_[i];
     WriteStream(page.content_id, "", page.content, true);

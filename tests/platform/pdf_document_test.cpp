@@ -15,7 +15,9 @@
 #include <QPdfWriter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "support/temp_dir.h"
@@ -132,19 +134,31 @@ TEST(PdfDocument, WordsStandWhereQtsEnginePutsThem) {
 
 // A combining mark (from a fallback font where the body font has none) is placed where Qt's
 // shaping puts it: the text after it stands where it stands in Qt's document.
-TEST(PdfDocument, TextAfterACombiningMarkStandsWhereQtPutsIt) {
-  TempDir dir;
-  const TextList texts = {{FontOf("Courier New", false), 11, 56.7, 90, "e\u0301te after"}};
-  const std::string ours = dir.File("ours.pdf"), qts = dir.File("qt.pdf");
-  ASSERT_EQ(DrawWithOurs(ours, 1, texts), "");
-  DrawWithQt(qts, 1, texts);
-  const std::vector<Word> expected = WordsOf(qts), got = WordsOf(ours);
-  ASSERT_FALSE(expected.empty());
-  ASSERT_FALSE(got.empty());
-  EXPECT_EQ(got.back().text, "after");
-  EXPECT_EQ(expected.back().text, "after");
-  EXPECT_NEAR(got.back().x_min, expected.back().x_min, 0.1);
-  EXPECT_NEAR(got.back().x_max, expected.back().x_max, 0.1);
+// Text Qt must shape (a combining mark from a fallback font where the body font has none, Arabic
+// from right to left, CJK where the machine has a font for it) is placed where Qt's shaping puts
+// it: the word after it stands where it stands in Qt's document.
+TEST(PdfDocument, TextAfterShapedTextStandsWhereQtPutsIt) {
+  const char* const shaped[] = {"e\u0301te", "\u0645\u0631\u062d\u0628\u0627",
+                                "\u6f22\u5b57\u304b\u306a"};
+  for (const char* text : shaped) {
+    SCOPED_TRACE(text);
+    TempDir dir;
+    const TextList texts = {
+        {FontOf("Courier New", false), 11, 56.7, 90, QString::fromUtf8(text) + " after"}};
+    const std::string ours = dir.File("ours.pdf"), qts = dir.File("qt.pdf");
+    ASSERT_EQ(DrawWithOurs(ours, 1, texts), "");
+    DrawWithQt(qts, 1, texts);
+    auto after = [](const std::vector<Word>& words) {
+      const auto found = std::find_if(words.begin(), words.end(),
+                                      [](const Word& w) { return w.text == "after"; });
+      return found == words.end() ? std::optional<Word>() : std::optional<Word>(*found);
+    };
+    const std::optional<Word> expected = after(WordsOf(qts)), got = after(WordsOf(ours));
+    ASSERT_TRUE(expected && got);
+    EXPECT_NEAR(got->x_min, expected->x_min, 0.1);
+    EXPECT_NEAR(got->x_max, expected->x_max, 0.1);
+    EXPECT_NEAR(got->y_min, expected->y_min, 0.1);
+  }
 }
 
 // A write that fails (here a file size limit) is reported by the finish, with its cause.
