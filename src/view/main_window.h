@@ -145,6 +145,9 @@ class Form1 : public QWidget, public WindowPlacementSource {
   void SetupClicked();
   // The close handling begins: the print dialog is to go and a running job to stop.
   void CloseStarted();
+  // The user asked to show another text file (its full path): from the open dialog, a drop, the
+  // window menu.
+  void OpenRequested(const std::string& path);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
