@@ -133,7 +133,8 @@ int RunBatch(const CommandLine& line, platform::EndSignalWatch& end_signals) {
       return UsageError("Invalid value for --settings: " + settings + ": " + std::strerror(error) +
                         ".");
   }
-  UseSettingsReadOnly(settings);
+  // Without --settings, the file the window uses, wherever it lives.
+  UseSettingsReadOnly(settings.empty() ? FindSettingsFile(App.AppDir) : settings);
   if (line.mode == CommandLine::Mode::Export &&
       SameFile(Absolute(line.output), Absolute(line.files.front())))
     return UsageError("The PDF file " + Absolute(line.output) + " is the text file itself.");

@@ -10,8 +10,10 @@
 
 #include "app/batch.h"
 #include "app/command_line.h"
+#include "app/settings.h"
 #include "app/startup.h"
 #include "app/wiring.h"
+#include "platform/app_dir.h"
 #include "platform/signal_watch.h"
 #include "view/main_window.h"
 
@@ -35,6 +37,8 @@ int RunProgram(int argc, char** argv) {
   }
   if (line->mode == CommandLine::Mode::Help) {
     std::fputs(UsageText().c_str(), stdout);
+    std::printf("\nThe settings file: %s\n",
+                FindSettingsFile(platform::ProgramDirectory()).c_str());
     return 0;
   }
   if (line->mode == CommandLine::Mode::Version) {

@@ -1,6 +1,9 @@
 #include "app/settings.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 #include "app/app_state.h"
 #include "platform/message_box.h"
@@ -12,11 +15,39 @@ namespace {
 
 std::string batch_file;    // the file a batch run reads instead of the program's own
 bool writes_off = false;  // a batch run never writes the settings file
+std::string chosen_file;  // where this run keeps its settings, once start-up has chosen
 
 }  // namespace
 
 std::string SettingsFilePath() {
-  return !batch_file.empty() ? batch_file : App.AppDir + kSettingsFileName;
+  if (!batch_file.empty()) return batch_file;
+  return !chosen_file.empty() ? chosen_file : App.AppDir + kSettingsFileName;
+}
+
+std::string FindSettingsFile(const std::string& program_directory) {
+  std::string dir = program_directory;
+  if (!dir.empty() && dir.back() != '/') dir += '/';
+  const std::string own = dir + kSettingsFileName;
+  if (access(own.c_str(), F_OK) == 0 || access(dir.c_str(), W_OK) == 0) return own;
+  std::string config;
+  if (const char* xdg = getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/') {
+    config = xdg;
+  } else {
+    const char* home = getenv("HOME");
+    config = std::string(home && *home ? home : "") + "/.config";
+  }
+  return config + "/folvane/" + kSettingsFileName;
+}
+
+void UseSettingsFile(const std::string& file) {
+  chosen_file = file;
+  // Its directory, with the parents it needs, for the user alone.
+  const size_t slash = file.rfind('/');
+  if (slash == std::string::npos || slash == 0) return;
+  const std::string dir = file.substr(0, slash);
+  for (size_t at = 1; at != std::string::npos; at = dir.find('/', at + 1))
+    mkdir(dir.substr(0, at).c_str(), 0700);
+  mkdir(dir.c_str(), 0700);
 }
 
 void UseSettingsReadOnly(const std::string& file) {

@@ -7,7 +7,8 @@
 
 class WindowPlacementSource;
 
-// The settings file FOLVANE.INI in the program's directory (App.AppDir) and its keys:
+// The settings file FOLVANE.INI (in the program's directory or the user's configuration
+// directory, see FindSettingsFile) and its keys:
 //
 //   [CommandLine] File, Path          text file to show when the command line is empty
 //   [Margins]     LeftRight, TopBottom margins, cm (real)
@@ -18,8 +19,17 @@ class WindowPlacementSource;
 
 inline constexpr const char* kSettingsFileName = "FOLVANE.INI";
 
-// App.AppDir followed by FOLVANE.INI, unless a batch run reads another file.
+// The settings file of this run: the one chosen at start (UseSettingsFile), else App.AppDir
+// followed by FOLVANE.INI, unless a batch run reads another file.
 std::string SettingsFilePath();
+
+// Where the program keeps its settings: FOLVANE.INI in its own directory when that file exists
+// there or the directory is writable (a copy unpacked into a folder keeps working as it did),
+// else $XDG_CONFIG_HOME/folvane/FOLVANE.INI (~/.config/folvane/ when XDG_CONFIG_HOME is unset
+// or not absolute).
+std::string FindSettingsFile(const std::string& program_directory);
+// The settings file for the rest of the run; its directory is made (0700) when it is missing.
+void UseSettingsFile(const std::string& file);
 
 // For a batch run: the settings are read from `file` (the program's own when it is empty) and
 // never written.

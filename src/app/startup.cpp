@@ -15,6 +15,7 @@
 #include "platform/screen.h"
 #include "platform/setting_values.h"
 #include "platform/single_instance.h"
+#include "ui/about_box.h"
 #include "ui/system_menu.h"
 #include "view/main_window.h"
 #include "view/printer_settings.h"
@@ -107,8 +108,10 @@ std::optional<int> Main(const std::vector<std::string>& files) {
   App.AppDir = platform::ProgramDirectory();
   if (App.AppDir.empty() || App.AppDir.back() != '/') App.AppDir += '/';
 
+  UseSettingsFile(FindSettingsFile(App.AppDir));
+  SetAboutSettingsFile(SettingsFilePath());
   RemoveStaleSettingsTempFiles(std::chrono::minutes(1));
-  if (!ExistFile(App.AppDir + kSettingsFileName)) {
+  if (!ExistFile(SettingsFilePath())) {
     // The window reads its two settings while the file is still missing: page numbers stay
     // off for this run although the new file says yes.
     Form1& form = MainWindow();

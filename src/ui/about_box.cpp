@@ -17,6 +17,19 @@ std::string AboutText(const std::string& Extra) {
   return text;
 }
 
+namespace {
+
+std::string& SettingsFileShown() {
+  static std::string file;
+  return file;
+}
+
+}  // namespace
+
+void SetAboutSettingsFile(const std::string& file) { SettingsFileShown() = file; }
+
 void ShowAbout() {
-  platform::ShowMessage(AboutText(""), platform::MessageIcon::Information, "About");
+  std::string text = AboutText("");
+  if (!SettingsFileShown().empty()) text += "\r\rSettings file: " + SettingsFileShown();
+  platform::ShowMessage(text, platform::MessageIcon::Information, "About");
 }

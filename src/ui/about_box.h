@@ -10,5 +10,7 @@ inline constexpr int IDM_ABOUT = 1004;
 // line after the version line.
 std::string AboutText(const std::string& Extra);
 
-// Shows the About box (modal, information icon, OK button) and returns when it is closed.
+// Shows the About box (modal, information icon, OK button) and returns when it is closed. It
+// ends with the settings file in use, once start-up has said which it is.
 void ShowAbout();
+void SetAboutSettingsFile(const std::string& file);

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 #include "platform/setting_values.h"
 #include "platform/number_format.h"
@@ -121,4 +125,70 @@ TEST_F(SettingsTest, AReadOnlyFileIsToldOnceAndLeftAlone) {
   ASSERT_EQ(mkdir(ini.c_str(), 0755), 0);
   WriteSetting("Setup", "Zoom", "60");
   EXPECT_EQ(messages.shown.size(), 1u);
+}
+
+namespace {
+
+// FindSettingsFile as a user who may not write `dir`: the user nobody in a child process when
+// this one is root (whom no mode stops), else this user with the directory made read-only.
+std::string FindAsUserWhoCannotWrite(const std::string& dir) {
+  if (geteuid() != 0) {
+    chmod(dir.c_str(), 0555);
+    const std::string found = FindSettingsFile(dir);
+    chmod(dir.c_str(), 0755);
+    return found;
+  }
+  chmod(dir.c_str(), 0755);
+  int ends[2];
+  if (pipe(ends) != 0) return "(no pipe)";
+  const pid_t child = fork();
+  if (child == 0) {
+    close(ends[0]);
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(1);
+    const std::string found = FindSettingsFile(dir);
+    const bool written = write(ends[1], found.data(), found.size()) ==
+                         static_cast<ssize_t>(found.size());
+    _exit(written ? 0 : 1);
+  }
+  close(ends[1]);
+  std::string found;
+  char buffer[4096];
+  for (ssize_t n; (n = read(ends[0], buffer, sizeof buffer)) > 0;) found.append(buffer, static_cast<size_t>(n));
+  close(ends[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return found;
+}
+
+}  // namespace
+
+// The program's own directory while it can keep the file there; the user's configuration
+// directory when it cannot.
+TEST_F(SettingsTest, TheFileLivesBesideTheProgramOrInTheUsersConfiguration) {
+  const std::string program = dir.Path() + "program/";
+  ASSERT_EQ(chmod(dir.Path().c_str(), 0755), 0);  // another user may look inside
+  ASSERT_EQ(mkdir(program.c_str(), 0755), 0);
+  const char* home = getenv("HOME");
+  const std::string saved_home = home ? home : "";
+  setenv("XDG_CONFIG_HOME", "/somewhere/config", 1);
+  setenv("HOME", "/home/someone", 1);
+  EXPECT_EQ(FindSettingsFile(program), program + "FOLVANE.INI");
+  EXPECT_EQ(FindAsUserWhoCannotWrite(program), "/somewhere/config/folvane/FOLVANE.INI");
+  setenv("XDG_CONFIG_HOME", "relative/config", 1);  // not absolute: as if unset
+  EXPECT_EQ(FindAsUserWhoCannotWrite(program), "/home/someone/.config/folvane/FOLVANE.INI");
+  unsetenv("XDG_CONFIG_HOME");
+  EXPECT_EQ(FindAsUserWhoCannotWrite(program), "/home/someone/.config/folvane/FOLVANE.INI");
+  // A file that is there already stays in use, writable or not.
+  dir.Write("program/FOLVANE.INI", "[Setup]\n");
+  EXPECT_EQ(FindAsUserWhoCannotWrite(program), program + "FOLVANE.INI");
+  setenv("HOME", saved_home.c_str(), 1);
+
+  // Chosen, its directories are made for the user alone.
+  const std::string config = dir.Path() + "config/folvane/FOLVANE.INI";
+  UseSettingsFile(config);
+  struct stat st {};
+  ASSERT_EQ(stat((dir.Path() + "config/folvane").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  WriteSetting("Setup", "Zoom", "60");
+  EXPECT_EQ(ReadFileBytes(config), "[Setup]\nZoom=60\n");
 }

@@ -17,12 +17,14 @@ class AppFixture : public ::testing::Test {
   void SetUp() override {
     ResetAppState();
     ResetReadOnlyNotice();
+    UseSettingsFile("");  // App.AppDir's, as a start would choose for a writable directory
     platform::SetProgramDirectoryOverride(dir.Path());
     platform::SetSeparatorsOverride(platform::NumberSeparators{".", ","});
     App.AppDir = dir.Path();
   }
   void TearDown() override {
     ResetAppState();
+    UseSettingsFile("");
     platform::SetProgramDirectoryOverride(std::nullopt);
     platform::SetSeparatorsOverride(std::nullopt);
   }

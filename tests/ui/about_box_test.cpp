@@ -31,7 +31,12 @@ TEST(AboutBox, ExtraIsOneLineAfterTheVersion) {
 TEST(AboutBox, ShowAboutShowsTheTextAsInformation) {
   MessageRecorder messages;
   ShowAbout();
-  ASSERT_EQ(messages.shown.size(), 1u);
+  SetAboutSettingsFile("/home/me/.config/folvane/FOLVANE.INI");
+  ShowAbout();
+  SetAboutSettingsFile("");
+  ASSERT_EQ(messages.shown.size(), 2u);
+  EXPECT_EQ(messages.shown[1].text,
+            AboutText("") + "\r\rSettings file: /home/me/.config/folvane/FOLVANE.INI");
   EXPECT_EQ(messages.shown[0].text, AboutText(""));
   EXPECT_EQ(messages.shown[0].title, "About");
   EXPECT_EQ(messages.shown[0].icon, platform::MessageIcon::Information);
