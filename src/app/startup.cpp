@@ -99,7 +99,10 @@ void ReadLayoutSettings() {
 
 std::optional<int> Main(const std::vector<std::string>& files) {
   if (platform::AnotherInstanceRunning()) {
-    platform::Beep();
+    // The running window shows the file instead; a start it cannot reach says so by a beep.
+    const std::string path =
+        files.empty() || files.front().empty() ? "" : platform::FromWorkingDirectory(files.front());
+    if (!platform::HandToRunningInstance(path)) platform::Beep();
     return 0;
   }
   const platform::ScreenInfo screen = platform::CurrentScreen();
@@ -184,5 +187,6 @@ std::optional<int> Main(const std::vector<std::string>& files) {
   if (App.Closing) return 0;
   form.picView()->setFocus();
   SysMenuHook(&form, "");
+  ServeLaterStarts();
   return std::nullopt;
 }

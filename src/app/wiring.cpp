@@ -1,11 +1,13 @@
 #include "app/wiring.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <memory>
 
 #include "app/app_state.h"
 #include "app/settings.h"
 #include "platform/printer_device.h"
+#include "platform/single_instance.h"
 #include "platform/signal_watch.h"
 #include "print/progress_dialog.h"
 #include "ui/font_dialog.h"
@@ -19,11 +21,14 @@ namespace {
 class WindowPrintObserver : public PrintJobObserver {
  public:
   void PrintJobStarted() override {
+    running = true;
     if (Form1* window = Form1::Existing()) window->PrintJobStarted();
   }
   void PrintJobEnded() override {
+    running = false;
     if (Form1* window = Form1::Existing()) window->PrintJobEnded();
   }
+  bool running = false;
 };
 
 WindowPrintObserver& PrintObserver() {
@@ -57,6 +62,8 @@ Form1& MainWindow() {
     CommandContext command = Commands();
     cmdSetup_Click(command);
   });
+  QObject::connect(&window, &Form1::OpenRequested,
+                   [](const std::string& path) { ShowTextFile(path); });
   QObject::connect(&window, &Form1::CloseStarted, [] {
     Stamp::CloseStamp();
     App.PrintCancelled = true;
@@ -71,5 +78,41 @@ void CloseOnEndSignal(platform::EndSignalWatch& watch) {
     if (Form1* window = Form1::Existing()) window->close();
     QApplication::closeAllWindows();
     QCoreApplication::quit();
+  });
+}
+
+void ShowTextFile(const std::string& path) {
+  Form1* window = Form1::Existing();
+  if (!window || App.Closing || path.empty() || path.front() != '/') return;
+  // A running job or pagination finishes first: the file waits its turn.
+  if (PrintObserver().running || App.ProgressLine) {
+    QTimer::singleShot(100, [path] { ShowTextFile(path); });
+    return;
+  }
+  const size_t slash = path.rfind('/');
+  App.TextFilePath = path.substr(0, slash + 1);
+  App.TextFileName = path.substr(slash + 1);
+  platform::SetPdfOutputBase(path);
+  App.CurrentPage = 1;
+  window->BuildPages();
+}
+
+void BringWindowForward() {
+  Form1* window = Form1::Existing();
+  if (!window || App.Closing) return;
+  window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+  window->show();
+  window->raise();
+  window->activateWindow();
+}
+
+void ServeLaterStarts() {
+  static platform::InstanceServer server;
+  static bool listening = false;
+  if (listening) return;
+  listening = server.Listen();
+  QObject::connect(&server, &platform::InstanceServer::Requested, [](const std::string& path) {
+    BringWindowForward();
+    ShowTextFile(path);
   });
 }

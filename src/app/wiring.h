@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "print/print_job.h"
 #include "ui/command_context.h"
 
@@ -23,3 +25,15 @@ CommandContext Commands();
 // written, a running job is stopped and its spool removed, dialogs still open are closed, and the
 // event loop ends.
 void CloseOnEndSignal(platform::EndSignalWatch& watch);
+
+// Shows another text file (a full path) as a start with that name would: paginated again with
+// the same settings, nothing written to the settings file. While a print job or a pagination
+// runs, the file waits until it has ended.
+void ShowTextFile(const std::string& path);
+
+// The window to the front, out of its minimized state.
+void BringWindowForward();
+
+// Later starts of the program by the same user hand their file to this one, which comes to the
+// front and shows it.
+void ServeLaterStarts();

@@ -232,7 +232,9 @@ TEST_F(StartupTest, WindowIsPlacedInsideTheWorkArea) {
   EXPECT_EQ(Form1::Existing()->WindowTop(), 15);
 }
 
-TEST_F(StartupTest, SecondInstanceBeepsAndEnds) {
+// A second start that reaches no running window (the real hand-over is tested with the program
+// itself under the test X server) beeps and ends.
+TEST_F(StartupTest, SecondInstanceThatReachesNoWindowBeepsAndEnds) {
   platform::SetAnotherInstanceOverride(true);
   EXPECT_EQ(Main({"a.txt"}), 0);
   EXPECT_EQ(messages.beeps, 1);
