@@ -11,7 +11,11 @@ FOLVANE_BUILD_PACKAGES=(cmake make g++ qt6-base-dev libcups2-dev zlib1g-dev font
 # scheduler and client programs that the tests print through, pdftotext to read what came out,
 # and the X server and key presser that run the program itself.
 FOLVANE_TEST_PACKAGES=(libgtest-dev clang libclang-rt-14-dev cups cups-client poppler-utils xvfb
-  xdotool)
+  xdotool
+  # The installation's tests besides: the desktop entry's and metainfo's validators, xmllint for
+  # the metainfo and the icon, groff and man for the manual page, setpriv to run the installed
+  # program as another user, dpkg-shlibdeps for the Debian package's dependencies.
+  desktop-file-utils appstream libxml2-utils groff-base man-db util-linux dpkg-dev)
 # The export benchmark besides: enscript, Ghostscript's ps2pdf and paps, the programs it times
 # ours against; GNU time for wall time and peak memory; pdfinfo to count the pages.
 FOLVANE_BENCH_PACKAGES=(enscript ghostscript paps time poppler-utils)
