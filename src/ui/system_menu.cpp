@@ -11,7 +11,7 @@
 namespace {
 
 // The window commands of the menu; About carries IDM_ABOUT.
-enum WindowCommand { kRestore = 1, kMinimize, kMaximize, kClose };
+enum WindowCommand { kRestore = 1, kMinimize, kMaximize, kClose, kOpen };
 
 // Owns a window's menu and opens it from the right button over the window's panel. A child of
 // the window, so both go with it.
@@ -21,6 +21,10 @@ class SystemMenuHook : public QObject {
       : QObject(window), window_(window), menu_(new QMenu(window)) {
     setObjectName(QStringLiteral("SystemMenuHook"));
     menu_->setObjectName(QStringLiteral("SystemMenu"));
+    if (qobject_cast<Form1*>(window)) {
+      Add(kOpen, QStringLiteral("&Open..."));
+      menu_->addSeparator();
+    }
     Add(kRestore, QStringLiteral("&Restore"));
     Add(kMinimize, QStringLiteral("Mi&nimize"));
     Add(kMaximize, QStringLiteral("Ma&ximize"));
@@ -74,6 +78,9 @@ class SystemMenuHook : public QObject {
     switch (id) {
       case IDM_ABOUT:
         ShowAbout();
+        break;
+      case kOpen:  // as Ctrl+O
+        if (auto* form = qobject_cast<Form1*>(window_)) form->ChooseFileToOpen();
         break;
       case kRestore:
         window_->showNormal();

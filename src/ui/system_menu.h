@@ -13,9 +13,10 @@ class QWidget;
 // over its control panel (Frame1 of the main window; the whole window for any other) or by the
 // context-menu key while the focus is on the panel. The right button over the window's own
 // background keeps its file information, and controls with a menu of their own (a text box, a
-// scroll bar) keep theirs. The menu holds the usual window commands: Restore, Minimize, Maximize
-// and Close, which goes through the window's close handling like any other close, then a
-// separator and the About entry.
+// scroll bar) keep theirs. The main window's menu begins with Open..., the open dialog of its
+// Ctrl+O, and a separator. Then come the usual window commands: Restore, Minimize, Maximize and
+// Close, which goes through the window's close handling like any other close, then a separator
+// and the About entry.
 
 // Gives the window its menu and adds the About entry below a separator: "About..." for an empty
 // Text, else "About " followed by Text. Nothing happens for a null window.

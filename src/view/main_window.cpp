@@ -1,20 +1,30 @@
 #include "view/main_window.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
-#include <QLabel>
-#include <QLineEdit>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QUrl>
+#include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <optional>
 #include <stdexcept>
+#include <utility>
 
 #include "fileio/kernel_io.h"
 #include "platform/application_info.h"
+#include "platform/file_dialog.h"
 #include "platform/input_box.h"
 #include "platform/message_box.h"
 #include "platform/number_convert.h"
@@ -23,6 +33,7 @@
 #include "platform/setting_values.h"
 #include "platform/settings_access.h"
 #include "platform/text_decode.h"
+#include "view/page_geometry.h"
 
 namespace {
 
@@ -35,6 +46,16 @@ Form1*& Instance() {
 // Numbers.
 constexpr double kWrapRow = 330;
 
+// The font line has the two rows from under Wrap Lines down to Font...; a description that needs
+// more rows moves the buttons under it and the panel's foot down by as much.
+constexpr double kFontLineTop = 3390 + kWrapRow;
+constexpr double kFontButtonTop = 3780 + kWrapRow;
+constexpr double kSetupButtonTop = 4170 + kWrapRow;
+constexpr double kPanelHeight = 4575 + kWrapRow;
+
+// One turn of a wheel's notch, eighths of a degree.
+constexpr int kWheelNotch = 120;
+
 QFont PanelFont(bool bold) {
   QFont font(QStringLiteral("MS Sans Serif"));
   font.setPointSizeF(8.25);
@@ -46,6 +67,20 @@ QFont PanelFont(bool bold) {
 double NonNegative(double twips) {
   if (twips < 0) throw InvalidPropertyError();
   return twips;
+}
+
+// File names are kept as the file system's bytes.
+QString FileNameText(const std::string& name) { return QFile::decodeName(name.c_str()); }
+std::string FileNameBytes(const QString& name) { return QFile::encodeName(name).toStdString(); }
+
+// The one local regular file (or link to one) a drag carries, as an absolute name.
+std::optional<QString> DraggedFile(const QMimeData* data) {
+  if (!data || !data->hasUrls() || data->urls().size() != 1) return std::nullopt;
+  const QUrl url = data->urls().front();
+  if (!url.isLocalFile()) return std::nullopt;
+  const QFileInfo file(url.toLocalFile());
+  if (!file.isFile()) return std::nullopt;
+  return file.absoluteFilePath();
 }
 
 }  // namespace
@@ -110,7 +145,7 @@ Form1::Form1(const WindowContext& context)
   Frame1 = new QGroupBox(this);
   Frame1->setFont(PanelFont(true));
   // The panel of the designed layout with one more row, Wrap Lines under Page Numbers.
-  Place(Frame1, 7770, 90, 1965, 4575 + kWrapRow);
+  Place(Frame1, 7770, 90, 1965, kPanelHeight);
 
   auto button = [this](const char* caption, double l, double t, double w, double h) {
     auto* b = new QPushButton(QString::fromUtf8(caption), Frame1);
@@ -164,24 +199,24 @@ Form1::Form1(const WindowContext& context)
   chkWrap->setFont(PanelFont(false));
   Place(chkWrap, 180, 3180 + kWrapRow, 1545, 195);
 
-  lblFont = new QLineEdit(Frame1);
-  lblFont->setReadOnly(true);
-  lblFont->setFrame(false);
+  lblFont = new QLabel(Frame1);
   lblFont->setFont(PanelFont(false));
-  QPalette face = lblFont->palette();
-  face.setColor(QPalette::Base, face.color(QPalette::Button));
-  lblFont->setPalette(face);
-  lblFont->setFocusPolicy(Qt::NoFocus);
-  Place(lblFont, 180, 3540 + kWrapRow, 1665, 195);
+  lblFont->setTextFormat(Qt::PlainText);  // a face's name is never markup
+  lblFont->setWordWrap(true);
+  lblFont->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  Place(lblFont, 180, kFontLineTop, 1665, kFontButtonTop - kFontLineTop);
 
-  cmdFont = button("&Carattere", 150, 3780 + kWrapRow, 1665, 345);
+  cmdFont = button("&Carattere", 150, kFontButtonTop, 1665, 345);
   cmdFont->setEnabled(false);
-  cmdSetup = button("&Imposta stampante", 150, 4170 + kWrapRow, 1665, 345);
+  cmdSetup = button("&Imposta stampante", 150, kSetupButtonTop, 1665, 345);
   cmdSetup->setEnabled(false);
+  FitFontLine();
 
-  // Esc answers like the Close button.
-  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-  connect(escape, &QShortcut::activated, cmdClose, &QPushButton::click);
+  AddKeys();
+  setAcceptDrops(true);
+  // The wheel over the page scrolls it, over the picture as over the frame around it.
+  frame->installEventFilter(this);
+  picture_->installEventFilter(this);
 
   connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
   connect(cmdPrint, &QPushButton::clicked, this, &Form1::PrintClicked);
@@ -201,6 +236,117 @@ Form1::Form1(const WindowContext& context)
 }
 
 Form1::~Form1() = default;
+
+// The keys work whichever control has the focus: shortcuts of the window come before the keys of
+// the page bar and the scroll bars.
+void Form1::AddKeys() {
+  const auto first_page = [this] { GoToPage(scbPag->minimum()); };
+  const auto last_page = [this] { GoToPage(scbPag->maximum()); };
+  const auto step = [](QScrollBar* bar, int direction) {
+    return [bar, direction] { bar->setValue(bar->value() + direction * bar->singleStep()); };
+  };
+  // Ctrl+Q and Ctrl+W close as the title bar does, also while a pagination disables the panel.
+  const auto close_window = [this] { close(); };
+  const std::pair<QKeyCombination, std::function<void()>> keys[] = {
+      {Qt::Key_Escape, [this] { cmdClose->click(); }},  // as the Close button
+      {Qt::Key_PageDown, [this] { GoToPage(scbPag->value() + 1); }},
+      {Qt::Key_PageUp, [this] { GoToPage(scbPag->value() - 1); }},
+      {Qt::Key_Home, first_page},
+      {Qt::CTRL | Qt::Key_Home, first_page},
+      {Qt::Key_End, last_page},
+      {Qt::CTRL | Qt::Key_End, last_page},
+      {Qt::Key_Left, step(Hscb, -1)},
+      {Qt::Key_Right, step(Hscb, 1)},
+      {Qt::Key_Up, step(Vscb, -1)},
+      {Qt::Key_Down, step(Vscb, 1)},
+      {Qt::CTRL | Qt::Key_P, [this] { cmdPrint->click(); }},  // nothing while it is disabled
+      {Qt::CTRL | Qt::Key_O, [this] { ChooseFileToOpen(); }},
+      {Qt::CTRL | Qt::Key_Q, close_window},
+      {Qt::CTRL | Qt::Key_W, close_window},
+      {Qt::CTRL | Qt::Key_Plus, [this] { StepZoom(1); }},
+      {Qt::CTRL | Qt::Key_Equal, [this] { StepZoom(1); }},
+      {Qt::CTRL | Qt::Key_Minus, [this] { StepZoom(-1); }},
+  };
+  for (const auto& [key, action] : keys)
+    connect(new QShortcut(QKeySequence(key), this), &QShortcut::activated, this, action);
+}
+
+bool Form1::GoToPage(int index) {
+  // The bar is disabled while a pagination runs: it never takes the user off their page.
+  if (!scbPag->isEnabled()) return false;
+  const int page = std::clamp(index, scbPag->minimum(), scbPag->maximum());
+  if (page == scbPag->value()) return false;
+  scbPag->setValue(page);
+  return true;
+}
+
+void Form1::StepZoom(int direction) {
+  const int next = ZoomOptionIndex(layout_.ZoomPercent) + direction;
+  // A click, so that the option's own handling runs; nothing while the panel is disabled.
+  if (next >= 0 && next < static_cast<int>(optZoom.size())) optZoom[next]->click();
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Wheel && (watched == frame || watched == picture_)) {
+    WheelTurned(*static_cast<QWheelEvent*>(event));
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void Form1::WheelTurned(const QWheelEvent& wheel) {
+  // Positive is away from the user, or to the left for a sideways wheel.
+  const QPoint angle = wheel.angleDelta();
+  const int turn = angle.y() != 0 ? angle.y() : angle.x();
+  if (turn == 0) return;
+  if (wheel.modifiers() & Qt::ControlModifier) {
+    // A touchpad's small turns add up to a notch before the zoom steps.
+    zoom_turn_ += turn;
+    if (std::abs(zoom_turn_) >= kWheelNotch) {
+      StepZoom(zoom_turn_ > 0 ? 1 : -1);
+      zoom_turn_ = 0;
+    }
+    return;
+  }
+  QScrollBar* bar = (wheel.modifiers() & Qt::ShiftModifier) || angle.y() == 0 ? Hscb : Vscb;
+  const int move =
+      -static_cast<int>(std::lround(static_cast<double>(turn) / kWheelNotch *
+                                    QApplication::wheelScrollLines() * bar->singleStep()));
+  // Past the page's foot the next page begins at its top; above its top the page before ends
+  // at its foot.
+  if (bar == Vscb && move > 0 && bar->value() == bar->maximum()) {
+    if (GoToPage(scbPag->value() + 1)) bar->setValue(bar->minimum());
+  } else if (bar == Vscb && move < 0 && bar->value() == bar->minimum()) {
+    if (GoToPage(scbPag->value() - 1)) bar->setValue(bar->maximum());
+  } else {
+    bar->setValue(bar->value() + move);
+  }
+}
+
+void Form1::ChooseFileToOpen() {
+  platform::FileDialogRequest request;
+  request.owner = this;
+  request.title = "Open";
+  const std::string shown = files_.TextFileFullName();
+  if (!shown.empty())
+    request.directory = FileNameBytes(QFileInfo(FileNameText(shown)).absolutePath());
+  request.filters = {"Text files (*.txt *.log *.text *.csv *.tsv *.md)", "All files (*)"};
+  const std::optional<std::string> chosen = platform::ShowOpenFileDialog(request);
+  // The window may have been closed while the dialog was up (an end signal).
+  if (!chosen || chosen->empty() || closed_) return;
+  emit OpenRequested(FileNameBytes(QFileInfo(FileNameText(*chosen)).absoluteFilePath()));
+}
+
+void Form1::dragEnterEvent(QDragEnterEvent* event) {
+  if (DraggedFile(event->mimeData())) event->acceptProposedAction();
+}
+
+void Form1::dropEvent(QDropEvent* event) {
+  const std::optional<QString> file = DraggedFile(event->mimeData());
+  if (!file) return;  // refused
+  event->acceptProposedAction();
+  emit OpenRequested(FileNameBytes(*file));
+}
 
 int Form1::TwipsToPixelsX(double twips) const {
   return static_cast<int>(std::nearbyint(twips / tpp_x_));
@@ -254,7 +400,18 @@ void Form1::PrintJobEnded() {
 
 void Form1::SetFontLine(const std::string& text) {
   lblFont->setText(platform::DecodeText(text));
-  lblFont->setCursorPosition(0);  // show the description from its start
+  lblFont->setToolTip(lblFont->text());
+  FitFontLine();
+}
+
+void Form1::FitFontLine() {
+  const int rows_end = TwipsToPixelsY(kFontButtonTop);
+  lblFont->resize(lblFont->width(), std::max(lblFont->heightForWidth(lblFont->width()),
+                                             rows_end - lblFont->y()));
+  const int extra = std::max(0, lblFont->y() + lblFont->height() - rows_end);
+  cmdFont->move(cmdFont->x(), rows_end + extra);
+  cmdSetup->move(cmdSetup->x(), TwipsToPixelsY(kSetupButtonTop) + extra);
+  Frame1->resize(Frame1->width(), TwipsToPixelsY(kPanelHeight) + extra);
 }
 
 void Form1::Load() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLabel>  // whole: callers read lblFont's text
 #include <QWidget>
 #include <array>
 #include <cstdint>
@@ -20,11 +21,10 @@
 
 class QCheckBox;
 class QGroupBox;
-class QLabel;
-class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QScrollBar;
+class QWheelEvent;
 
 namespace platform {
 class PrinterDevice;
@@ -110,7 +110,8 @@ class Form1 : public QWidget, public WindowPlacementSource {
   QCheckBox* chkHeader = nullptr;
   QCheckBox* chkNumPag = nullptr;
   QCheckBox* chkWrap = nullptr;
-  QLineEdit* lblFont = nullptr;
+  // The body font's description, wrapped over as many rows as it needs.
+  QLabel* lblFont = nullptr;
   QPushButton* cmdFont = nullptr;
   QPushButton* cmdSetup = nullptr;
 
@@ -139,6 +140,9 @@ class Form1 : public QWidget, public WindowPlacementSource {
   void OnVscbChanged();
   void ShowFileInformation();
 
+  // The open dialog in the shown file's directory; a confirmed choice goes out as OpenRequested.
+  void ChooseFileToOpen();
+
  signals:
   void PrintClicked();
   void FontClicked();
@@ -154,6 +158,10 @@ class Form1 : public QWidget, public WindowPlacementSource {
   void closeEvent(QCloseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  // The wheel over the page's frame and picture.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   explicit Form1(const WindowContext& context);
@@ -165,6 +173,14 @@ class Form1 : public QWidget, public WindowPlacementSource {
   void DrawPageHeader(layout::PageCursor& page, int32_t PageNumber, int32_t& LineCount);
   void SetPageBar(int32_t pages);
   void SetScrollRanges();
+  void FitFontLine();
+  void AddKeys();
+  // Page `index` + 1 through the page bar, as the user would move it; false when the bar is not
+  // to be used now or the page is the one shown.
+  bool GoToPage(int index);
+  // The next larger (+1) or smaller (-1) zoom option.
+  void StepZoom(int direction);
+  void WheelTurned(const QWheelEvent& wheel);
   int TwipsToPixelsX(double twips) const;
   int TwipsToPixelsY(double twips) const;
 
@@ -179,6 +195,7 @@ class Form1 : public QWidget, public WindowPlacementSource {
   double tpp_x_, tpp_y_;
   bool loaded_ = false;
   bool closed_ = false;
+  int zoom_turn_ = 0;  // wheel turn with Ctrl not yet taken as a zoom step, eighths of a degree
   Gaps gaps_;
   PagePicture* picture_ = nullptr;
   // The last pagination: where each page begins, the spec it was laid out with, and a handle of

@@ -12,6 +12,7 @@
 
 #include "view/printer_settings.h"
 #include "app/settings.h"
+#include "support/file_dialog_recorder.h"
 #include "support/view_fixture.h"
 #include "ui/about_box.h"
 
@@ -53,13 +54,13 @@ class SystemMenuTest : public ViewFixture {
   }
 };
 
-TEST_F(SystemMenuTest, WindowCommandsThenASeparatorAndAbout) {
+TEST_F(SystemMenuTest, OpenThenWindowCommandsThenASeparatorAndAbout) {
   ASSERT_NE(Menu(), nullptr);
   QStringList items;
   for (const QAction* action : Menu()->actions())
     items << (action->isSeparator() ? QStringLiteral("-") : action->text());
-  EXPECT_EQ(items,
-            QStringList({"&Restore", "Mi&nimize", "Ma&ximize", "-", "&Close", "-", "About..."}));
+  EXPECT_EQ(items, QStringList({"&Open...", "-", "&Restore", "Mi&nimize", "Ma&ximize", "-",
+                                "&Close", "-", "About..."}));
   EXPECT_EQ(Item("About...")->data().toInt(), IDM_ABOUT);
 }
 
@@ -67,6 +68,8 @@ TEST_F(SystemMenuTest, CaptionWithATextShowsItAsGiven) {
   QWidget other;
   SysMenuHook(&other, "Tom & Jerry");
   ASSERT_NE(SystemMenu(&other), nullptr);
+  // Open... is the main window's.
+  EXPECT_EQ(SystemMenu(&other)->actions().front()->text(), "&Restore");
   EXPECT_EQ(SystemMenu(&other)->actions().back()->text(), "About Tom && Jerry");  // shown as "&"
   SysMenuHook(nullptr, "");  // no window, nothing to do
 }
@@ -122,6 +125,22 @@ TEST_F(SystemMenuTest, WindowStateCommands) {
   EXPECT_TRUE(form.isMinimized());
   EXPECT_FALSE(offered("Mi&nimize"));
   EXPECT_TRUE(messages.shown.empty());
+}
+
+// Open... is Ctrl+O: the open dialog, and the file chosen there asked for.
+TEST_F(SystemMenuTest, OpenAsksForTheChosenFile) {
+  Form1& form = Window();
+  QObject::disconnect(&form, &Form1::OpenRequested, nullptr, nullptr);
+  std::vector<std::string> opened;
+  QObject::connect(&form, &Form1::OpenRequested, &form,
+                   [&](const std::string& path) { opened.push_back(path); });
+  FileDialogRecorder dialog;
+  dialog.answer = dir.Write("other.txt", "other\n");
+  Item("&Open...")->trigger();
+  ASSERT_EQ(dialog.requests.size(), 1u);
+  EXPECT_EQ(dialog.requests[0].title, "Open");
+  EXPECT_EQ(opened, std::vector<std::string>{*dialog.answer});
+  EXPECT_TRUE(form.isVisible());
 }
 
 // Close goes through the window's close handling: the stop flags are set and the window's place

@@ -8,7 +8,6 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -72,7 +71,7 @@ TEST_F(MainWindowTest, LayoutInTwipsAtFifteenPerPixel) {
       {form.scbPag, {18, 94, 95, 16}},       {form.optZoom[0], {14, 144, 45, 13}},
       {form.optZoom[3], {70, 164, 45, 13}},  {form.chkHeader, {12, 190, 101, 13}},
       {form.chkNumPag, {12, 212, 103, 13}},  {form.chkWrap, {12, 234, 103, 13}},
-      {form.lblFont, {12, 258, 111, 13}},    {form.cmdFont, {10, 274, 111, 23}},
+      {form.lblFont, {12, 248, 111, 26}},    {form.cmdFont, {10, 274, 111, 23}},
       {form.cmdSetup, {10, 300, 111, 23}},
   };
   for (const Place& p : places) EXPECT_EQ(p.control->geometry(), p.pixels) << p.control->metaObject()->className();
@@ -84,6 +83,29 @@ TEST_F(MainWindowTest, LayoutInTwipsAtFifteenPerPixel) {
   EXPECT_EQ(gaps.HscbTop, 600);
   EXPECT_EQ(gaps.FrameWidth, 2550);
   EXPECT_EQ(gaps.FrameHeight, 585);
+}
+
+// The font line wraps its whole description onto the rows it needs: the buttons under it and the
+// panel's foot move down for a long one and back for a short one.
+TEST_F(MainWindowTest, FontLineShowsTheWholeDescription) {
+  Form1& form = Window();
+  const std::string line = "''Liberation Mono'' (Size: 10.5; Bold: True; Italic: True)";
+  form.SetFontLine(line);
+  const QLabel& shown = *form.lblFont;
+  EXPECT_EQ(shown.text().toStdString(), line);
+  EXPECT_EQ(shown.toolTip(), shown.text());
+  ASSERT_GT(shown.fontMetrics().horizontalAdvance(shown.text()), 2 * shown.width());
+  EXPECT_GE(shown.height(), shown.heightForWidth(shown.width()));
+  EXPECT_LE(shown.geometry().bottom(), form.cmdFont->y());
+  EXPECT_GT(form.cmdFont->y(), 274);
+  EXPECT_EQ(form.cmdSetup->y() - form.cmdFont->y(), 26);
+  EXPECT_EQ(form.Frame1->height() - form.cmdSetup->y(), 327 - 300);
+
+  form.SetFontLine("''Arial'' (Size: 8)");
+  EXPECT_EQ(shown.geometry(), QRect(12, 248, 111, 26));
+  EXPECT_EQ(form.cmdFont->y(), 274);
+  EXPECT_EQ(form.cmdSetup->y(), 300);
+  EXPECT_EQ(form.Frame1->height(), 327);
 }
 
 TEST_F(MainWindowTest, CaptionsAfterLoadAndAccessKeys) {

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+namespace platform {
+
+// The open dialog as the window asks for it: caption, the directory it starts in and its file
+// filters ("Text files (*.txt *.log)"), the first one chosen at the start.
+struct FileDialogRequest {
+  QWidget* owner = nullptr;
+  std::string title;      // UTF-8
+  std::string directory;  // a file system name, as the file's own name is kept
+  std::vector<std::string> filters;
+};
+
+// The seam of the open dialog; tests answer it without a window. The answer is the chosen file's
+// name as the file system has it; nullopt is a cancel.
+class FileDialogSeam {
+ public:
+  virtual ~FileDialogSeam() = default;
+  virtual std::optional<std::string> ChooseFile(const FileDialogRequest& request) = 0;
+};
+
+// Shows the open dialog, modal; nullopt when it was cancelled.
+std::optional<std::string> ShowOpenFileDialog(const FileDialogRequest& request);
+
+// nullptr goes back to the real dialog.
+void SetFileDialogSeam(FileDialogSeam* seam);
+
+}  // namespace platform
