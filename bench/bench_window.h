@@ -28,8 +28,8 @@ inline Form1* OpenBenchWindow(const std::string& dir, const std::string& file,
   App.FontName = "Courier New";
   App.FontSize = 11;
   App.ZoomPercent = 40;
-  App.MarginLeftRight = 2;
-  App.MarginTopBottom = 1;
+  App.MarginLeftRight = App.MarginRight = 2;
+  App.MarginTopBottom = App.MarginBottom = 1;
   App.Orientation = 1;
   App.TwipsPerPixelX = App.TwipsPerPixelY = 15;
   Form1& form = MainWindow();

@@ -66,8 +66,8 @@ Result PrintFile(const CommandLine& line, const std::string& file, platform::End
         platform::PrinterChoice{line.printer, line.output.empty() ? "" : Absolute(line.output),
                                 line.copies},
         name);
-    platform::SetUpForLayout(*printer, App.Orientation, App.FontName, App.FontSize, App.FontBold,
-                             App.FontItalic);
+    platform::SetUpForLayout(*printer, App.PaperSize, App.Orientation, App.FontName, App.FontSize,
+                             App.FontBold, App.FontItalic);
     layout::SetPaperGeometry(App, printer->ScaleWidth(), printer->ScaleHeight(),
                              printer->TextHeight("A"));
     FilePrinter::PageFilter wanted;

@@ -77,6 +77,14 @@ void ReadLayoutSettings() {
     App.MarginTopBottom = 1;
     WriteSetting("Margins", "TopBottom", "1");
   }
+  // The right and bottom margins, when they differ from the left and top ones.
+  const std::string right = ReadSetting("Margins", "Right", "");
+  App.MarginRight = right.empty() ? -1 : ParseNumber(right);
+  if (App.MarginRight < 0) App.MarginRight = App.MarginLeftRight;
+  const std::string bottom = ReadSetting("Margins", "Bottom", "");
+  App.MarginBottom = bottom.empty() ? -1 : ParseNumber(bottom);
+  if (App.MarginBottom < 0) App.MarginBottom = App.MarginTopBottom;
+  App.PaperSize = TrimSpaces(ReadSetting("Setup", "PaperSize", ""));
   App.FontName = ReadSetting("Font", "Name", "");
   if (App.FontName.empty()) App.FontName = "Courier New";
   App.FontSize = ParseNumber(ReadSetting("Font", "Size", "0"));

@@ -12,12 +12,14 @@ PageSpec CommonPage(const LayoutState& state) {
   PageSpec spec;
   spec.margin_left_cm = state.MarginLeftRight;
   spec.margin_top_cm = state.MarginTopBottom;
+  spec.margin_right_cm = state.MarginRight;
   spec.body = state.BodyFont();
   spec.lines_per_page = state.LinesPerPage;
   spec.tab_size = state.TabSize;
   spec.wrap = state.WrapLines;
   spec.wrap_width = state.FullPageWidth / kTwipsPerPoint -
-                    2.0 * state.MarginLeftRight * static_cast<double>(kPointsPerCm);
+                    (static_cast<double>(state.MarginLeftRight) + state.MarginRight) *
+                        static_cast<double>(kPointsPerCm);
   return spec;
 }
 
@@ -31,7 +33,8 @@ void ReadPageSwitches(LayoutState& state, platform::SettingsAccess& settings) {
 
 void SetPaperGeometry(LayoutState& state, double printable_width, double printable_height,
                       double line_height) {
-  state.LinesPerPage = ComputeLinesPerPage(printable_height, state.MarginTopBottom, line_height);
+  state.LinesPerPage =
+      ComputeLinesPerPage(printable_height, state.MarginTopBottom, state.MarginBottom, line_height);
   state.FullPageWidth = static_cast<float>(printable_width * kTwipsPerPoint);
 }
 

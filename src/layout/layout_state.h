@@ -16,7 +16,10 @@ namespace layout {
 struct LayoutState {
   float ZoomPercent = 0;      // per cent, 40..100
   float MarginLeftRight = 0;  // left margin of the text lines, cm
-  float MarginTopBottom = 0;  // top and bottom margin, cm
+  float MarginTopBottom = 0;  // top margin, cm (and the bottom one unless MarginBottom differs)
+  float MarginRight = 0;      // right margin, cm: where wrapped lines break and cut lines end
+  float MarginBottom = 0;     // bottom margin, cm
+  std::string PaperSize;      // Qt's page-size key or a PWG name; empty: the printer's own
   int16_t Orientation = 0;    // 1 portrait, 2 landscape
   bool ShowPageNumbers = false;
   std::string HeaderText;     // empty: no header
@@ -46,7 +49,7 @@ void SetPaperGeometry(LayoutState& state, double printable_width, double printab
                       double line_height);
 
 // Both decide where lines wrap on paper's measure: the printable width at 100 per cent less the
-// left margin and the same margin on the right.
+// left and the right margin.
 //
 // The page on the screen: twips, at the zoom, `picture_width` twips wide; as many pages as the
 // page bar counts.

@@ -37,7 +37,7 @@ size_t ShownBytes(std::string_view utf8, double room, double pixel) {
 }  // namespace
 
 PageCursor::PageCursor(const PageSpec& spec, TextMeasure& measure, int32_t number)
-    : spec_(spec), measure_(measure), font_(spec.BodyFont()) {
+    : RightEdge(spec.page_width), spec_(spec), measure_(measure), font_(spec.BodyFont()) {
   line_height_ = measure_.LineHeight(font_);
   page_.number = number;
 }
@@ -88,7 +88,7 @@ void PageCursor::Print(std::string_view bytes, bool line_end) {
 
 void PageCursor::PrintUtf8(std::string_view text, bool line_end) {
   if (!text.empty()) {
-    const size_t shown = ShownBytes(text, spec_.page_width - CurrentX, measure_.PixelWidth());
+    const size_t shown = ShownBytes(text, RightEdge - CurrentX, measure_.PixelWidth());
     if (shown > 0) {
       if (page_.text.size() + shown > std::numeric_limits<uint32_t>::max()) throw OverflowError();
       page_.runs.push_back(Run{CurrentX, CurrentY, static_cast<uint32_t>(page_.text.size()),
@@ -211,7 +211,10 @@ bool PageLayout::AddBodyLine(std::string_view utf8, bool more_follows) {
   if (!page_ && !BeginPage()) return false;
   if (!count_only_) {
     page_->CurrentX = spec_.LeftMargin();
+    // A body line is cut where the right margin begins; the header runs to the page's edge.
+    page_->RightEdge = spec_.page_width - spec_.RightMargin();
     page_->PrintUtf8(utf8, true);
+    page_->RightEdge = spec_.page_width;
   }
   ++line_count_;
   if (PageIsFull(line_count_, spec_.lines_per_page) && more_follows) break_pending_ = true;

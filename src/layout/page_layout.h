@@ -56,6 +56,8 @@ class PageCursor {
 
   double CurrentX = 0;
   double CurrentY = 0;
+  // Where a text laid out is cut: the page's edge, or for a body line its right margin.
+  double RightEdge;
 
   // Lays a text (bytes as read: UTF-8, else Windows-1252) with its top-left corner at the
   // current position, keeping of it only what can show before the page's right edge (a form

@@ -11,10 +11,10 @@ double CheckedDivide(double numerator, double denominator) {
   return numerator / denominator;
 }
 
-int16_t ComputeLinesPerPage(double printable_height_points, float margin_cm,
+int16_t ComputeLinesPerPage(double printable_height_points, float top_cm, float bottom_cm,
                             double line_height_points) {
-  const double usable =
-      printable_height_points - 2.0 * margin_cm * static_cast<double>(kPointsPerCm);
+  const double usable = printable_height_points - (static_cast<double>(top_cm) + bottom_cm) *
+                                                      static_cast<double>(kPointsPerCm);
   return CInt(CheckedDivide(usable, line_height_points));
 }
 

@@ -7,9 +7,9 @@
 // the page view and the print job through the layout.
 namespace layout {
 
-// Body lines between the margins: (printable height - 2 x margin) / line height, ties to even.
-// Raises Overflow (6) outside the 16-bit range and 11 for a line height of 0.
-int16_t ComputeLinesPerPage(double printable_height_points, float margin_cm,
+// Body lines between the margins: (printable height - top - bottom margin) / line height, ties to
+// even. Raises Overflow (6) outside the 16-bit range and 11 for a line height of 0.
+int16_t ComputeLinesPerPage(double printable_height_points, float top_cm, float bottom_cm,
                             double line_height_points);
 
 // A page is full once its line slots (a header block counts three) reach the lines per page.

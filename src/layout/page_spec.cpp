@@ -16,6 +16,11 @@ float PageSpec::TopMargin() const {
   return static_cast<float>(zoom_percent ? unscaled * *zoom_percent / 100.0 : unscaled);
 }
 
+float PageSpec::RightMargin() const {
+  const double unscaled = margin_right_cm * units_per_cm;
+  return static_cast<float>(zoom_percent ? unscaled * *zoom_percent / 100.0 : unscaled);
+}
+
 FontSpec PageSpec::BodyFont() const {
   FontSpec font = body;
   font.size = Points(body.size);

@@ -22,6 +22,7 @@ struct PageSpec {
   std::optional<float> zoom_percent;  // on screen; sizes and margins are scaled by it
   float margin_left_cm = 0;
   float margin_top_cm = 0;
+  float margin_right_cm = 0;          // where cut lines end
   double page_width = 0;              // printable width, in the page's unit
   FontSpec body;                      // unscaled
   int32_t lines_per_page = 0;
@@ -35,6 +36,7 @@ struct PageSpec {
   // The margins at this page's scale, in its unit.
   float LeftMargin() const;
   float TopMargin() const;
+  float RightMargin() const;
   // The body font at this page's scale.
   FontSpec BodyFont() const;
 };

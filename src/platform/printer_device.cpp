@@ -23,9 +23,10 @@ void DestroySystemPrinter() {
 }  // namespace
 
 
-void SetUpForLayout(PrinterDevice& printer, int16_t orientation, const std::string& font_name,
-                    float font_size, bool bold, bool italic) {
+void SetUpForLayout(PrinterDevice& printer, const std::string& paper, int16_t orientation,
+                    const std::string& font_name, float font_size, bool bold, bool italic) {
   printer.SetScaleMode(ScaleMode::Points);
+  printer.SetPaperSize(paper);
   printer.SetOrientation(orientation);
   printer.SetFontName(font_name);
   printer.SetFontSize(font_size);

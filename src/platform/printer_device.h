@@ -33,6 +33,12 @@ class PrinterDevice {
   virtual void SetOrientation(int16_t orientation) = 0;  // 1 portrait, 2 landscape
   virtual int16_t Orientation() const = 0;
 
+  // The paper by Qt's page-size key or a PWG name ("A4", "Letter", "iso_a4_210x297mm"); empty
+  // for the printer's own default. An unknown name gives that default and returns false.
+  virtual bool SetPaperSize(const std::string& name) = 0;
+  // The paper's key ("A4", "Letter", ...).
+  virtual std::string PaperSize() const = 0;
+
   virtual void SetFontName(const std::string& name) = 0;
   virtual void SetFontSize(float points) = 0;
   virtual void SetFontBold(bool bold) = 0;
@@ -75,9 +81,9 @@ class PrinterDevice {
 };
 
 
-// Puts the device in points, the orientation and the body font a layout asks for.
-void SetUpForLayout(PrinterDevice& printer, int16_t orientation, const std::string& font_name,
-                    float font_size, bool bold, bool italic);
+// Puts the device in points, on the paper, the orientation and the body font a layout asks for.
+void SetUpForLayout(PrinterDevice& printer, const std::string& paper, int16_t orientation,
+                    const std::string& font_name, float font_size, bool bold, bool italic);
 
 // The system's current printer: the CUPS default destination, or the PDF writer when the
 // system has no printer. Created on first use.

@@ -147,6 +147,7 @@ QtPrinterDevice::QtPrinterDevice(const PrinterChoice& choice, std::string pdf_ba
   } else {
     printer_->setOutputFormat(QPrinter::PdfFormat);
   }
+  own_paper_ = printer_->pageLayout().pageSize();
   dpi_ = printer_->resolution();
   orientation_ = printer_->pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1;
   font_size_ = RealiseFontSize(12, dpi_);
@@ -173,6 +174,36 @@ void QtPrinterDevice::SetOrientation(int16_t orientation) {
   if (orientation != 1 && orientation != 2) throw InvalidPropertyError();
   printer_->setPageOrientation(orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
   orientation_ = orientation;
+}
+
+namespace {
+
+// Qt's page-size key ("A4", "Letter") or a PWG name ("iso_a4_210x297mm", "na_letter_8.5x11in"),
+// whose middle part is the key.
+std::optional<QPageSize> PaperByName(const std::string& name) {
+  QString wanted = QString::fromStdString(name).trimmed();
+  const QStringList parts = wanted.split('_');
+  if (parts.size() >= 3) wanted = parts[1];
+  if (wanted.isEmpty()) return std::nullopt;
+  for (int id = 0; id <= QPageSize::LastPageSize; ++id) {
+    const QPageSize size(static_cast<QPageSize::PageSizeId>(id));
+    if (size.isValid() && size.key().compare(wanted, Qt::CaseInsensitive) == 0) return size;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool QtPrinterDevice::SetPaperSize(const std::string& name) {
+  const std::optional<QPageSize> paper = PaperByName(name);
+  printer_->setPageSize(paper ? *paper : own_paper_);
+  // The paper keeps the orientation chosen for it.
+  printer_->setPageOrientation(orientation_ == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
+  return paper.has_value() || name.empty();
+}
+
+std::string QtPrinterDevice::PaperSize() const {
+  return printer_->pageLayout().pageSize().key().toStdString();
 }
 
 void QtPrinterDevice::SetFontName(const std::string& name) {

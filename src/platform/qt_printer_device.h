@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QPageSize>
 #include <array>
 #include <memory>
 #include <optional>
@@ -53,6 +54,8 @@ class QtPrinterDevice : public PrinterDevice {
 
   void SetOrientation(int16_t orientation) override;
   int16_t Orientation() const override { return orientation_; }
+  bool SetPaperSize(const std::string& name) override;
+  std::string PaperSize() const override;
 
   void SetFontName(const std::string& name) override;
   void SetFontSize(float points) override;
@@ -121,6 +124,7 @@ class QtPrinterDevice : public PrinterDevice {
   std::string pdf_base_;
   std::string export_file_;  // the PDF file every document replaces; empty: none
   int copies_ = 1;
+  QPageSize own_paper_;  // the queue's own default, or Qt's for the PDF writer
   std::string spool_dir_;              // where the open document's file lies
   bool spool_named_in_place_ = false;  // the PDF writer's file can be named where it lies
   std::string last_pdf_file_;

@@ -40,7 +40,8 @@ bool Form1::PictureSize(bool CheckSize) {
     picture->SetFontItalic(layout_.FontItalic);
     const double w = printer.ScaleWidth();
     const double h = printer.ScaleHeight();
-    const double margins = 2.0 * layout_.MarginTopBottom * kTwipsPerCm;
+    const double margins =
+        (static_cast<double>(layout_.MarginTopBottom) + layout_.MarginBottom) * kTwipsPerCm;
 
     if (CheckSize) {
       layout::SetPaperGeometry(layout_, w, h, printer.TextHeight("A"));

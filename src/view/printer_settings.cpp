@@ -16,8 +16,8 @@ bool ApplyPrinterSettings(platform::PrinterDevice& printer, layout::LayoutState&
   bool result = false;
   try {
     platform::SetBusyPointer(true);
-    platform::SetUpForLayout(printer, layout.Orientation, layout.FontName, layout.FontSize,
-                             layout.FontBold, layout.FontItalic);
+    platform::SetUpForLayout(printer, layout.PaperSize, layout.Orientation, layout.FontName,
+                             layout.FontSize, layout.FontBold, layout.FontItalic);
     window.UsePrinter(printer);
 
     // The page picture at 100 per cent, in whole pixels: its proportions are the page's.

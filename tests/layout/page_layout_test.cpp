@@ -148,8 +148,8 @@ TEST(PageLayout, HeaderBlockFontsAndPlaces) {
 TEST(PageLayout, ScreenPagesScaleWithTheZoom) {
   layout::LayoutState state;
   state.ZoomPercent = 45;
-  state.MarginLeftRight = 2;
-  state.MarginTopBottom = 1;
+  state.MarginLeftRight = state.MarginRight = 2;
+  state.MarginTopBottom = state.MarginBottom = 1;
   state.FontName = "Courier New";
   state.FontSize = 12;
   state.LinesPerPage = 10;
@@ -243,29 +243,31 @@ TEST(PageLayout, PageLimitRefusesTheLineThatWouldBeginAPageBeyondIt) {
 TEST(PageRules, LinesPerPageRoundsTiesToEven) {
   struct Case {
     double height, line;
-    float margin;
+    float top, bottom;
     int16_t expected;
   };
   const Case cases[] = {
-      {792, 12, 1, 61},                             // (792 - 56.692) / 12 = 61.28
-      {60.5 * 12 + 2.0 * kPointsPerCm, 12, 1, 60},  // exactly 60.5
-      {61.5 * 12 + 2.0 * kPointsPerCm, 12, 1, 62},  // exactly 61.5
-      {792, 12, 0, 66},
-      {40, 12, 1, -1},  // margins take the whole page
+      {792, 12, 1, 1, 61},                             // (792 - 56.692) / 12 = 61.28
+      {60.5 * 12 + 2.0 * kPointsPerCm, 12, 1, 1, 60},  // exactly 60.5
+      {61.5 * 12 + 2.0 * kPointsPerCm, 12, 1, 1, 62},  // exactly 61.5
+      {792, 12, 0, 0, 66},
+      {792, 12, 1, 3, 57},  // (792 - 4 cm) / 12 = 56.55: the bottom margin counts on its own
+      {40, 12, 1, 1, -1},   // margins take the whole page
   };
   for (const Case& c : cases)
-    EXPECT_EQ(layout::ComputeLinesPerPage(c.height, c.margin, c.line), c.expected) << c.height;
+    EXPECT_EQ(layout::ComputeLinesPerPage(c.height, c.top, c.bottom, c.line), c.expected)
+        << c.height;
 }
 
 TEST(PageRules, AbsurdValuesRaise) {
   try {
-    layout::ComputeLinesPerPage(792, 1, 0);
+    layout::ComputeLinesPerPage(792, 1, 1, 0);
     FAIL() << "no error for a line height of 0";
   } catch (const AppError& e) {
     EXPECT_EQ(e.Number, 11);
   }
   try {
-    layout::ComputeLinesPerPage(1e9, 0, 1);
+    layout::ComputeLinesPerPage(1e9, 0, 0, 1);
     FAIL() << "no error for a count beyond 16 bits";
   } catch (const AppError& e) {
     EXPECT_EQ(e.Number, kErrOverflow);

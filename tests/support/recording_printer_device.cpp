@@ -1,5 +1,7 @@
 #include "support/recording_printer_device.h"
 
+#include <strings.h>
+
 #include "platform/app_error.h"
 #include "platform/units.h"
 #include "platform/text_decode.h"
@@ -34,8 +36,28 @@ RecordingPrinterDevice::RecordingPrinterDevice() {
 }
 
 void RecordingPrinterDevice::SetPrintableArea(double width_points, double height_points) {
-  width_ = width_points;
-  height_ = height_points;
+  width_ = own_width_ = width_points;
+  height_ = own_height_ = height_points;
+  paper_.clear();
+}
+
+bool RecordingPrinterDevice::SetPaperSize(const std::string& name) {
+  struct Paper {
+    const char* key;
+    double width, height;
+  };
+  static const Paper kPapers[] = {{"A4", 595, 842}, {"Letter", 612, 792}, {"Legal", 612, 1008}};
+  for (const Paper& paper : kPapers) {
+    if (strcasecmp(paper.key, name.c_str()) != 0) continue;
+    paper_ = paper.key;
+    width_ = paper.width - 36;
+    height_ = paper.height - 36;
+    return true;
+  }
+  paper_.clear();
+  width_ = own_width_;
+  height_ = own_height_;
+  return name.empty();
 }
 
 void RecordingPrinterDevice::SetDpi(double dpi) {

@@ -76,6 +76,10 @@ class RecordingPrinterDevice : public PrinterDevice {
   ScaleMode GetScaleMode() const override { return scale_mode_; }
   void SetOrientation(int16_t orientation) override;
   int16_t Orientation() const override { return orientation_; }
+  // A4, Letter and Legal (any case) with a quarter inch of margin all round; "" keeps the
+  // printable area that SetPrintableArea set, as the printer's own paper.
+  bool SetPaperSize(const std::string& name) override;
+  std::string PaperSize() const override { return paper_; }
 
   void SetFontName(const std::string& name) override;
   void SetFontSize(float points) override;
@@ -115,7 +119,9 @@ class RecordingPrinterDevice : public PrinterDevice {
   double FromPoints(double points) const;
   double RealisedPoints() const;  // the realised size, unrounded
 
-  double width_ = 576, height_ = 756;  // US Letter less quarter-inch margins
+  double width_ = 576, height_ = 756;
+  std::string paper_;             // the paper asked for; empty: the printer's own
+  double own_width_ = 0, own_height_ = 0;  // the printable area of the printer's own paper  // US Letter less quarter-inch margins
   double dpi_ = 600;
   double line_factor_ = 1.0;
   double width_factor_ = 0.6;

@@ -21,8 +21,8 @@ void ViewFixture::SetUp() {
   App.FontSize = 12;
   App.ZoomPercent = 100;
   App.Orientation = 1;
-  App.MarginLeftRight = 2;
-  App.MarginTopBottom = 1;
+  App.MarginLeftRight = App.MarginRight = 2;
+  App.MarginTopBottom = App.MarginBottom = 1;
   Window();  // loaded now, so that its load step does not undo what a test sets up
 }
 

@@ -128,7 +128,7 @@ TEST_F(GeometryTest, PrinterFaultsGiveTheirMessages) {
 }
 
 TEST_F(GeometryTest, MarginsTakingThePageStillGiveAPicture) {
-  App.MarginTopBottom = 14;  // 2 x 14 cm > 792 points
+  App.MarginTopBottom = App.MarginBottom = 14;  // 2 x 14 cm > 792 points
   Window();
   EXPECT_TRUE(ApplyPrinter());
   EXPECT_LE(App.LinesPerPage, 0);
