@@ -141,6 +141,9 @@ int RunBatch(const CommandLine& line, platform::EndSignalWatch& end_signals) {
 
   ReadLayoutSettings();
   layout::ReadPageSwitches(App, ProgramSettings());
+  if (line.paper) App.PaperSize = *line.paper;
+  if (!App.PaperSize.empty() && !platform::PageSizeByName(App.PaperSize))
+    Say("No paper is called " + App.PaperSize + "; the printer's own is used.");
 
   TerminalProgress progress(line.quiet);
   int status = 0;

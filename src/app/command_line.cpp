@@ -60,6 +60,7 @@ std::string UsageText() {
          "                        layout)\n"
          "      --settings=FILE   read the layout settings from FILE instead of the program's\n"
          "                        FOLVANE.INI\n"
+         "      --paper=NAME      paper for this run, e.g. A4, Letter, Legal (instead of PaperSize)\n"
          "  -q, --quiet           no progress\n"
          "  -h, --help            show this help and end\n"
          "  -V, --version         show the version and end\n"
@@ -98,10 +99,11 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& argu
   const QCommandLineOption copies = Option({"n", "copies"}, "copies", "N");
   const QCommandLineOption pages = Option({"pages"}, "pages", "LIST");
   const QCommandLineOption settings = Option({"settings"}, "settings", "FILE");
+  const QCommandLineOption paper = Option({"paper"}, "paper", "NAME");
   const QCommandLineOption quiet = Option({"q", "quiet"}, "quiet");
   const QCommandLineOption help = Option({"h", "help"}, "help");
   const QCommandLineOption version = Option({"V", "version"}, "version");
-  parser.addOptions({print, output, printer, copies, pages, settings, quiet, help, version});
+  parser.addOptions({print, output, printer, copies, pages, settings, paper, quiet, help, version});
 
   QStringList args{QStringLiteral("folvane")};
   for (const std::string& argument : arguments) args << platform::DecodeText(argument);
@@ -129,6 +131,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& argu
   line.output = value(output);
   line.settings = value(settings);
   line.quiet = parser.isSet(quiet);
+  if (parser.isSet(paper)) line.paper = value(paper);
   if (parser.isSet(copies)) {
     bool ok = false;
     const int n = QString::fromStdString(value(copies)).toInt(&ok);
@@ -168,8 +171,11 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& argu
     error = "Options -p and -o cannot be given together.";
     return std::nullopt;
   }
-  if (line.mode == CommandLine::Mode::Window && (parser.isSet(settings) || line.quiet)) {
-    error = std::string(parser.isSet(settings) ? "--settings" : "--quiet") +
+  if (line.mode == CommandLine::Mode::Window &&
+      (parser.isSet(settings) || line.quiet || parser.isSet(paper))) {
+    error = std::string(parser.isSet(settings) ? "--settings"
+                        : parser.isSet(paper)  ? "--paper"
+                                               : "--quiet") +
             " is for printing or writing a PDF without a window (-p or -o).";
     return std::nullopt;
   }

@@ -17,6 +17,7 @@ struct CommandLine {
   std::string pages_text;
   std::string output;    // -o: the PDF file
   std::string settings;  // --settings: the settings file to read instead of the program's
+  std::optional<std::string> paper;  // --paper: the paper for this run instead of PaperSize
   bool quiet = false;    // -q
 
   bool Batch() const { return mode == Mode::Print || mode == Mode::Export; }

@@ -1,5 +1,6 @@
 #include "platform/page_setup_dialog.h"
 
+#include <QComboBox>
 #include <QPageLayout>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
@@ -37,15 +38,36 @@ void CopyCurrentPrinter(const PageSetupRequest& request, QPrinter& copy) {
     copy.setOutputFormat(QPrinter::PdfFormat);
 }
 
+// Hides what the program would ignore; the dialog shows some of it again when the paper changes.
+void HideIgnoredControls(QDialog& dialog) {
+  for (const char* name : {"pagesPerSheetButtonGroup", "reverseLandscape", "reversePortrait"})
+    if (QWidget* control = dialog.findChild<QWidget*>(name)) control->hide();
+}
+
+constexpr double kMmPerCm = 10;
+
 std::optional<PageSetupAnswer> RunQtDialog(const PageSetupRequest& request) {
   QPrinter copy(QPrinter::HighResolution);
   CopyCurrentPrinter(request, copy);
+  if (const std::optional<QPageSize> paper = PageSizeByName(request.paper)) copy.setPageSize(*paper);
   const bool landscape = request.orientation && *request.orientation > 1;
   copy.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+  if (request.margins) {
+    // The margins of the text, which lie inside what the printer can print: shown as they are.
+    copy.setFullPage(true);
+    const PageMargins& m = *request.margins;
+    copy.setPageMargins(QMarginsF(m.left * kMmPerCm, m.top * kMmPerCm, m.right * kMmPerCm,
+                                  m.bottom * kMmPerCm),
+                        QPageLayout::Millimeter);
+  }
 
   int result = QDialog::Rejected;
   if (request.setup_dialog) {
     QPageSetupDialog dialog(&copy, request.owner);
+    HideIgnoredControls(dialog);
+    if (auto* paper = dialog.findChild<QComboBox*>("pageSizeCombo"))
+      QObject::connect(paper, &QComboBox::currentIndexChanged, &dialog,
+                       [&dialog] { HideIgnoredControls(dialog); });
     result = dialog.exec();
   } else {
     QPrintDialog dialog(&copy, request.owner);
@@ -57,7 +79,18 @@ std::optional<PageSetupAnswer> RunQtDialog(const PageSetupRequest& request) {
   if (result != QDialog::Accepted) return std::nullopt;
 
   PageSetupAnswer answer;
-  answer.orientation = copy.pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1;
+  const QPageLayout chosen = copy.pageLayout();
+  answer.orientation = chosen.orientation() == QPageLayout::Landscape ? 2 : 1;
+  if (request.setup_dialog) {
+    answer.paper = chosen.pageSize().key().toStdString();
+    if (request.margins) {
+      const QMarginsF m = chosen.margins(QPageLayout::Millimeter);
+      answer.margins = PageMargins{static_cast<float>(m.left() / kMmPerCm),
+                                   static_cast<float>(m.top() / kMmPerCm),
+                                   static_cast<float>(m.right() / kMmPerCm),
+                                   static_cast<float>(m.bottom() / kMmPerCm)};
+    }
+  }
   return answer;
 }
 

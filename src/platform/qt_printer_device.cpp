@@ -176,11 +176,7 @@ void QtPrinterDevice::SetOrientation(int16_t orientation) {
   orientation_ = orientation;
 }
 
-namespace {
-
-// Qt's page-size key ("A4", "Letter") or a PWG name ("iso_a4_210x297mm", "na_letter_8.5x11in"),
-// whose middle part is the key.
-std::optional<QPageSize> PaperByName(const std::string& name) {
+std::optional<QPageSize> PageSizeByName(const std::string& name) {
   QString wanted = QString::fromStdString(name).trimmed();
   const QStringList parts = wanted.split('_');
   if (parts.size() >= 3) wanted = parts[1];
@@ -192,10 +188,8 @@ std::optional<QPageSize> PaperByName(const std::string& name) {
   return std::nullopt;
 }
 
-}  // namespace
-
 bool QtPrinterDevice::SetPaperSize(const std::string& name) {
-  const std::optional<QPageSize> paper = PaperByName(name);
+  const std::optional<QPageSize> paper = PageSizeByName(name);
   printer_->setPageSize(paper ? *paper : own_paper_);
   // The paper keeps the orientation chosen for it.
   printer_->setPageOrientation(orientation_ == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);

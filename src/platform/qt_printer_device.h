@@ -29,6 +29,10 @@ class PdfDocument;
 // to CUPS as one job from its descriptor; for the PDF writer a file in the output's directory,
 // which EndDoc names. AbortDoc closes it, so an aborted document, or a killed job, leaves
 // nothing and never reaches the print system.
+// Qt's page-size key ("A4", "Letter") or a PWG name ("iso_a4_210x297mm", "na_letter_8.5x11in"),
+// whose middle part is the key; nullopt for any other name.
+std::optional<QPageSize> PageSizeByName(const std::string& name);
+
 // Where a device's documents go, when not to the current printer.
 struct PrinterChoice {
   std::string queue;     // this CUPS destination ("name" or "name/instance"); empty: the current

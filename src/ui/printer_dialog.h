@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+
+#include "platform/page_setup_dialog.h"
 
 #include "ui/command_context.h"
 
@@ -14,9 +17,17 @@ class PrinterDevice;
 // otherwise. True when the user confirmed: Orientation then holds the chosen orientation (1
 // portrait, 2 landscape); a confirmation that carries none leaves it as it was. The printer
 // device stays the one in use, whatever printer the user picks.
+//
+// With `page`, the dialog also opens on its paper and margins, and a confirmation leaves there the
+// paper and margins chosen.
+struct PageChoice {
+  std::string paper;  // Qt's page-size key
+  platform::PageMargins margins;
+};
 bool DialogPrinter(platform::PrinterDevice& printer, QWidget* hWndOwner, bool AllowSelection,
-                   bool SetupDialog, int16_t& Orientation);
+                   bool SetupDialog, int16_t& Orientation, PageChoice* page = nullptr);
 
-// The Setup button: a confirmed orientation becomes the state and goes to the printer; once the
-// printer has taken it, it is written to the settings file and the pages are built again.
+// The Setup button: a confirmed orientation, paper and margins become the state and go to the
+// printer; once the printer has taken them, they are written to the settings file and the pages
+// are built again.
 void cmdSetup_Click(CommandContext& command);

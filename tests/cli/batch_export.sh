@@ -72,6 +72,19 @@ expect 1 "--pages beyond the text"
 [ ! -e "$work/bin/FOLVANE.INI" ] || fail "the batch run wrote the program's settings file"
 cmp -s my.ini <(settings /dev/stdout NumberPage=yes Header="Batch header") || fail "my.ini changed"
 
+# The paper: PaperSize from the settings, --paper over it for one run, an unknown name the
+# printer's own with a word.
+paper_of() { pdfinfo "$1" | awk '/^Page size:/ { print $3 "x" $5 }'; }
+settings a5.ini PaperSize=A5
+run -q --settings=a5.ini -o paper.pdf pages.txt
+expect 0 "PaperSize=A5"
+[ "$(paper_of paper.pdf)" = "420x595" ] || fail "PaperSize=A5 gave $(paper_of paper.pdf)"
+run -q --settings=a5.ini --paper=iso_a4_210x297mm -o paper.pdf pages.txt
+[ "$(paper_of paper.pdf)" = "595x842" ] || fail "--paper=iso_a4_210x297mm gave $(paper_of paper.pdf)"
+run --settings=a5.ini --paper=Elephant -o paper.pdf pages.txt
+expect 0 "an unknown paper"
+grep -q "No paper is called Elephant" <<<"$err" || fail "an unknown paper is not named: $err"
+
 # An existing output is replaced whole...
 echo "old output" >out.pdf
 run -o out.pdf pages.txt
@@ -91,6 +104,6 @@ seq -f 'line %.0f of a long text that keeps the job busy' 1 3000000 >big.txt
 interrupt -o out.pdf big.txt
 expect 130 "SIGINT during an export"
 [ "$(cat out.pdf)" = "old output" ] || fail "the interrupted export changed the old output"
-left="$(ls -A | grep -v -e '^all.pdf$' -e '^some.pdf$' -e '^out.pdf$' -e '\.txt$' -e '^my.ini$' -e '^folder$' || true)"
+left="$(ls -A | grep -v -e '^all.pdf$' -e '^some.pdf$' -e '^paper.pdf$' -e '^a5.ini$' -e '^out.pdf$' -e '\.txt$' -e '^my.ini$' -e '^folder$' || true)"
 [ -z "$left" ] || fail "files left behind: $left"
 echo "help, version, bad command lines, export with --pages and --settings, output kept whole"

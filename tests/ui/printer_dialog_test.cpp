@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <cstdio>
 
+#include "layout/page_rules.h"
 #include "platform/qt_printer_device.h"
 #include "print/print_fixture.h"
 #include "print/print_job.h"
@@ -21,7 +22,7 @@ using platform::PageSetupAnswer;
 class SetupCommandTest : public CommandFixture {
  protected:
   void Confirm(std::optional<int16_t> orientation) {
-    dialog.answer = PageSetupAnswer{orientation};
+    dialog.answer = PageSetupAnswer{orientation, std::nullopt, std::nullopt};
     Window().cmdSetup->click();
   }
   std::vector<size_t> LinesPerPicture() {
@@ -217,4 +218,94 @@ TEST_F(SetupPrintTest, LandscapeSetupPrintsLandscapePages) {
   const std::string next = "L" + std::to_string(App.LinesPerPage + 1);
   EXPECT_NE(texts[0].find(last), std::string::npos) << texts[0];
   EXPECT_EQ(texts[0].find(next), std::string::npos) << texts[0];
+}
+
+// After A4 and margins are chosen, the job comes out on A4 with the text within those margins,
+// and its pages are the page view's.
+TEST_F(SetupPrintTest, A4SetupPrintsA4PagesWithTheMarginsChosen) {
+  auto* device = dynamic_cast<platform::QtPrinterDevice*>(&platform::Printer());
+  ASSERT_NE(device, nullptr);
+  dialog.answer = PageSetupAnswer{1, "A4", platform::PageMargins{1.5f, 1, 2.5f, 3}};
+  Window().cmdSetup->click();
+  ASSERT_TRUE(messages.shown.empty()) << messages.shown[0].text;
+  EXPECT_EQ(device->PaperSize(), "A4");
+  const std::vector<std::vector<std::string>> shown = PageLines();
+
+  FakeClock clock;
+  PrintJobContext job = PrintJob();
+  PrintDocument(job);
+  ASSERT_TRUE(messages.shown.empty()) << messages.shown[0].text;
+  const auto kept = WaitForKeptJob(device->LastJobId());
+  ASSERT_TRUE(kept);
+  const std::vector<PageSize> sizes = PdfPageSizes(*kept);
+  ASSERT_EQ(sizes.size(), shown.size());
+  for (const PageSize& page : sizes) {
+    EXPECT_NEAR(page.width, 595, 1);
+    EXPECT_NEAR(page.height, 842, 1);
+  }
+  // Page by page, the printed lines are the page view's.
+  const std::vector<std::string> texts = PdfPageTexts(*kept);
+  ASSERT_EQ(texts.size(), shown.size());
+  for (size_t p = 0; p < texts.size(); ++p) {
+    std::vector<std::string> printed;
+    for (const QString& line : QString::fromStdString(texts[p]).split('\n', Qt::SkipEmptyParts))
+      if (!line.trimmed().isEmpty()) printed.push_back(line.trimmed().toStdString());
+    EXPECT_EQ(printed, shown[p]) << "page " << p + 1;
+  }
+  // The first line begins 1.5 cm inside the printable area, which A4 on the test queue starts
+  // a quarter inch from the paper's edge.
+  QProcess bbox;
+  bbox.start("pdftotext", {"-f", "1", "-l", "1", "-bbox", QString::fromStdString(*kept), "-"});
+  ASSERT_TRUE(bbox.waitForFinished(30000));
+  const QRegularExpressionMatch first =
+      QRegularExpression(R"re(<word xMin="([\d.]+)")re").match(QString::fromUtf8(bbox.readAllStandardOutput()));
+  ASSERT_TRUE(first.hasMatch());
+  EXPECT_NEAR(first.captured(1).toDouble(), 18 + 1.5 * 72 / 2.54, 0.5);
+}
+
+// The dialog opens on the paper and the margins in use; a confirmed A4 and margins are written
+// (the right and bottom ones since they differ) and the pages are built again on A4's printable
+// area within those margins.
+TEST_F(SetupCommandTest, ConfirmedPaperAndMarginsAreWrittenAndTheLayoutFollows) {
+  Window().cmdSetup->click();  // cancelled: what the dialog is shown
+  ASSERT_EQ(dialog.requests.size(), 1u);
+  EXPECT_EQ(dialog.requests[0].paper, "");  // the printer's own
+  ASSERT_TRUE(dialog.requests[0].margins);
+  EXPECT_EQ(*dialog.requests[0].margins, (platform::PageMargins{2, 1, 2, 1}));
+
+  ChangeText();
+  dialog.answer = PageSetupAnswer{1, "A4", platform::PageMargins{1.5f, 1, 2.5f, 3}};
+  Window().cmdSetup->click();
+  EXPECT_EQ(printer.PaperSize(), "A4");
+  EXPECT_EQ(Setting("Setup", "PaperSize"), "A4");
+  EXPECT_EQ(Setting("Margins", "LeftRight"), "1.5");
+  EXPECT_EQ(Setting("Margins", "TopBottom"), "1");
+  EXPECT_EQ(Setting("Margins", "Right"), "2.5");
+  EXPECT_EQ(Setting("Margins", "Bottom"), "3");
+  EXPECT_TRUE(Rebuilt());
+  // A4 less a quarter inch all round: 806 points high, less 1 and 3 cm, in lines of 12 points.
+  EXPECT_EQ(App.LinesPerPage, layout::ComputeLinesPerPage(806, 1, 3, 12));
+  EXPECT_EQ(App.LinesPerPage, 58);
+  EXPECT_NEAR(App.PageAspect, 806.0 / 559.0, 0.01);  // in whole pixels
+
+  // The next dialog opens on what is in use now.
+  Window().cmdSetup->click();
+  EXPECT_EQ(dialog.requests.back().paper, "A4");
+  EXPECT_EQ(*dialog.requests.back().margins, (platform::PageMargins{1.5f, 1, 2.5f, 3}));
+  EXPECT_TRUE(messages.shown.empty());
+}
+
+// An unknown paper in the settings file gives the printer's own paper and stays in the file;
+// margins the user left alone are not written.
+TEST_F(SetupCommandTest, AnUnknownPaperNameGivesThePrintersOwn) {
+  WriteSetting("Setup", "PaperSize", "Elephant");
+  App.PaperSize = "Elephant";
+  ASSERT_TRUE(ApplyPrinter());
+  EXPECT_EQ(printer.PaperSize(), "");
+  EXPECT_NEAR(App.PageAspect, 792.0 / 576.0, 0.01);  // the printer's own 576 x 792 area
+  dialog.answer = PageSetupAnswer{1, std::string(), platform::PageMargins{2, 1, 2, 1}};
+  Window().cmdSetup->click();
+  EXPECT_EQ(Setting("Setup", "PaperSize"), "Elephant");
+  EXPECT_EQ(Setting("Margins", "Right"), "<missing>");
+  EXPECT_EQ(Setting("Margins", "Bottom"), "<missing>");
 }
