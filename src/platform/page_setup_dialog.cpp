@@ -44,6 +44,16 @@ void HideIgnoredControls(QDialog& dialog) {
     if (QWidget* control = dialog.findChild<QWidget*>(name)) control->hide();
 }
 
+// A custom paper has no name to keep in the settings file: it is not offered.
+void RemoveCustomPaper(QDialog& dialog) {
+  auto* paper = dialog.findChild<QComboBox*>("pageSizeCombo");
+  if (!paper) return;
+  for (int i = paper->count() - 1; i >= 0; --i)
+    if (paper->itemData(i).canConvert<QPageSize::PageSizeId>() &&
+        paper->itemData(i).value<QPageSize::PageSizeId>() == QPageSize::Custom)
+      paper->removeItem(i);
+}
+
 constexpr double kMmPerCm = 10;
 
 std::optional<PageSetupAnswer> RunQtDialog(const PageSetupRequest& request) {
@@ -64,6 +74,7 @@ std::optional<PageSetupAnswer> RunQtDialog(const PageSetupRequest& request) {
   int result = QDialog::Rejected;
   if (request.setup_dialog) {
     QPageSetupDialog dialog(&copy, request.owner);
+    RemoveCustomPaper(dialog);
     HideIgnoredControls(dialog);
     if (auto* paper = dialog.findChild<QComboBox*>("pageSizeCombo"))
       QObject::connect(paper, &QComboBox::currentIndexChanged, &dialog,
