@@ -12,6 +12,8 @@ FOLVANE_BUILD_PACKAGES=(cmake make g++ qt6-base-dev libcups2-dev zlib1g-dev font
 # and the X server and key presser that run the program itself.
 FOLVANE_TEST_PACKAGES=(libgtest-dev clang libclang-rt-14-dev cups cups-client poppler-utils xvfb
   xdotool
+  # libxcb's headers for the drag source that the drop test drags a file from.
+  libxcb1-dev
   # The installation's tests besides: the desktop entry's and metainfo's validators, xmllint for
   # the metainfo and the icon, groff and man for the manual page, setpriv to run the installed
   # program as another user, dpkg-shlibdeps for the Debian package's dependencies.

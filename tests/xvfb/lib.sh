@@ -47,14 +47,21 @@ start_program() {
   # A relative name is taken from the current directory.
   (cd "$work" && exec "$work/folvane" "$1") >"$work/program.log" 2>&1 &
   pid=$!
-  window=""
+  window="$(window_of "$pid" '^Text Folvane$' "$work/program.log")"
+}
+
+# window_of PID TITLE LOG: the visible window titled TITLE (a regular expression) of the process,
+# waited for up to ten seconds; fails with LOG when the process ends first or no window comes.
+window_of() {
+  local found=""
   for _ in $(seq 1 100); do
-    window="$(xdotool search --all --onlyvisible --pid "$pid" --name '^Text Folvane$' 2>/dev/null | head -1 || true)"
-    [ -n "$window" ] && break
-    kill -0 "$pid" 2>/dev/null || fail "the program ended at start: $(cat "$work/program.log")"
+    found="$(xdotool search --all --onlyvisible --pid "$1" --name "$2" 2>/dev/null | head -1 || true)"
+    [ -n "$found" ] && break
+    kill -0 "$1" 2>/dev/null || fail "the program ended at start: $(cat "$3")"
     sleep 0.1
   done
-  [ -n "$window" ] || fail "no main window"
+  [ -n "$found" ] || fail "no window titled $2"
+  echo "$found"
 }
 
 # press_print: Alt+P presses Print once the first pagination has enabled it, pressed until the
