@@ -10,6 +10,7 @@
 #include <ctime>
 #include <filesystem>
 
+#include "app/wiring.h"
 #include "platform/single_instance.h"
 #include "support/case_name.h"
 #include "support/view_fixture.h"
@@ -272,4 +273,24 @@ TEST_F(StartupTest, StartRemovesLeftoversOfKilledSettingsWrites) {
   EXPECT_FALSE(std::filesystem::exists(old_temp));
   EXPECT_TRUE(std::filesystem::exists(young_temp));
   EXPECT_TRUE(std::filesystem::exists(other));
+}
+
+// Another file shown from the window (the open dialog, a drop, a later start) is paginated with
+// the same settings, and nothing is written to the settings file.
+TEST_F(StartupTest, AnotherFileIsShownWithTheSameSettingsAndWritesNothing) {
+  dir.Write("a.txt", "First\n");
+  const std::string second = dir.Write("b.txt", "Second\n");
+  ASSERT_EQ(Main({"a.txt"}), std::nullopt);
+  const std::string settings = ReadFileBytes(App.AppDir + "FOLVANE.INI");
+  const float zoom = App.ZoomPercent;
+  ShowTextFile(second);
+  EXPECT_EQ(App.TextFileName, "b.txt");
+  EXPECT_EQ(App.TextFilePath, dir.Path());
+  Form1& form = *Form1::Existing();
+  EXPECT_EQ(form.picView()->RunText(form.picView()->Runs().at(0)), "Second");
+  EXPECT_EQ(App.ZoomPercent, zoom);
+  EXPECT_EQ(ReadFileBytes(App.AppDir + "FOLVANE.INI"), settings);
+  ShowTextFile("relative.txt");  // only full paths are taken
+  EXPECT_EQ(App.TextFileName, "b.txt");
+  EXPECT_TRUE(messages.shown.empty());
 }
