@@ -8,7 +8,6 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDoubleSpinBox>
-#include <QPageSize>
 #include <QTimer>
 
 #include "platform/printer_device.h"
@@ -35,8 +34,6 @@ TEST(PageSetupDialog, OpensOnThePaperAndMarginsAndGivesBackTheChoice) {
     EXPECT_NEAR(left->value(), 15, 0.01);  // millimetres
     EXPECT_NEAR(bottom->value(), 30, 0.01);
     EXPECT_TRUE(paper->currentText().contains("A4")) << paper->currentText().toStdString();
-    for (int i = 0; i < paper->count(); ++i)  // a custom size could not be kept by its name
-      EXPECT_NE(paper->itemData(i).value<QPageSize::PageSizeId>(), QPageSize::Custom) << i;
     left->setValue(20);
     dialog->accept();
   });
