@@ -38,8 +38,8 @@ printf '%s\n' '[Margins]' 'LeftRight=2' 'TopBottom=1' '[Font]' 'Name=Courier New
   'Bold=no' 'Italic=no' '[Setup]' 'Orientation=1' 'Header=' 'NumberPage=no' 'TabSize=8' \
   'Wrap=no' >"$work/settings.ini"
 
-# Both inputs from a fixed seed, so every run and every machine prints the same text. Lines are
-# slices of a pregenerated stream, which keeps 100 MB to a few seconds.
+# The inputs come from a fixed seed, so that every run on every machine times the same text; the
+# lines are cut from one stream made up front, which makes 100 MB in a few seconds.
 echo "Generating the inputs in $work ..."
 python3 - "$work/lines.txt" "$work/log.txt" <<'EOF'
 import random, sys

@@ -21,18 +21,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t flags = data[0];
   const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
 
-  layout::PageSpec spec;
-  spec.units_per_cm = 28.346;
-  spec.margin_left_cm = 1;
-  spec.page_width = 1e9;  // nothing is cut at the edge
-  spec.body = {"Courier New", 10, false, false};
-  spec.lines_per_page = 1 + (flags & 7);
-  spec.tab_size = 1 + ((flags >> 3) & 15);
-  spec.wrap = flags & 0x80;
-  spec.wrap_width = 50;  // a few characters
+  layout::PageSpec page;
+  page.units_per_cm = 28.346;
+  page.margin_left_cm = 1;
+  page.page_width = 1e9;  // nothing is cut at the edge
+  page.body = {"Courier New", 10, false, false};
+  page.lines_per_page = 1 + (flags & 7);
+  page.tab_size = 1 + ((flags >> 3) & 15);
+  page.wrap = flags & 0x80;
+  page.wrap_width = 50;  // a few characters
   FixedMeasure measure;
   measure.pixel = 1e-9;
-  layout::PageLayout laid(spec, measure, nullptr);
+  layout::PageLayout laid(page, measure, nullptr);
 
   std::vector<std::string> lines;
   size_t from = 0;
@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (;;) {
       const size_t feed = decoded.find('\f', start);
       std::string segment = decoded.substr(start, feed == std::string::npos ? feed : feed - start);
-      layout::ExpandTabs(segment, spec.tab_size);
+      layout::ExpandTabs(segment, page.tab_size);
       expected += segment;
       if (feed == std::string::npos) break;
       start = feed + 1;
@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string joined;
   for (size_t p = 0; p < pages.size(); ++p) {
     if (pages[p].number != static_cast<int32_t>(p) + 1) __builtin_trap();
-    if (pages[p].runs.size() > static_cast<size_t>(spec.lines_per_page)) __builtin_trap();
+    if (pages[p].runs.size() > static_cast<size_t>(page.lines_per_page)) __builtin_trap();
     for (const layout::Run& run : pages[p].runs) {
       const std::string_view shown = pages[p].RunText(run);
       if (shown.find_first_of("\t\f") != std::string_view::npos) __builtin_trap();
@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       return true;
     };
   };
-  layout::PageLayout counting(spec, measure, nullptr);
+  layout::PageLayout counting(page, measure, nullptr);
   counting.SetCountOnly(true);
   layout::PageIndex index;
   size_t next = 0;
@@ -99,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   index.AfterLine(counting);
   if (index.Pages() != static_cast<int32_t>(pages.size())) __builtin_trap();
   for (int32_t n = 1; n <= index.Pages(); ++n) {
-    layout::PageLayout fresh(spec, measure, nullptr);
+    layout::PageLayout fresh(page, measure, nullptr);
     const auto again = layout::LayOutIndexedPage(
         fresh, index, n, lines_from(static_cast<size_t>(index.StartOf(n).offset)));
     const layout::Page& full = pages[static_cast<size_t>(n - 1)];

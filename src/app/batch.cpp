@@ -42,8 +42,6 @@ int UsageError(const std::string& text) {
   return kUsageStatus;
 }
 
-std::string Absolute(const std::string& name) { return platform::FromWorkingDirectory(name); }
-
 bool SameFile(const std::string& a, const std::string& b) {
   struct stat sa {}, sb {};
   return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
@@ -57,13 +55,13 @@ enum class Result { Done, Failed, Ended };
 // One file, one job. What went wrong is said on standard error.
 Result PrintFile(const CommandLine& line, const std::string& file, platform::EndSignalWatch& end_signals,
                  TerminalProgress& progress) {
-  const std::string name = Absolute(file);
+  const std::string name = platform::FromWorkingDirectory(file);
   cKernelIO reader;
   std::unique_ptr<platform::QtPrinterDevice> printer;
   try {
     const int32_t handle = OpenTextFile(reader, name);
     printer = std::make_unique<platform::QtPrinterDevice>(
-        platform::PrinterChoice{line.printer, line.output.empty() ? "" : Absolute(line.output),
+        platform::PrinterChoice{line.printer, line.output.empty() ? "" : platform::FromWorkingDirectory(line.output),
                                 line.copies},
         name);
     platform::SetUpForLayout(*printer, App.PaperSize, App.Orientation, App.FontName, App.FontSize,
@@ -123,7 +121,7 @@ int RunBatch(const CommandLine& line, platform::EndSignalWatch& end_signals) {
   App.AppDir = platform::ProgramDirectory();
   std::string settings;
   if (!line.settings.empty()) {
-    settings = Absolute(line.settings);
+    settings = platform::FromWorkingDirectory(line.settings);
     const int fd = open(settings.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     struct stat st {};
     const bool readable = fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
@@ -136,8 +134,8 @@ int RunBatch(const CommandLine& line, platform::EndSignalWatch& end_signals) {
   // Without --settings, the file the window uses, wherever it lives.
   UseSettingsReadOnly(settings.empty() ? FindSettingsFile(App.AppDir) : settings);
   if (line.mode == CommandLine::Mode::Export &&
-      SameFile(Absolute(line.output), Absolute(line.files.front())))
-    return UsageError("The PDF file " + Absolute(line.output) + " is the text file itself.");
+      SameFile(platform::FromWorkingDirectory(line.output), platform::FromWorkingDirectory(line.files.front())))
+    return UsageError("The PDF file " + platform::FromWorkingDirectory(line.output) + " is the text file itself.");
 
   ReadLayoutSettings();
   layout::ReadPageSwitches(App, ProgramSettings());

@@ -1,5 +1,8 @@
 #include "platform/pdf_document.h"
 
+#include "platform/posix_files.h"
+#include "platform/system_error.h"
+
 #include <unistd.h>
 #include <zlib.h>
 
@@ -176,14 +179,7 @@ void PdfDocument::Write(std::string_view bytes) {
 }
 
 void PdfDocument::Flush() {
-  for (size_t done = 0; done < buffer_.size() && !write_error_;) {
-    const ssize_t put = write(fd_, buffer_.data() + done, buffer_.size() - done);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0)
-      write_error_ = put < 0 ? errno : EIO;
-    else
-      done += static_cast<size_t>(put);
-  }
+  if (!write_error_ && !WriteAll(fd_, buffer_)) write_error_ = errno ? errno : EIO;
   buffer_.clear();
 }
 
@@ -468,7 +464,7 @@ std::string PdfDocument::Finish() {
         std::to_string(catalog_id_) + " 0 R /Info " + std::to_string(info_id_) +
         " 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n");
   Flush();
-  return write_error_ ? std::strerror(write_error_) : std::string();
+  return write_error_ ? ErrnoText(write_error_) : std::string();
 }
 
 }  // namespace platform

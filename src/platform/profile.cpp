@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/utf8_cut.h"
+#include "platform/posix_files.h"
 
 namespace platform {
 namespace {
@@ -196,26 +197,10 @@ ReadResult ReadWholeFile(const std::string& file, std::string& content, struct s
   return ReadResult::Ok;
 }
 
-bool WriteAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    const ssize_t n = write(fd, data.data(), data.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
-}
 
 
 bool named_temp_files_only = false;
 
-std::string DirectoryOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
 
 std::string NameOf(const std::string& path) {
   const size_t slash = path.rfind('/');
@@ -302,11 +287,9 @@ TempResult WriteUnnamedTemp(const std::string& target, std::string_view data, mo
   }
   TempResult result = TempResult::Failed;
   if (FillNewFile(fd, data, mode, old)) {
-    // Through /proc, linkat names an unnamed file without privilege (AT_EMPTY_PATH needs one).
-    const std::string self = "/proc/self/fd/" + std::to_string(fd);
     for (int tries = 0; tries < 100; ++tries) {
       temp = TempName(target);
-      if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      if (NameUnnamedFile(fd, temp)) {
         result = TempResult::Named;
         break;
       }

@@ -21,6 +21,8 @@
 
 #include "platform/app_error.h"
 #include "platform/pdf_document.h"
+#include "platform/posix_files.h"
+#include "platform/system_error.h"
 #include "platform/units.h"
 #include "platform/text_decode.h"
 
@@ -74,15 +76,7 @@ std::string PdfCandidate(const std::string& base, int number) {
   return base + " (" + std::to_string(number) + ").pdf";
 }
 
-std::string ErrnoText(int error) {
-  return std::strerror(error);
-}
 
-std::string DirectoryOf(const std::string& file) {
-  const size_t slash = file.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : file.substr(0, slash);
-}
 
 // Reads the whole of `from`, from its start, block by block into `take`. 0 when every block
 // went, the errno of a read that failed, or -1 when `take` refused a block.
@@ -102,15 +96,8 @@ int ReadBlocks(int from, const std::function<bool(const char*, size_t)>& take) {
 
 // Copies the whole of `from` into `to` and syncs it; false with errno set on failure.
 bool CopyFile(int from, int to) {
-  const int failed = ReadBlocks(from, [to](const char* data, size_t size) {
-    for (size_t done = 0; done < size;) {
-      const ssize_t put = write(to, data + done, size - done);
-      if (put < 0 && errno == EINTR) continue;
-      if (put <= 0) return false;
-      done += static_cast<size_t>(put);
-    }
-    return true;
-  });
+  const int failed = ReadBlocks(
+      from, [to](const char* data, size_t size) { return WriteAll(to, std::string_view(data, size)); });
   if (failed > 0) errno = failed;
   return failed == 0 && fsync(to) == 0;
 }
@@ -442,12 +429,7 @@ int QtPrinterDevice::OpenPrivateSpool(const std::string& dir) const {
 
 // The user's runtime directory when it is theirs alone, else the temporary directory.
 std::string QtPrinterDevice::SpoolDirectory() {
-  if (const char* runtime = getenv("XDG_RUNTIME_DIR"); runtime && *runtime == '/') {
-    struct stat st;
-    if (stat(runtime, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() &&
-        (st.st_mode & 077) == 0)
-      return runtime;
-  }
+  if (std::string runtime = UserRuntimeDirectory(true); !runtime.empty()) return runtime;
   const char* tmp = getenv("TMPDIR");
   return tmp && *tmp ? tmp : "/tmp";
 }
@@ -471,9 +453,7 @@ bool QtPrinterDevice::GiveName(const std::string& name, const std::string& shown
                     "The PDF file " + shown + " cannot be written: " + ErrnoText(error) + ".");
   };
   if (spool_named_in_place_) {
-    const std::string self = "/proc/self/fd/" + std::to_string(fd);
-    if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
-      return true;
+    if (NameUnnamedFile(fd, name)) return true;
     if (errno == EEXIST) return false;
     if (errno != ENOENT && errno != EXDEV) throw failed(errno);
     spool_named_in_place_ = false;  // no /proc to name it by: copy it, from here on

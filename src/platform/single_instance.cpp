@@ -16,6 +16,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/posix_files.h"
+
 namespace platform {
 namespace {
 
@@ -29,13 +31,10 @@ std::optional<bool>& Override() {
 // The user's runtime directory when it is theirs, else a directory of their own under /tmp
 // (made 0700, refused when someone else made it first or opened it up). Empty when neither.
 std::string PrivateDirectory() {
-  const char* runtime = getenv("XDG_RUNTIME_DIR");
-  struct stat st {};
-  if (runtime && *runtime == '/' && stat(runtime, &st) == 0 && S_ISDIR(st.st_mode) &&
-      st.st_uid == getuid())
-    return runtime;
+  if (std::string runtime = UserRuntimeDirectory(false); !runtime.empty()) return runtime;
   const std::string own = "/tmp/folvane-" + std::to_string(getuid());
   mkdir(own.c_str(), 0700);
+  struct stat st {};
   if (lstat(own.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid() ||
       (st.st_mode & 077) != 0)
     return {};
@@ -43,16 +42,9 @@ std::string PrivateDirectory() {
 }
 
 std::string LockFileName() {
-  const char* runtime = getenv("XDG_RUNTIME_DIR");
-  std::string dir;
-  struct stat st {};
-  if (runtime && *runtime && stat(runtime, &st) == 0 && S_ISDIR(st.st_mode) &&
-      st.st_uid == getuid()) {
-    dir = runtime;
-  } else {
-    dir = "/tmp";
-  }
-  return dir + "/folvane-" + std::to_string(getuid()) + ".lock";
+  const std::string runtime = UserRuntimeDirectory(false);
+  return (runtime.empty() ? std::string("/tmp") : runtime) + "/folvane-" +
+         std::to_string(getuid()) + ".lock";
 }
 
 // The user at the other end of a connected local socket.

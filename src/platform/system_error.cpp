@@ -60,12 +60,6 @@ constexpr OwnText kOwnTexts[] = {
   return result == 0 ? buffer : nullptr;
 }
 
-std::string ErrnoText(int err) {
-  char buffer[256] = {};
-  const char* text = ErrnoTextOf(strerror_r(err, buffer, sizeof buffer), buffer);
-  return text ? text : "Unknown error " + std::to_string(err);
-}
-
 // The name with its trailing separators removed ("/" stays "/").
 std::string WithoutTrailingSlashes(const std::string& name) {
   size_t end = name.size();
@@ -79,6 +73,12 @@ bool IsDirectory(const std::string& name) {
 }
 
 }  // namespace
+
+std::string ErrnoText(int err) {
+  char buffer[256] = {};
+  const char* text = ErrnoTextOf(strerror_r(err, buffer, sizeof buffer), buffer);
+  return text ? text : "Unknown error " + std::to_string(err);
+}
 
 int32_t SystemErrorCode(int err, SystemCall call) {
   if (err <= 0) return 0;

@@ -51,6 +51,9 @@ int32_t SystemErrorCode(int err, SystemCall call = SystemCall::kOther);
 int32_t SystemErrorCodeForName(int err, const std::string& name,
                                SystemCall call = SystemCall::kOther);
 
+// The C library's text for an errno.
+std::string ErrnoText(int err);
+
 // The message for a code, ending in a line break: the C library's text for the errno the code
 // stands for, or our own wording for a code without one; "" for 0 and for a code it does not
 // know.

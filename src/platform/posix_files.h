@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The small file steps that the settings writer, the printer device and the PDF writer share.
+namespace platform {
+
+// Writes all of `data`, going on after interrupted writes; false with errno set on failure.
+bool WriteAll(int fd, std::string_view data);
+
+// The directory a file name lies in: "." for a bare name, "/" for one at the root.
+std::string DirectoryOf(const std::string& path);
+
+// Gives an unnamed file (O_TMPFILE) the name `name`, never replacing what is there: linked from
+// its descriptor through /proc, which needs no privilege. False with errno set (EEXIST when the
+// name is taken).
+bool NameUnnamedFile(int fd, const std::string& name);
+
+// The user's runtime directory (XDG_RUNTIME_DIR) when it is a directory of theirs, and with
+// `private_only` one that nobody else may enter; else "".
+std::string UserRuntimeDirectory(bool private_only);
+
+}  // namespace platform
