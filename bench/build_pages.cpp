@@ -18,21 +18,23 @@
 #include "fileio/kernel_io.h"
 #include "layout/layout_state.h"
 #include "layout/page_layout.h"
-#include "layout/paper_measure.h"
 #include "layout/page_rules.h"
+#include "layout/paper_measure.h"
 #include "view/picture_measure.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double Ms(Clock::duration d) {
+  return std::chrono::duration<double, std::milli>(d).count();
+}
 
 std::string MakeText(const std::string& dir, int lines) {
   const std::string name = dir + "/bench.txt";
   std::ofstream out(name, std::ios::binary);
-  const char* words[] = {"harbour", "crane", "fender", "bollard", "gauge", "hose", "winch",
-                         "quay", "berth", "shift"};
+  const char* words[] = {"harbour", "crane", "fender", "bollard", "gauge",
+                         "hose",    "winch", "quay",   "berth",   "shift"};
   for (int i = 0; i < lines; ++i) {
     std::string line = std::to_string(i + 1);
     while (line.size() < 38) line += std::string(" ") + words[(i * 7 + line.size()) % 10];
@@ -46,22 +48,23 @@ std::string MakeText(const std::string& dir, int lines) {
 int LayOutAlone(const std::string& name, double page_width) {
   PictureMeasure measure(15, 15);
   layout::PaperMeasure paper;
-  layout::PageLayout laid(layout::ScreenPage(App, page_width), measure,
-                          [](layout::PageCursor& page, int32_t number, int32_t& lines) {
-                            layout::LayOutPageHeader(
-                                page, layout::CurrentHeader(App, ProgramSettings(), number),
-                                number, lines);
-                          },
-                          &paper);
+  layout::PageLayout laid(
+      layout::ScreenPage(App, page_width), measure,
+      [](layout::PageCursor& page, int32_t number, int32_t& lines) {
+        layout::LayOutPageHeader(page, layout::CurrentHeader(App, ProgramSettings(), number),
+                                 number, lines);
+      },
+      &paper);
   cKernelIO reader;
   const int32_t handle = reader.Open_(name, 1, 1, 2);
   std::string line;
   bool at_end = false;
+  bool goes_on = false;
   int pages = 0;
   while (!reader.EOF_(handle) && !at_end) {
     int32_t bytes = 0;
-    reader.Line_Input(handle, line, bytes, true, &at_end, layout::kMaxLineBytes);
-    laid.AddLine(line, at_end, !reader.EOF_(handle));
+    reader.Line_Input(handle, line, bytes, true, &at_end, layout::kMaxLineBytes, &goes_on);
+    laid.AddLine(line, at_end, !reader.EOF_(handle), goes_on);
     while (laid.TakeFinishedPage()) ++pages;
   }
   laid.Finish();

@@ -4,7 +4,9 @@
 // the least); no run holds a tab or a form feed; and, where nothing is cut at the right edge, the
 // body runs of all pages joined are the text decoded, tabs expanded, form feeds left out. An index
 // of the pages made by a counting layout has as many pages, and each page laid out again from it
-// on its own is the page of the full layout.
+// on its own is the page of the full layout; so is each page of the lines fed in pieces, as the
+// reader hands out long lines.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -76,11 +78,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // The index, made as the page view makes it, with each line's number for its offset.
   auto lines_from = [&lines](size_t first) {
-    return [&lines, at = first](std::string& line, bool& end_marker, bool& more) mutable {
+    return [&lines, at = first](layout::LineRead& read) mutable {
       if (at >= lines.size()) return false;
-      line = lines[at];
-      end_marker = false;
-      more = ++at < lines.size();
+      read.text = lines[at];
+      read.end_marker = false;
+      read.goes_on = false;
+      read.more_follows = ++at < lines.size();
       return true;
     };
   };
@@ -89,13 +92,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   layout::PageIndex index;
   size_t next = 0;
   layout::NextLine read = lines_from(0);
-  layout::FeedLines(counting,
-                    [&](std::string& line, bool& end_marker, bool& more) {
-                      index.AfterLine(counting);
-                      index.BeforeLine(static_cast<int64_t>(next++), counting);
-                      return read(line, end_marker, more);
-                    },
-                    [](layout::Page&) { return true; });
+  layout::FeedLines(
+      counting,
+      [&](layout::LineRead& line) {
+        index.AfterLine(counting);
+        index.BeforeLine(static_cast<int64_t>(next++), counting);
+        return read(line);
+      },
+      [](layout::Page&) { return true; });
   index.AfterLine(counting);
   if (index.Pages() != static_cast<int32_t>(pages.size())) __builtin_trap();
   for (int32_t n = 1; n <= index.Pages(); ++n) {
@@ -107,6 +111,41 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       __builtin_trap();
     for (size_t r = 0; r < full.runs.size(); ++r)
       if (again->runs[r].y != full.runs[r].y || again->runs[r].x != full.runs[r].x)
+        __builtin_trap();
+  }
+
+  // The same lines as the reader hands out long ones, in pieces that never split a UTF-8
+  // character: the pages are the same pages. (A piece of text that is not UTF-8 is decoded on
+  // its own, so only UTF-8 lines are cut into pieces here.)
+  const size_t piece = 1 + (flags ^ text.size()) % 9;
+  layout::PageLayout in_pieces(page, measure, nullptr);
+  std::vector<layout::Page> again;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    const bool more = i + 1 < lines.size();
+    const bool utf8 = platform::DecodeToUtf8(line) == line;
+    size_t at = 0;
+    do {
+      size_t length = utf8 ? std::min(piece, line.size() - at) : line.size();
+      while (at + length < line.size() &&
+             (static_cast<unsigned char>(line[at + length]) & 0xC0) == 0x80)
+        ++length;
+      const bool goes_on = at + length < line.size();
+      if (!in_pieces.AddLine(std::string_view(line).substr(at, length), false, more || goes_on,
+                             goes_on))
+        __builtin_trap();
+      at += length;
+      while (auto p = in_pieces.TakeFinishedPage()) again.push_back(std::move(*p));
+    } while (at < line.size());
+  }
+  in_pieces.Finish();
+  while (auto p = in_pieces.TakeFinishedPage()) again.push_back(std::move(*p));
+  if (again.size() != pages.size()) __builtin_trap();
+  for (size_t p = 0; p < pages.size(); ++p) {
+    if (again[p].text != pages[p].text || again[p].runs.size() != pages[p].runs.size())
+      __builtin_trap();
+    for (size_t r = 0; r < pages[p].runs.size(); ++r)
+      if (again[p].runs[r].y != pages[p].runs[r].y || again[p].runs[r].x != pages[p].runs[r].x)
         __builtin_trap();
   }
   return 0;

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <string_view>
 #include <vector>
 
 #include "fileio/get_bit.h"
@@ -251,9 +252,17 @@ int32_t NextUnit(int32_t h, HandleState& s, int64_t& consumed) {
 // The next line of a UTF-16 text, decoded to UTF-8, with the line ends of bytes (CR, LF,
 // CR LF, SUB) found among its characters.
 LineResult ReadLine16(int32_t h, HandleState& s, std::string& line, int64_t& consumed, int& err,
-                      size_t max_kept) {
+                      size_t max_kept, bool* goes_on) {
   bool began = false;
   for (;;) {
+    if (goes_on && line.size() + 4 > max_kept) {
+      // A piece is full: the line goes on in the next one, unless its end comes next.
+      const int32_t next = PeekUnit(h, s);
+      if (next != -1 && next != '\r' && next != '\n' && next != 0x1A) {
+        *goes_on = true;
+        return LineResult::kLine;
+      }
+    }
     const int32_t unit = NextUnit(h, s, consumed);
     if (unit == -2) {
       err = errno;
@@ -288,8 +297,23 @@ LineResult ReadLine16(int32_t h, HandleState& s, std::string& line, int64_t& con
   }
 }
 
-// Gathers the next line into `line` (which comes empty) and counts the bytes consumed.
-LineResult ReadLine(int32_t h, std::string& line, int64_t& consumed, int& err, size_t max_kept) {
+// The bytes that the UTF-8 character at the end of `text` lacks: 0 when it is whole, or when the
+// text does not end in the start of a UTF-8 character (Windows-1252 text, say).
+size_t MissingUtf8Bytes(std::string_view text) {
+  for (size_t back = 1; back <= 3 && back <= text.size(); ++back) {
+    const auto c = static_cast<unsigned char>(text[text.size() - back]);
+    if ((c & 0xC0) == 0x80) continue;
+    const size_t length = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 1;
+    return length > back ? length - back : 0;
+  }
+  return 0;
+}
+
+// Gathers the next line into `line` (which comes empty) and counts the bytes consumed. With
+// `goes_on`, a line longer than `max_kept` is handed out in pieces: the read stops once the piece
+// is full (after the character it is in) and sets *goes_on; the next read goes on with the line.
+LineResult ReadLine(int32_t h, std::string& line, int64_t& consumed, int& err, size_t max_kept,
+                    bool* goes_on) {
   HandleState* s = Acquire(h, err);
   if (!s) return LineResult::kFailed;
   const auto fail = [&] {
@@ -298,7 +322,8 @@ LineResult ReadLine(int32_t h, std::string& line, int64_t& consumed, int& err, s
     return LineResult::kFailed;
   };
   DecideEncoding(h, *s, consumed);
-  if (s->encoding != Encoding::kBytes) return ReadLine16(h, *s, line, consumed, err, max_kept);
+  if (s->encoding != Encoding::kBytes)
+    return ReadLine16(h, *s, line, consumed, err, max_kept, goes_on);
   bool began = false;  // a byte of the line or its line end has been consumed
   for (;;) {
     if (s->pos == s->end) {
@@ -320,10 +345,34 @@ LineResult ReadLine(int32_t h, std::string& line, int64_t& consumed, int& err, s
     }
     const char* stop = FindLineEnd(first, last);
     const size_t room = max_kept - std::min(max_kept, line.size());
-    line.append(first, std::min(room, static_cast<size_t>(stop - first)));
-    s->pos += static_cast<size_t>(stop - first);
-    consumed += stop - first;
-    if (stop != first) began = true;
+    const size_t text = static_cast<size_t>(stop - first);
+    const size_t kept = std::min(room, text);
+    line.append(first, kept);
+    const size_t passed = goes_on ? kept : text;  // a piece consumes only what it keeps
+    s->pos += passed;
+    consumed += static_cast<int64_t>(passed);
+    if (passed > 0) began = true;
+    if (passed < text) {
+      // The piece is full inside the line: it takes the rest of its last character, and the
+      // line goes on in the next piece unless its end comes next.
+      for (size_t missing = MissingUtf8Bytes(line); missing > 0; --missing) {
+        if (s->pos == s->end && (!Refill(h, *s) || s->end == 0)) break;
+        const char c = s->data[s->pos];
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) break;
+        line += c;
+        ++s->pos;
+        ++consumed;
+      }
+      if (s->pos == s->end && s->buffered && !Refill(h, *s)) return fail();
+      const bool line_end_next =
+          s->pos < s->end &&
+          (s->data[s->pos] == '\r' || s->data[s->pos] == '\n' || s->data[s->pos] == '\x1A');
+      if (s->pos < s->end && !line_end_next) {
+        *goes_on = true;
+        return LineResult::kLine;
+      }
+      continue;  // the line end (or the file's) is read as for any line
+    }
     if (stop == last) continue;  // the line goes on in the next block
 
     const char ended_by = *stop;
@@ -595,8 +644,9 @@ void cKernelIO::Get_(int32_t lpHandle, std::string& lpBuffer, int32_t& lpNumberO
 }
 
 void cKernelIO::Line_Input(int32_t lpHandle, std::string& lpLine, int32_t& lpNumberOfBytesRead,
-                           bool Silent, bool* lpAtEnd, size_t lpMaxKept) {
+                           bool Silent, bool* lpAtEnd, size_t lpMaxKept, bool* lpLineGoesOn) {
   if (lpAtEnd) *lpAtEnd = false;
+  if (lpLineGoesOn) *lpLineGoesOn = false;
   if (lpHandle == 0) {
     lpLine.clear();
     lpNumberOfBytesRead = 0;
@@ -605,10 +655,16 @@ void cKernelIO::Line_Input(int32_t lpHandle, std::string& lpLine, int32_t& lpNum
   lpLine.clear();
   int64_t consumed = 0;
   int err = 0;
-  // A few bytes past the limit show whether the cut falls inside a character.
-  const size_t gathered = lpMaxKept > SIZE_MAX - 3 ? SIZE_MAX : lpMaxKept + 3;
-  const LineResult result = ReadLine(lpHandle, lpLine, consumed, err, gathered);
-  lpLine.resize(platform::Utf8CutLength(lpLine, lpMaxKept));
+  LineResult result;
+  if (lpLineGoesOn) {
+    result =
+        ReadLine(lpHandle, lpLine, consumed, err, std::max<size_t>(lpMaxKept, 4), lpLineGoesOn);
+  } else {
+    // A few bytes past the limit show whether the cut falls inside a character.
+    const size_t gathered = lpMaxKept > SIZE_MAX - 3 ? SIZE_MAX : lpMaxKept + 3;
+    result = ReadLine(lpHandle, lpLine, consumed, err, gathered, nullptr);
+    lpLine.resize(platform::Utf8CutLength(lpLine, lpMaxKept));
+  }
   lpNumberOfBytesRead = ClampCount(consumed);
   if (result == LineResult::kLine) return;
   // The end, or a read that failed: either way the caller's loop must end here rather than be

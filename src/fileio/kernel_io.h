@@ -93,10 +93,14 @@ class cKernelIO {
   // lpAtEnd (optional): set true exactly when lpLine holds the end marker because the file has
   // ended (or a read failed), false when it holds a real line — a text line "$EOF" gives false.
   // lpMaxKept: of a longer line only the first this many bytes are kept (a UTF-8 character the
-  // cut would split goes too); the rest is consumed with the line. Readers that show lines cut
-  // at a page's edge pass it, so that a file without line ends cannot fill the memory.
+  // cut would split goes too); the rest is consumed with the line.
+  // lpLineGoesOn (optional): a longer line is handed out whole, in pieces of about lpMaxKept
+  // bytes (never inside a UTF-8 character): each call gives the next piece and sets it true while
+  // more of the same line follows. Readers that lay lines out pass it, so that a file without
+  // line ends is read in bounded memory and nothing of it is lost.
   void Line_Input(int32_t lpHandle, std::string& lpLine, int32_t& lpNumberOfBytesRead,
-                  bool Silent = true, bool* lpAtEnd = nullptr, size_t lpMaxKept = SIZE_MAX);
+                  bool Silent = true, bool* lpAtEnd = nullptr, size_t lpMaxKept = SIZE_MAX,
+                  bool* lpLineGoesOn = nullptr);
   // Writes the bytes of lpBuffer; flushes them to the disk when this instance opened its file
   // for writing.
   void Put_(int32_t lpHandle, const std::string& lpBuffer, int32_t& NumberOfBytesWritten,

@@ -42,22 +42,34 @@ std::vector<size_t> GraphemeEnds(std::string_view utf8) {
 
 std::vector<size_t> WrapLine(std::string_view utf8, double width, const FontSpec& font,
                              TextMeasure& measure) {
-  if (utf8.empty() || measure.Fits(font, utf8, width)) return {utf8.size()};
+  // Most lines fit whole; a long text is not measured whole only to learn that it does not.
+  constexpr size_t kMeasuredWhole = 4096;
+  if (utf8.empty() || (utf8.size() <= kMeasuredWhole && measure.Fits(font, utf8, width)))
+    return {utf8.size()};
   const std::vector<size_t> ends = GraphemeEnds(utf8);
   std::vector<size_t> pieces;
   size_t start = 0;
   size_t first = 0;  // index into ends of the first grapheme after start
   while (start < utf8.size()) {
-    const std::string_view rest = utf8.substr(start);
-    if (measure.Fits(font, rest, width)) {
-      pieces.push_back(rest.size());
-      break;
-    }
-    auto fits = [&](size_t i) { return measure.Fits(font, utf8.substr(start, ends[i] - start), width); };
-    // The most graphemes that fit, one at the least; the whole rest does not.
+    auto fits = [&](size_t i) {
+      return measure.Fits(font, utf8.substr(start, ends[i] - start), width);
+    };
+    // The most graphemes that fit, one at the least. Searched from the piece's start with steps
+    // that double, then halved, so that a piece costs what its own length costs, however long
+    // the rest of the line: a line of a million characters wraps in linear time.
+    const size_t last = ends.size() - 1;
     size_t best = first;
     if (fits(first)) {
-      size_t lo = first, hi = ends.size() - 1;  // fits(lo), !fits(hi)
+      size_t lo = first, step = 1;
+      while (lo < last && fits(std::min(last, lo + step))) {
+        lo = std::min(last, lo + step);
+        step *= 2;
+      }
+      if (lo == last) {  // the whole rest fits: the last piece
+        pieces.push_back(utf8.size() - start);
+        break;
+      }
+      size_t hi = std::min(last, lo + step);  // fits(lo), !fits(hi)
       while (hi - lo > 1) {
         const size_t mid = lo + (hi - lo) / 2;
         (fits(mid) ? lo : hi) = mid;

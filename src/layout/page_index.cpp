@@ -28,13 +28,12 @@ void PageIndex::Clear() {
 
 void FeedLines(PageLayout& layout, const NextLine& next,
                const std::function<bool(Page&)>& page_done) {
-  std::string line;
-  bool end_marker = false, more = false;
-  while (next(line, end_marker, more)) {
-    layout.AddLine(line, end_marker, more);
+  LineRead read;
+  while (next(read)) {
+    layout.AddLine(read.text, read.end_marker, read.more_follows, read.goes_on);
     while (std::optional<Page> page = layout.TakeFinishedPage())
       if (!page_done(*page)) return;
-    if (end_marker || !more) break;
+    if (read.end_marker || !read.more_follows) break;
   }
   layout.Finish();
   while (std::optional<Page> page = layout.TakeFinishedPage())
@@ -45,6 +44,7 @@ std::optional<Page> LayOutIndexedPage(PageLayout& fresh, const PageIndex& index,
                                       const NextLine& next) {
   if (number < 1 || number > index.Pages()) return std::nullopt;
   fresh.Resume(index.StartOf(number).point, index.BodyTop());
+  fresh.SetFirstKeptPage(number);
   std::optional<Page> found;
   FeedLines(fresh, next, [&](Page& page) {
     if (page.number != number) return page.number < number;

@@ -37,9 +37,16 @@ class PageIndex {
   double body_top_ = 0;
 };
 
-// The next line of the text for a layout: false when the text has ended before it; otherwise
-// the line (or the reader's end marker, with `end_marker`) and whether more follows it.
-using NextLine = std::function<bool(std::string& line, bool& end_marker, bool& more_follows)>;
+// What one read of the text gave a layout.
+struct LineRead {
+  std::string text;           // a line, or a piece of one
+  bool end_marker = false;    // the reader's end report instead of a line
+  bool more_follows = false;  // the text is not at its end after it
+  bool goes_on = false;       // a piece: its line goes on in the next read
+};
+
+// The next line of the text for a layout: false when the text has ended before it.
+using NextLine = std::function<bool(LineRead& read)>;
 
 // Feeds the lines of a text to the layout until it ends, as the page view and the print job feed
 // it; `page_done` hears of each finished page and returns false to stop. The pages finished.

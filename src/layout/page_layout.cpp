@@ -60,7 +60,9 @@ void PageCursor::SetFontSize(float points) {
   SetFont(font);
 }
 
-void PageCursor::SetFontBold(bool bold) { SetFont({font_.name, font_.size, bold, font_.italic}); }
+void PageCursor::SetFontBold(bool bold) {
+  SetFont({font_.name, font_.size, bold, font_.italic});
+}
 
 void PageCursor::SetFontItalic(bool italic) {
   SetFont({font_.name, font_.size, font_.bold, italic});
@@ -107,9 +109,7 @@ void LayOutPageHeader(PageCursor& page, const HeaderSettings& header, int32_t pa
                       int32_t& line_count) {
   const PageSpec& spec = page.Spec();
   const std::string number = "- " + std::to_string(page_number) + " -";
-  auto number_x = [&] {
-    return spec.page_width - page.TextWidth(number) - page.TextWidth("XXX");
-  };
+  auto number_x = [&] { return spec.page_width - page.TextWidth(number) - page.TextWidth("XXX"); };
   auto block_end = [&] {
     page.Print("", true);
     page.Print("", true);
@@ -163,8 +163,11 @@ PageLayout::PageLayout(PageSpec spec, TextMeasure& measure, HeaderStep header, T
       paper_(paper ? *paper : measure),
       header_(std::move(header)) {}
 
-bool PageLayout::AddLine(std::string_view line, bool end_marker, bool more_follows) {
+bool PageLayout::AddLine(std::string_view line, bool end_marker, bool more_follows, bool goes_on) {
   if (end_marker) {
+    // A read that failed inside a line ends the line with what came of it.
+    if (line_open_ && !TakeText("", true, true, false)) return false;
+    line_open_ = false;
     if (break_pending_) {
       if (!more_follows) return true;  // no page is begun for the end marker
       FinishPage();
@@ -173,33 +176,81 @@ bool PageLayout::AddLine(std::string_view line, bool end_marker, bool more_follo
     // The first page is begun by whatever is read first, the end marker too.
     return PageOpen() || page_number_ > 0 || BeginPage();
   }
-  std::string text =
-      platform::DecodeToUtf8(line.substr(0, platform::Utf8CutLength(line, kMaxLineBytes)));
+  if (!line_open_) line_had_feed_ = false;
+  line_open_ = goes_on;
+  std::string text = platform::DecodeToUtf8(line);
   size_t from = 0;
   for (;;) {
     const size_t feed = text.find('\f', from);
-    const bool last = feed == std::string::npos;
-    std::string segment = text.substr(from, last ? std::string::npos : feed - from);
-    // A line without a form feed is a line, also when empty; around a form feed only the text.
-    if (!segment.empty() || (from == 0 && last)) {
-      if (!AddText(segment, last ? more_follows : true)) return false;
+    if (feed == std::string::npos) {
+      if (from > 0) text.erase(0, from);
+      return TakeText(std::move(text), !goes_on, !goes_on, goes_on || more_follows);
     }
-    if (last) return true;
+    // Around a form feed only the text is a line; the feed ends the page.
+    if (!TakeText(text.substr(from, feed - from), true, false, true)) return false;
+    line_had_feed_ = true;
     if (!FormFeed()) return false;
     from = feed + 1;
   }
 }
 
-bool PageLayout::AddText(std::string& utf8, bool more_follows) {
-  ExpandTabs(utf8, spec_.tab_size);
-  if (!spec_.wrap) return AddBodyLine(utf8, more_follows);
-  const std::vector<size_t> pieces = WrapLine(utf8, spec_.wrap_width, spec_.body, paper_);
+bool PageLayout::TakeText(std::string text, bool segment_ends, bool line_ends, bool more_follows) {
+  // Tab stops count from the segment's start, across the pieces it comes in.
+  ExpandTabs(text, spec_.tab_size, segment_ends && column_ == 0 ? nullptr : &column_);
+  if (hanging_blanks_) {
+    // Blanks after a piece that was laid out hang at its end, unseen, however many come.
+    const size_t shown = text.find_first_not_of(' ');
+    text.erase(0, shown == std::string::npos ? text.size() : shown);
+    hanging_blanks_ = text.empty();
+  }
+  if (!spec_.wrap) {
+    // A cut line never shows more than its first kMaxLineBytes, which is all that is kept.
+    const size_t room = kMaxLineBytes - std::min(kMaxLineBytes, pending_.size());
+    pending_.append(text, 0, platform::Utf8CutLength(text, room));
+  } else if (pending_.empty()) {
+    pending_.swap(text);
+  } else {
+    pending_ += text;
+  }
+  bool laid = true;
+  if (!segment_ends) {
+    if (spec_.wrap) laid = LayOutWrapped(false, true);
+    return laid;
+  }
+  // A line without a form feed is a line, also when empty.
+  if (!pending_.empty() || (!segment_laid_ && line_ends && !line_had_feed_))
+    laid = spec_.wrap ? LayOutWrapped(true, more_follows) : AddBodyLine(pending_, more_follows);
+  pending_.clear();
+  column_ = 0;
+  segment_laid_ = false;
+  hanging_blanks_ = false;
+  return laid;
+}
+
+bool PageLayout::LayOutWrapped(bool segment_ends, bool more_follows) {
+  const std::vector<size_t> pieces = WrapLine(pending_, spec_.wrap_width, spec_.body, paper_);
+  // While the segment goes on, its last piece waits for the text that may still join it.
+  const size_t laid = segment_ends ? pieces.size() : pieces.size() - 1;
   size_t at = 0;
-  for (size_t i = 0; i < pieces.size(); ++i) {
+  for (size_t i = 0; i < laid; ++i) {
     const bool more = i + 1 < pieces.size() || more_follows;
-    if (!AddBodyLine(std::string_view(utf8).substr(at, pieces[i]), more)) return false;
+    if (!AddBodyLine(std::string_view(pending_).substr(at, pieces[i]), more)) return false;
+    segment_laid_ = true;
     at += pieces[i];
   }
+  pending_.erase(0, at);
+  if (segment_ends || pending_.size() <= kMaxLineBytes) return true;
+  // A waiting piece this long is one that ends in blanks (which hang at its end, however many
+  // follow), or text of next to no width: it is laid out now, so that memory stays bounded.
+  size_t cut = pending_.size();
+  if (pending_.back() == ' ' && !paper_.Fits(spec_.body, pending_, spec_.wrap_width)) {
+    hanging_blanks_ = true;
+  } else {
+    cut = platform::Utf8CutLength(pending_, kMaxLineBytes);
+  }
+  if (!AddBodyLine(std::string_view(pending_).substr(0, cut), true)) return false;
+  segment_laid_ = true;
+  pending_.erase(0, cut);
   return true;
 }
 
@@ -209,7 +260,7 @@ bool PageLayout::AddBodyLine(std::string_view utf8, bool more_follows) {
     break_pending_ = false;
   }
   if (!page_ && !BeginPage()) return false;
-  if (!count_only_) {
+  if (!counting_page_) {
     page_->CurrentX = spec_.LeftMargin();
     // A body line is cut where the right margin begins; the header runs to the page's edge.
     page_->RightEdge = spec_.page_width - spec_.RightMargin();
@@ -231,6 +282,7 @@ bool PageLayout::FormFeed() {
 bool PageLayout::BeginPage() {
   if (spec_.max_pages > 0 && page_number_ >= spec_.max_pages) return false;
   ++page_number_;
+  counting_page_ = count_only_ || page_number_ < first_kept_page_;
   line_count_ = 0;
   page_.emplace(spec_, measure_, page_number_);
   page_->CurrentY = spec_.TopMargin();
@@ -251,6 +303,8 @@ bool PageLayout::BeginPage() {
 }
 
 void PageLayout::Finish() {
+  if (line_open_) TakeText("", true, true, false);  // a text that ends inside a line
+  line_open_ = false;
   break_pending_ = false;
   if (PageOpen()) FinishPage();
   if (page_number_ == 0 && BeginPage()) FinishPage();  // an empty text has its one page
@@ -259,7 +313,7 @@ void PageLayout::Finish() {
 void PageLayout::FinishPage() {
   if (page_) {
     ++pages_finished_;
-    if (!count_only_) finished_.push_back(page_->Take());
+    if (!counting_page_) finished_.push_back(page_->Take());
     page_.reset();
   } else if (ghost_page_) {
     ++pages_finished_;  // the other layout's page, which that layout holds
@@ -268,6 +322,7 @@ void PageLayout::FinishPage() {
 }
 
 std::optional<PageLayout::ResumePoint> PageLayout::ResumableHere() const {
+  if (line_open_) return std::nullopt;  // inside a line that comes in pieces
   if (!PageOpen()) return ResumePoint{page_number_, false};
   if (break_pending_) return ResumePoint{page_number_, true};
   return std::nullopt;
@@ -279,6 +334,10 @@ void PageLayout::Resume(const ResumePoint& point, double body_top) {
   page_number_ = point.pages_before;
   pages_finished_ = point.pages_before - (point.page_open ? 1 : 0);
   line_count_ = 0;
+  line_open_ = false;
+  pending_.clear();
+  column_ = 0;
+  segment_laid_ = hanging_blanks_ = false;
   ghost_page_ = point.page_open;
   break_pending_ = point.page_open;
   body_top_ = body_top;

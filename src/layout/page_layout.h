@@ -108,16 +108,18 @@ class PageLayout {
   // `measure` is the device's, which places the text; `paper` decides where lines wrap (the
   // device's measure when none is given): the screen and the printer hand the same one, so
   // their lines break alike.
-  PageLayout(PageSpec spec, TextMeasure& measure, HeaderStep header,
-             TextMeasure* paper = nullptr);
+  PageLayout(PageSpec spec, TextMeasure& measure, HeaderStep header, TextMeasure* paper = nullptr);
   PageLayout(const PageLayout&) = delete;
   PageLayout& operator=(const PageLayout&) = delete;
 
   // One line as the reader gave it. `end_marker`: the reader reported the end instead of a
   // line (the first page is begun by it all the same, without a body line). `more_follows`:
-  // the file is not at its end after this line. False when the line would begin a page beyond
-  // the page limit of the PageSpec: the full page is finished, the line is not laid out.
-  bool AddLine(std::string_view line, bool end_marker, bool more_follows);
+  // the file is not at its end after this line. `goes_on`: this is a piece of a longer line,
+  // which goes on in the next call; a line of any length is laid out whole so, with only a
+  // piece of it held at a time (a cut line keeps its first kMaxLineBytes). False when the line
+  // would begin a page beyond the page limit of the PageSpec: the full page is finished, the
+  // line is not laid out.
+  bool AddLine(std::string_view line, bool end_marker, bool more_follows, bool goes_on = false);
 
   // The text has ended: the page being filled is finished; a text without any line gets its
   // one page.
@@ -147,10 +149,16 @@ class PageLayout {
   // wrap it; the header step runs for pages 1 and 2, and every later page's block takes the
   // slots page 2's took (a header step must give every page after the first the same count).
   void SetCountOnly(bool count_only) { count_only_ = count_only; }
+  // Pages before this number are only counted, as above, and not kept: a page laid out again
+  // from far before it (a page inside a long line) costs little more than reading up to it.
+  void SetFirstKeptPage(int32_t number) { first_kept_page_ = number; }
   const PageSpec& Spec() const { return spec_; }
 
  private:
-  bool AddText(std::string& utf8, bool more_follows);
+  // Text of the open segment of a line (from its start or a form feed to a form feed or its
+  // end); `segment_ends` when the segment ends after it, `line_ends` when the line does.
+  bool TakeText(std::string text, bool segment_ends, bool line_ends, bool more_follows);
+  bool LayOutWrapped(bool segment_ends, bool more_follows);
   bool AddBodyLine(std::string_view utf8, bool more_follows);
   bool FormFeed();
   bool BeginPage();
@@ -168,9 +176,18 @@ class PageLayout {
   bool break_pending_ = false;  // the page is full; the next line begins another
   bool ghost_page_ = false;     // resumed at a full page that another layout holds
   bool count_only_ = false;
+  int32_t first_kept_page_ = 0;
+  bool counting_page_ = false;       // the open page is only counted
   int32_t later_header_slots_ = -1;  // the slots page 2's header block took; -1 before it
   int32_t pages_finished_ = 0;
   double body_top_ = 0;
+  // A line that comes in pieces.
+  bool line_open_ = false;       // a piece of it has come, its end not yet
+  bool line_had_feed_ = false;   // it held a form feed so far
+  std::string pending_;          // of the open segment: expanded, not laid out yet
+  long column_ = 0;              // the tab column at the end of what the segment took
+  bool segment_laid_ = false;    // a body line of the open segment has been laid out
+  bool hanging_blanks_ = false;  // the last piece laid out ended in blanks that go on
 };
 
 }  // namespace layout

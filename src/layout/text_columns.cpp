@@ -65,12 +65,13 @@ int CharacterColumns(char32_t c) {
   return IsWide(c) ? 2 : 1;
 }
 
-void ExpandTabs(std::string& utf8, int tab_size) {
-  if (utf8.find('\t') == std::string::npos) return;
+void ExpandTabs(std::string& utf8, int tab_size, long* start_column) {
+  const bool tabs = utf8.find('\t') != std::string::npos;
+  if (!tabs && !start_column) return;
   const int stop = std::max(1, tab_size);
   std::string expanded;
-  expanded.reserve(utf8.size() + 8 * static_cast<size_t>(stop));
-  long column = 0;
+  if (tabs) expanded.reserve(utf8.size() + 8 * static_cast<size_t>(stop));
+  long column = start_column ? *start_column : 0;
   for (size_t at = 0; at < utf8.size();) {
     size_t length = 1;
     const char32_t c = CodePointAt(utf8, at, &length);
@@ -79,12 +80,13 @@ void ExpandTabs(std::string& utf8, int tab_size) {
       expanded.append(static_cast<size_t>(next - column), ' ');
       column = next;
     } else {
-      expanded.append(utf8, at, length);
+      if (tabs) expanded.append(utf8, at, length);
       column += CharacterColumns(c);
     }
     at += length;
   }
-  utf8.swap(expanded);
+  if (start_column) *start_column = column;
+  if (tabs) utf8.swap(expanded);
 }
 
 }  // namespace layout

@@ -11,8 +11,9 @@ namespace layout {
 int CharacterColumns(char32_t c);
 
 // Replaces each tab of a UTF-8 line by blanks up to the next stop, one every `tab_size`
-// columns from the line's start.
-void ExpandTabs(std::string& utf8, int tab_size);
+// columns from the line's start. For a piece of a longer line, `start_column` is the column it
+// begins at, and becomes the column after it.
+void ExpandTabs(std::string& utf8, int tab_size, long* start_column = nullptr);
 
 // The code point at `at` of valid UTF-8 text, and how many bytes it takes.
 char32_t CodePointAt(std::string_view utf8, size_t at, size_t* length);

@@ -17,12 +17,13 @@ FilePrinter::FilePrinter(cKernelIO& reader, int32_t handle, std::string name,
       pages_(std::move(pages)),
       length_(reader.LOF_(handle, false)),
       paper_(printer, layout.BodyFont()),
-      laid_(layout::PaperPage(layout, printer.ScaleWidth()), paper_,
-            [this](layout::PageCursor& page, int32_t number, int32_t& lines) {
-              layout::LayOutPageHeader(
-                  page, layout::CurrentHeader(layout_, settings_, number), number, lines);
-            },
-            &breaks_) {}
+      laid_(
+          layout::PaperPage(layout, printer.ScaleWidth()), paper_,
+          [this](layout::PageCursor& page, int32_t number, int32_t& lines) {
+            layout::LayOutPageHeader(page, layout::CurrentHeader(layout_, settings_, number),
+                                     number, lines);
+          },
+          &breaks_) {}
 
 double FilePrinter::Position() const {
   return reader_.Seek_(handle_, 0, 3, true);
@@ -44,10 +45,11 @@ FilePrinter::Step FilePrinter::Next() {
   if (Position() >= length_ || at_end_) return Finish();
   if (reader_.EOF_(handle_) || reader_.LOF_(handle_, true) < length_) return Step::Changed;
   int32_t bytes = 0;
+  bool goes_on = false;
   // A read that fails is reported as what it is, not taken for the end.
-  reader_.Line_Input(handle_, line_, bytes, false, &at_end_, layout::kMaxLineBytes);
+  reader_.Line_Input(handle_, line_, bytes, false, &at_end_, layout::kMaxLineBytes, &goes_on);
   const bool more = Position() < length_ && !reader_.EOF_(handle_);
-  laid_.AddLine(line_, at_end_, more);
+  laid_.AddLine(line_, at_end_, more, goes_on && more);
   // Asked once a page: the document reaches the printer only at its end, where it is asked again.
   while (std::optional<layout::Page> page = laid_.TakeFinishedPage()) {
     if (Shrunk()) return Step::Changed;

@@ -24,11 +24,12 @@ constexpr double kYieldSeconds = 0.02;
 // The lines of an open file as the layout takes them: up to its end, each cut to what a page
 // can show.
 layout::NextLine LinesOf(cKernelIO& reader, int32_t handle) {
-  return [&reader, handle](std::string& line, bool& end_marker, bool& more) {
+  return [&reader, handle](layout::LineRead& read) {
     if (reader.EOF_(handle)) return false;
     int32_t bytes = 0;
-    reader.Line_Input(handle, line, bytes, true, &end_marker, layout::kMaxLineBytes);
-    more = !reader.EOF_(handle);
+    reader.Line_Input(handle, read.text, bytes, true, &read.end_marker, layout::kMaxLineBytes,
+                      &read.goes_on);
+    read.more_follows = !reader.EOF_(handle);
     return true;
   };
 }
@@ -54,15 +55,15 @@ bool Form1::ShowIndexedPage(int32_t number) {
   if (page_reader_->Stamp_(page_handle_) != indexed_stamp_) return false;
   PictureMeasure measure(tpp_x_, tpp_y_);
   layout::PaperMeasure paper;
-  layout::PageLayout fresh(indexed_spec_, measure,
-                           [this](layout::PageCursor& page, int32_t n, int32_t& lines) {
-                             DrawPageHeader(page, n, lines);
-                           },
-                           &paper);
+  layout::PageLayout fresh(
+      indexed_spec_, measure,
+      [this](layout::PageCursor& page, int32_t n, int32_t& lines) {
+        DrawPageHeader(page, n, lines);
+      },
+      &paper);
   std::optional<layout::Page> page;
   try {
-    page_reader_->Seek_(page_handle_, static_cast<double>(index_.StartOf(number).offset), 1,
-                        false);
+    page_reader_->Seek_(page_handle_, static_cast<double>(index_.StartOf(number).offset), 1, false);
     page = layout::LayOutIndexedPage(fresh, index_, number, LinesOf(*page_reader_, page_handle_));
   } catch (const std::exception&) {
     return false;  // a read that fails: the pagination that follows reports it
@@ -117,23 +118,25 @@ void Form1::BuildPages() {
     picture->Cls();
 
     indexed_spec_ = layout::ScreenPage(layout_, picture->ScaleWidthTwips());
-    laid.emplace(indexed_spec_, measure,
-                 [this](layout::PageCursor& page, int32_t number, int32_t& lines) {
-                   DrawPageHeader(page, number, lines);
-                 },
-                 &paper);
+    laid.emplace(
+        indexed_spec_, measure,
+        [this](layout::PageCursor& page, int32_t number, int32_t& lines) {
+          DrawPageHeader(page, number, lines);
+        },
+        &paper);
     // The index needs where pages begin, not what they hold: only the shown page is drawn.
     laid->SetCountOnly(true);
 
     std::string line;
-    bool at_end = false;  // the reader's own end report; a text line "$EOF" is no end
+    bool at_end = false;   // the reader's own end report; a text line "$EOF" is no end
+    bool goes_on = false;  // the line read so far is a piece of a longer one
     int32_t finished = 0;
     std::optional<double> last_yield;
     while (!reader->EOF_(handle) && !at_end && !state_.Closing) {
       index_.BeforeLine(static_cast<int64_t>(reader->Seek_(handle, 0, 3, true)), *laid);
       int32_t bytes = 0;
-      reader->Line_Input(handle, line, bytes, true, &at_end, layout::kMaxLineBytes);
-      laid->AddLine(line, at_end, !reader->EOF_(handle));
+      reader->Line_Input(handle, line, bytes, true, &at_end, layout::kMaxLineBytes, &goes_on);
+      laid->AddLine(line, at_end, !reader->EOF_(handle), goes_on);
       index_.AfterLine(*laid);
       if (laid->PagesFinished() > finished) {
         finished = laid->PagesFinished();

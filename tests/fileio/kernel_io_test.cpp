@@ -18,6 +18,7 @@
 
 #include "platform/app_error.h"
 #include "platform/system_error.h"
+#include "platform/utf8_cut.h"
 #include "support/case_name.h"
 #include "support/temp_dir.h"
 
@@ -447,17 +448,27 @@ INSTANTIATE_TEST_SUITE_P(
                  kNoLineEnds + "\n" + kNoLineEnds,
                  {kNoLineEnds, kNoLineEnds}},
         EveryOffset(),
-        LineCase{"a UTF-8 mark is no part of the first line", "\xEF\xBB\xBF" "A\r\nB",
+        LineCase{"a UTF-8 mark is no part of the first line",
+                 "\xEF\xBB\xBF"
+                 "A\r\nB",
                  {"A", "B"}},
-        LineCase{"UTF-16 LE with CR LF, decoded to UTF-8", Utf16(u"A\r\n\u00C4b\r\n", true),
-                 {"A", "\xC3\x84" "b"}},
-        LineCase{"UTF-16 BE with LF", Utf16(u"one\ntwo\n\nend", false),
-                 {"one", "two", "", "end"}},
-        LineCase{"UTF-16 LE with CR and a pair of surrogates", Utf16(u"x\r\U0001F600y", true),
+        LineCase{"UTF-16 LE with CR LF, decoded to UTF-8",
+                 Utf16(u"A\r\n\u00C4b\r\n", true),
+                 {"A",
+                  "\xC3\x84"
+                  "b"}},
+        LineCase{"UTF-16 BE with LF", Utf16(u"one\ntwo\n\nend", false), {"one", "two", "", "end"}},
+        LineCase{"UTF-16 LE with CR and a pair of surrogates",
+                 Utf16(u"x\r\U0001F600y", true),
                  {"x", "\xF0\x9F\x98\x80y"}},
         LineCase{"UTF-16 BE: a lone surrogate and a lone last byte are replaced",
-                 Utf16(u"a\xD800" u"b\n", false) + "c",
-                 {"a\xEF\xBF\xBD" "b", "\xEF\xBF\xBD"}},
+                 Utf16(u"a\xD800"
+                       u"b\n",
+                       false) +
+                     "c",
+                 {"a\xEF\xBF\xBD"
+                  "b",
+                  "\xEF\xBF\xBD"}},
         LineCase{"UTF-16: NUL and 8-bit characters kept, SUB ends a line",
                  Utf16(std::u16string(u"n\0\u00E9\x1A", 4), true),
                  {std::string("n\0\xC3\xA9", 4)}},
@@ -496,9 +507,9 @@ TEST_F(KernelIOTest, LongLinesAreKeptOnlyUpToTheLimit) {
   };
   const Case cases[] = {
       {"abcdefgh\r\nxy\r\n", 4, {"abcd", "xy"}},
-      {"abcd\r\n", 4, {"abcd"}},                       // exactly the limit: nothing cut
-      {"ab\xC3\xA9z\r\nq", 3, {"ab", "q"}},             // the cut would split the character
-      {"ab\xE2\x82\xAC\r\n", 5, {"ab\xE2\x82\xAC"}},     // a whole character at the limit stays
+      {"abcd\r\n", 4, {"abcd"}},                      // exactly the limit: nothing cut
+      {"ab\xC3\xA9z\r\nq", 3, {"ab", "q"}},           // the cut would split the character
+      {"ab\xE2\x82\xAC\r\n", 5, {"ab\xE2\x82\xAC"}},  // a whole character at the limit stays
       {std::string(300000, 'x') + "\nend", 10, {std::string(10, 'x'), "end"}},
   };
   for (const Case& c : cases) {
@@ -517,6 +528,59 @@ TEST_F(KernelIOTest, LongLinesAreKeptOnlyUpToTheLimit) {
     }
     EXPECT_EQ(lines, c.lines) << c.bytes.substr(0, 20);
     EXPECT_EQ(consumed, static_cast<int64_t>(c.bytes.size()));  // the rest was read past
+    io_.Close_();
+  }
+}
+
+// Readers that lay lines out take a long line whole, in pieces: the pieces joined are the line,
+// none ends inside a UTF-8 character, each but the last says the line goes on, and the line end
+// (CR LF too, across the buffer's edges) ends the last piece.
+TEST_F(KernelIOTest, LongLinesComeWholeInPieces) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    size_t limit;
+    std::vector<std::string> lines;
+  };
+  const std::string big = std::string(300000, 'x') + "yz";
+  const Case cases[] = {
+      {"a line of pieces, then the next", "abcdefghij\r\nxy\r\n", 4, {"abcdefghij", "xy"}},
+      {"exactly the limit", "abcd\r\nq", 4, {"abcd", "q"}},
+      {"a character is never split",
+       "ab\xC3\xA9z\xE2\x82\xACw\nq",
+       3,
+       {"ab\xC3\xA9z\xE2\x82\xACw", "q"}},
+      {"the last line without a line end", "abcdefghi", 4, {"abcdefghi"}},
+      {"eight-bit text", "caf\xE9\xE9\xE9\xE9 ok\r\n", 4, {"caf\xE9\xE9\xE9\xE9 ok"}},
+      {"a huge line", big + "\nend", 65536, {big, "end"}},
+      {"UTF-16 text",
+       std::string("\xFF\xFE", 2) + std::string("a\0b\0c\0d\0e\0f\0\r\0\n\0g\0", 18),
+       4,
+       {"abcdef", "g"}},
+  };
+  for (const Case& c : cases) {
+    SetLineBufferSize(7);  // line ends and pieces fall on the buffer's edges
+    const int32_t h = io_.Open_(dir_.Write("long.txt", c.bytes), 1, 3, 2);
+    std::vector<std::string> lines;
+    std::string line;
+    int32_t count = 0;
+    bool at_end = false, goes_on = false, continuing = false;
+    int64_t consumed = 0;
+    for (int guard = 0; guard < 400000; ++guard) {
+      io_.Line_Input(h, line, count, true, &at_end, c.limit, &goes_on);
+      consumed += count;
+      if (at_end) break;
+      EXPECT_LE(line.size(), c.limit + 3) << c.what;
+      EXPECT_EQ(platform::Utf8CutLength(line, line.size()), line.size());
+      if (continuing)
+        lines.back() += line;
+      else
+        lines.push_back(line);
+      continuing = goes_on;
+    }
+    EXPECT_FALSE(continuing) << c.what;
+    EXPECT_EQ(lines, c.lines) << c.what;
+    EXPECT_EQ(consumed, static_cast<int64_t>(c.bytes.size())) << c.what;
     io_.Close_();
   }
 }

@@ -16,16 +16,18 @@ struct IndexCase {
   bool wrap;
   HeaderSettings header;
 };
-void PrintTo(const IndexCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const IndexCase& c, std::ostream* os) {
+  *os << c.what;
+}
 
 // The lines from `first` on, as a reader positioned at that line's offset gives them.
 layout::NextLine From(const std::vector<Line>& lines, size_t first) {
   auto at = std::make_shared<size_t>(first);
-  return [&lines, at](std::string& line, bool& end_marker, bool& more) {
+  return [&lines, at](layout::LineRead& read) {
     if (*at >= lines.size()) return false;
-    line = lines[*at].text;
-    end_marker = lines[*at].end_marker;
-    more = ++*at < lines.size();
+    read.text = lines[*at].text;
+    read.end_marker = lines[*at].end_marker;
+    read.more_follows = ++*at < lines.size();
     return true;
   };
 }
@@ -57,7 +59,7 @@ std::vector<Line> Repeat(const std::string& text, int n) {
 
 std::vector<Line> Mixed() {
   std::vector<Line> lines = Numbered(7);
-  lines.push_back({"a\fb\f\fc"});           // pages begun inside a line, an empty page
+  lines.push_back({"a\fb\f\fc"});            // pages begun inside a line, an empty page
   lines.push_back({std::string(700, 'w')});  // wrapped over pages, cut otherwise
   lines.push_back({"\f"});
   for (const Line& l : Numbered(5)) lines.push_back(l);
@@ -83,13 +85,14 @@ TEST_P(PageIndexTest, EveryPageLaidOutAgainIsThePageOfTheFullLayout) {
   layout::PageIndex index;
   size_t next = 0;
   layout::NextLine lines = From(c.lines, 0);
-  layout::FeedLines(counting,
-                    [&](std::string& line, bool& end_marker, bool& more) {
-                      index.AfterLine(counting);  // the line before
-                      index.BeforeLine(static_cast<int64_t>(next++), counting);
-                      return lines(line, end_marker, more);
-                    },
-                    [](Page&) { return true; });
+  layout::FeedLines(
+      counting,
+      [&](layout::LineRead& read) {
+        index.AfterLine(counting);  // the line before
+        index.BeforeLine(static_cast<int64_t>(next++), counting);
+        return lines(read);
+      },
+      [](Page&) { return true; });
   index.AfterLine(counting);
   EXPECT_FALSE(counting.TakeFinishedPage()) << "a count-only layout keeps pages";
 

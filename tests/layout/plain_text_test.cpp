@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "layout/line_breaks.h"
+#include "layout/page_rules.h"
 #include "layout/text_columns.h"
 #include "support/case_name.h"
 #include "support/layout_driver.h"
@@ -17,7 +18,9 @@ struct TabCase {
   int tab_size;
   std::string expanded;
 };
-void PrintTo(const TabCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const TabCase& c, std::ostream* os) {
+  *os << c.what;
+}
 
 class TabStops : public ::testing::TestWithParam<TabCase> {};
 
@@ -54,8 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
     Lines, TabStops,
     ::testing::Values(
         TabCase{"one tab", "a\tb", 8, "a       b"},
-        TabCase{"a full column group still gets a gap", "12345678\t16", 8,
-                "12345678        16"},
+        TabCase{"a full column group still gets a gap", "12345678\t16", 8, "12345678        16"},
         TabCase{"a tab alone", "\t", 8, std::string(8, ' ')},
         TabCase{"tabs after tabs", "\t\tx", 8, std::string(16, ' ') + "x"},
         TabCase{"stops every four", "ab\tc\td", 4, "ab  c   d"},
@@ -91,7 +93,9 @@ struct FeedCase {
   std::vector<Line> lines;
   Bodies pages;
 };
-void PrintTo(const FeedCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const FeedCase& c, std::ostream* os) {
+  *os << c.what;
+}
 
 class FormFeeds : public ::testing::TestWithParam<FeedCase> {};
 
@@ -107,13 +111,14 @@ INSTANTIATE_TEST_SUITE_P(
         FeedCase{"in the middle of a line", 10, {{"a\fb"}}, {{"a"}, {"b"}}},
         FeedCase{"on a line of its own", 10, {{"a"}, {"\f"}, {"b"}}, {{"a"}, {"b"}}},
         FeedCase{"doubled: an empty page", 10, {{"a"}, {"\f\f"}, {"b"}}, {{"a"}, {}, {"b"}}},
-        FeedCase{"on lines one after the other", 10, {{"a\f"}, {"\f"}, {"b"}},
-                 {{"a"}, {}, {"b"}}},
+        FeedCase{"on lines one after the other", 10, {{"a\f"}, {"\f"}, {"b"}}, {{"a"}, {}, {"b"}}},
         FeedCase{"at the start of the text: an empty first page", 10, {{"\fa"}}, {{}, {"a"}}},
         FeedCase{"at the very end: no empty page after it", 10, {{"a"}, {"b\f"}}, {{"a", "b"}}},
-        FeedCase{"after a full page: no empty page", 2, {{"a"}, {"b"}, {"\fc"}},
-                 {{"a", "b"}, {"c"}}},
-        FeedCase{"blank lines around it keep their slots", 10, {{""}, {"\f"}, {""}, {"x"}},
+        FeedCase{
+            "after a full page: no empty page", 2, {{"a"}, {"b"}, {"\fc"}}, {{"a", "b"}, {"c"}}},
+        FeedCase{"blank lines around it keep their slots",
+                 10,
+                 {{""}, {"\f"}, {""}, {"x"}},
                  {{}, {"x"}}}),
     CaseName());
 
@@ -125,8 +130,7 @@ TEST(FormFeeds, PagesTheyBeginHaveTheirHeaders) {
   const Page& second = run.pages[1];
   EXPECT_EQ(second.RunText(second.runs.at(0)), "Log");
   EXPECT_EQ(second.RunText(second.runs.at(1)), "- 2 -");
-  for (const Page& page : run.pages)
-    EXPECT_EQ(page.text.find('\f'), std::string::npos);
+  for (const Page& page : run.pages) EXPECT_EQ(page.text.find('\f'), std::string::npos);
 }
 
 TEST(Wrapping, BreaksAfterTheLastBlankThatFitsElseInsideTheWord) {
@@ -171,8 +175,7 @@ TEST(Wrapping, PiecesTakeSlotsAndCrossPageBreaks) {
             (Bodies{{"first", std::string(13, 'a')}, {std::string(13, 'b'), "ccccc"}, {"last"}}));
   const Page& second = run.pages[1];
   EXPECT_EQ(second.RunText(second.runs.at(0)), "Log");
-  for (size_t i = 1; i < second.runs.size(); ++i)
-    EXPECT_NEAR(second.runs[i].x, 2 * 28.346f, 1e-4);
+  for (size_t i = 1; i < second.runs.size(); ++i) EXPECT_NEAR(second.runs[i].x, 2 * 28.346f, 1e-4);
 
   // Off, the line keeps its one slot.
   EXPECT_EQ(BodyLines(LayOut(Paper(5), {{"first"}, {line}, {"last"}}, header).pages),
@@ -183,4 +186,97 @@ TEST(Wrapping, PiecesTakeSlotsAndCrossPageBreaks) {
 TEST(Wrapping, AfterTabs) {
   EXPECT_EQ(BodyLines(LayOut(Wrapping(10), {{"abc\tdefghijk"}}).pages),
             (Bodies{{"abc     ", "defghijk"}}));
+}
+
+// ---- Lines that come in pieces ----
+
+// The reader hands out a long line in pieces; the layout lays it out as if it had come whole:
+// the same breaks, tab stops, form feeds and blanks, whatever the size of the pieces.
+struct PieceCase {
+  const char* what;
+  std::string line;
+  bool wrap;
+};
+void PrintTo(const PieceCase& c, std::ostream* os) {
+  *os << c.what;
+}
+
+class LinesInPieces : public ::testing::TestWithParam<PieceCase> {};
+
+TEST_P(LinesInPieces, LayOutAsTheWholeLine) {
+  const PieceCase& c = GetParam();
+  PageSpec spec = c.wrap ? Wrapping(4) : Paper(4);
+  spec.tab_size = 4;
+  const std::vector<Line> lines = {{"before"}, {c.line}, {"after"}};
+  const Laid whole = LayOut(spec, lines);
+  for (const size_t piece : {1, 2, 3, 7, 64}) {
+    const Laid pieces = LayOut(spec, lines, {}, {}, piece);
+    ASSERT_EQ(BodyLines(pieces.pages), BodyLines(whole.pages)) << "pieces of " << piece;
+    for (size_t p = 0; p < whole.pages.size(); ++p) {
+      ASSERT_EQ(pieces.pages[p].runs.size(), whole.pages[p].runs.size());
+      for (size_t r = 0; r < whole.pages[p].runs.size(); ++r) {
+        EXPECT_DOUBLE_EQ(pieces.pages[p].runs[r].x, whole.pages[p].runs[r].x);
+        EXPECT_DOUBLE_EQ(pieces.pages[p].runs[r].y, whole.pages[p].runs[r].y);
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LinesInPieces,
+    ::testing::Values(
+        PieceCase{"words wrapped over pages",
+                  "the quick brown fox jumps over the lazy dog and runs far away from the "
+                  "harbour where ships lie at anchor in the morning mist",
+                  true},
+        PieceCase{"a word longer than the line", std::string(40, 'w') + " end", true},
+        PieceCase{"tab stops across the pieces", "a\tbb\tccc\tdddd\te\tfffffffff\tg\th", true},
+        PieceCase{"blanks that hang after a piece", "thirteen char" + std::string(30, ' ') + "x",
+                  true},
+        PieceCase{"form feeds inside the line", "page one text\fpage two\f\fpage four is here",
+                  true},
+        PieceCase{"a form feed at the end", "last words of the page\f", true},
+        PieceCase{"marks and wide characters",
+                  "e\xCC\x81t\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E a\xCC\x81\xCC\x82 "
+                  "caf\xC3\xA9 na\xC3\xAFve r\xC3\xA9sum\xC3\xA9 \xF0\x9F\x98\x80 end",
+                  true},
+        PieceCase{"cut at the edge", std::string(120, 'c') + "\tafter", false},
+        PieceCase{"cut, with a form feed further on", std::string(100, 'c') + "\fnext page",
+                  false}),
+    CaseName());
+
+// A wrapped line is laid out whole however long it is; a cut line keeps what a page can show.
+TEST(LinesInPieces, AWrappedLineLongerThanAnyPieceIsLaidOutToItsEnd) {
+  std::string line;
+  for (int i = 1; line.size() < 3 * layout::kMaxLineBytes; ++i) line += std::to_string(i) + ' ';
+  line += "end";
+  PageSpec spec = Wrapping(50);
+  spec.page_width = 1e9;
+  FixedMeasure measure;
+  measure.pixel = 1e-9;
+  const Laid run = LayOut(spec, {{line}}, {}, measure, layout::kMaxLineBytes);
+  std::string joined;
+  for (const auto& page : BodyLines(run.pages))
+    for (const std::string& body : page) joined += body;
+  EXPECT_EQ(joined, line);
+}
+
+// Text that takes no width never wraps by itself; its pieces are laid out once they are long,
+// so that memory stays bounded, and nothing of it is lost.
+TEST(LinesInPieces, TextOfNoWidthIsLaidOutInBoundedPieces) {
+  std::string line = "a";
+  while (line.size() < 5 * layout::kMaxLineBytes) line += "\xCC\x81";
+  PageSpec spec = Wrapping(50);
+  spec.page_width = 1e9;
+  FixedMeasure measure;
+  measure.width_factor = 0;
+  measure.pixel = 1e-9;
+  const Laid run = LayOut(spec, {{line}, {"next"}}, {}, measure, 4096);
+  std::string joined;
+  for (const auto& page : BodyLines(run.pages))
+    for (const std::string& body : page) {
+      EXPECT_LE(body.size(), layout::kMaxLineBytes + 4096);
+      joined += body;
+    }
+  EXPECT_EQ(joined, line + "next");
 }

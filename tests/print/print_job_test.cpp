@@ -13,16 +13,16 @@
 #include <filesystem>
 #include <memory>
 
-#include "platform/units.h"
 #include "app/settings.h"
 #include "fileio/kernel_io.h"
-#include "support/recording_printer_device.h"
-#include "platform/system_error.h"
 #include "layout/layout_state.h"
 #include "layout/page_layout.h"
+#include "platform/system_error.h"
+#include "platform/units.h"
 #include "print/page_printer.h"
 #include "print/print_fixture.h"
 #include "support/case_name.h"
+#include "support/recording_printer_device.h"
 
 namespace platform {
 void PrintTo(const RecordingPrinterDevice::Font& font, std::ostream* os) {
@@ -77,8 +77,8 @@ class PrintJobTest : public PrintFixture {
     if (std::shared_ptr<cKernelIO> reader = job_reader_.lock()) {
       const double position = reader->Seek_(job_handle_, 0, 3, true);
       const std::string text = ReadFileBytes(App.TextFileFullName());
-      lines_read_ = static_cast<int>(std::count(
-          text.begin(), text.begin() + static_cast<std::ptrdiff_t>(position), '\n'));
+      lines_read_ = static_cast<int>(
+          std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(position), '\n'));
     }
     return lines_read_;
   }
@@ -445,7 +445,9 @@ TEST_P(PrintFailure, EndsTheJobWithItsMessage) {
       expected = "Warning! " + file + "\r\rThis is a directory, not a text file. (75)";
       break;
     case Fault::Binary:
-      UseTextFile("report.txt", std::string("\x7F" "ELF\0\0", 6));
+      UseTextFile("report.txt", std::string("\x7F"
+                                            "ELF\0\0",
+                                            6));
       expected = "Warning! " + file + ": this looks like a binary file, not text. (75)";
       break;
     case Fault::Missing:
@@ -565,4 +567,24 @@ TEST_F(PrintJobTest, MorePagesThanSixteenBitsHoldArePrintedToTheLast) {
   ASSERT_FALSE(doc.back().empty());
   EXPECT_EQ(doc.back().back().text, "L33000");
   EXPECT_TRUE(messages.shown.empty());
+}
+
+// With Wrap Lines on, a line far longer than any page prints whole, to its last word, and the
+// window shows the same pages.
+TEST_F(PrintJobTest, AWrappedLineOfAnyLengthPrintsWhole) {
+  std::string line;
+  int last = 0;
+  while (line.size() < 300000) line += std::to_string(++last) + ' ';
+  UseTextFile("long.txt", line + "\nafter\n");
+  App.WrapLines = true;
+  ASSERT_TRUE(Start());
+  Print();
+  ASSERT_EQ(printer.Delivered().size(), 1u);
+  const RecordingPrinterDevice::Document& doc = printer.Delivered()[0];
+  std::string printed;
+  for (const auto& page : Bodies(doc))
+    for (const std::string& body : page) printed += body;
+  EXPECT_EQ(printed, line + "after");
+  EXPECT_EQ(static_cast<int32_t>(doc.size()), Window().PageCount());
+  EXPECT_EQ(Bodies(doc), PageLines());
 }

@@ -2,7 +2,9 @@
 
 // Drives the layout in its tests as the page view and the print job do, on pages of paper laid
 // out with the fixed-width test measure.
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "layout/page_layout.h"
@@ -48,19 +50,33 @@ struct Laid {
   bool refused = false;  // a line would have begun a page past the limit
 };
 
-inline Laid LayOut(const PageSpec& spec, const std::vector<Line>& lines,
-                  HeaderSettings header = {}, FixedMeasure measure = {}) {
+// With `piece_bytes`, each line comes in pieces of about that many bytes, never inside a UTF-8
+// character, as the reader hands out long lines.
+inline Laid LayOut(const PageSpec& spec, const std::vector<Line>& lines, HeaderSettings header = {},
+                   FixedMeasure measure = {}, size_t piece_bytes = 0) {
   Laid run;
   layout::PageLayout laid(spec, measure,
                           [&](layout::PageCursor& page, int32_t number, int32_t& count) {
                             layout::LayOutPageHeader(page, header, number, count);
                           });
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (!laid.AddLine(lines[i].text, lines[i].end_marker, i + 1 < lines.size())) {
-      run.refused = true;
-      break;
-    }
-    while (auto page = laid.TakeFinishedPage()) run.pages.push_back(std::move(*page));
+  for (size_t i = 0; i < lines.size() && !run.refused; ++i) {
+    const std::string& text = lines[i].text;
+    const bool more = i + 1 < lines.size();
+    size_t at = 0;
+    do {
+      size_t length = piece_bytes == 0 ? text.size() - at : std::min(piece_bytes, text.size() - at);
+      while (at + length < text.size() &&
+             (static_cast<unsigned char>(text[at + length]) & 0xC0) == 0x80)
+        ++length;
+      const bool goes_on = at + length < text.size();
+      if (!laid.AddLine(std::string_view(text).substr(at, length), lines[i].end_marker,
+                        more || goes_on, goes_on)) {
+        run.refused = true;
+        break;
+      }
+      at += length;
+      while (auto page = laid.TakeFinishedPage()) run.pages.push_back(std::move(*page));
+    } while (at < text.size());
   }
   if (!run.refused) laid.Finish();
   while (auto page = laid.TakeFinishedPage()) run.pages.push_back(std::move(*page));
@@ -88,4 +104,3 @@ inline Bodies Expected(const std::vector<int>& counts) {
   }
   return bodies;
 }
-

@@ -1,21 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
-#include <sys/stat.h>
 
-#include "view/printer_settings.h"
-#include "platform/event_loop.h"
-#include "support/case_name.h"
-#include "support/view_fixture.h"
 #include "layout/layout_state.h"
 #include "layout/page_layout.h"
+#include "platform/event_loop.h"
 #include "platform/units.h"
+#include "support/case_name.h"
+#include "support/view_fixture.h"
 #include "view/page_geometry.h"
 #include "view/picture_measure.h"
+#include "view/printer_settings.h"
 
 namespace {
 
@@ -58,8 +58,8 @@ TEST_F(PaginationTest, Utf16TextIsDecoded) {
   for (char16_t unit : text) bytes += std::string{char(unit & 0xFF), char(unit >> 8)};
   Paginate(bytes);
   EXPECT_TRUE(messages.shown.empty());
-  EXPECT_EQ(PageLines(), (std::vector<std::vector<std::string>>{
-                             {"first", "\xC3\xA9t\xC3\xA9", "last"}}));
+  EXPECT_EQ(PageLines(),
+            (std::vector<std::vector<std::string>>{{"first", "\xC3\xA9t\xC3\xA9", "last"}}));
 }
 
 TEST_F(PaginationTest, AnEofTextLineIsAnOrdinaryLine) {
@@ -78,8 +78,8 @@ TEST_F(PaginationTest, PicturesShowTheLaidOutPages) {
 
   Form1& form = Window();
   PictureMeasure measure(15, 15);
-  const std::vector<layout::Page> pages = LayOutNumberedLines(
-      layout::ScreenPage(App, form.picView()->ScaleWidthTwips()), measure, 25);
+  const std::vector<layout::Page> pages =
+      LayOutNumberedLines(layout::ScreenPage(App, form.picView()->ScaleWidthTwips()), measure, 25);
   int index = 0;
   for (const layout::Page& page : pages) {
     ASSERT_TRUE(form.ShowIndexedPage(++index));
@@ -172,7 +172,7 @@ TEST_F(PaginationTest, TextFilesThatCannotBeReadGiveAMessage) {
   EXPECT_EQ(messages.shown[0].icon, platform::MessageIcon::Error);
   EXPECT_NE(messages.shown[0].text.find("No such file"), std::string::npos)
       << messages.shown[0].text;
-  EXPECT_FALSE(form.Frame1->isEnabled());  // only the scroll bars stay usable
+  EXPECT_FALSE(form.Frame1->isEnabled());                // only the scroll bars stay usable
   EXPECT_TRUE(form.cmdPrint->isEnabledTo(form.Frame1));  // enabled, inside the disabled panel
 
   messages.shown.clear();
@@ -180,15 +180,17 @@ TEST_F(PaginationTest, TextFilesThatCannotBeReadGiveAMessage) {
   App.TextFileName = "folder";
   form.BuildPages();
   ASSERT_EQ(messages.shown.size(), 1u);
-  EXPECT_NE(messages.shown[0].text.find("directory"), std::string::npos)
-      << messages.shown[0].text;
+  EXPECT_NE(messages.shown[0].text.find("directory"), std::string::npos) << messages.shown[0].text;
 
   messages.shown.clear();
   App.TextFileName = "program";
-  dir.Write("program", std::string("\x7F" "ELF\x02\x01\0\0", 8));
+  dir.Write("program", std::string("\x7F"
+                                   "ELF\x02\x01\0\0",
+                                   8));
   form.BuildPages();
   ASSERT_EQ(messages.shown.size(), 1u);
-  EXPECT_EQ(messages.shown[0].text, dir.File("program") + ": this looks like a binary file, not text.");
+  EXPECT_EQ(messages.shown[0].text,
+            dir.File("program") + ": this looks like a binary file, not text.");
   EXPECT_EQ(messages.shown[0].icon, platform::MessageIcon::Error);
   EXPECT_FALSE(form.Frame1->isEnabled());
 
@@ -212,6 +214,21 @@ TEST_F(PaginationTest, AHugeLineIsKeptOnlyAsFarAsAPageCanShow) {
   EXPECT_EQ(lines[1], "last");
   Window().show();
   Window().picView()->repaint();
+}
+
+// With Wrap Lines on, a line of megabytes is laid out whole: its pieces fill pages to its end,
+// and every page is shown as laid out.
+TEST_F(PaginationTest, AWrappedHugeLineIsShownToItsEnd) {
+  std::string line;
+  int last = 0;
+  while (line.size() < 200000) line += std::to_string(++last) + ' ';
+  App.WrapLines = true;
+  Paginate(line + "\r\nlast\r\n");
+  std::string shown;
+  for (const auto& page : PageLines())
+    for (const std::string& body : page) shown += body;
+  EXPECT_EQ(shown, line + "last");
+  EXPECT_TRUE(messages.shown.empty());
 }
 
 // The page bar is not bounded by 16 bits: a text of more pages than that is paginated whole and
@@ -241,7 +258,7 @@ TEST_F(PaginationTest, AFileChangedAfterItsIndexIsPaginatedAgain) {
   for (int i = 1; i <= 50; ++i) text += "new line " + std::to_string(i) + " of the rewrite\r\n";
   dir.Write("text.txt", text);
   EXPECT_FALSE(form.ShowIndexedPage(2));
-  form.scbPag->setValue(1);  // to page 2
+  form.scbPag->setValue(1);        // to page 2
   EXPECT_EQ(form.PageCount(), 5);  // paginated again
   EXPECT_EQ(App.CurrentPage, 2);
   EXPECT_EQ(form.picView()->RunText(form.picView()->Runs().at(0)), "new line 11 of the rewrite");
