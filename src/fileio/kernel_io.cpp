@@ -187,13 +187,14 @@ int NextByte(int32_t h, HandleState& s, int64_t& consumed) {
   return static_cast<unsigned char>(s.data[s.pos++]);
 }
 
-// How the text of a regular file is encoded, decided when its first line is read from its
-// start: a UTF-16 byte-order mark (either order) makes its lines UTF-16, decoded to UTF-8; a
-// UTF-8 mark is passed over; anything else is read as bytes. The mark is never part of a line.
+// How the text of a regular file is encoded, decided by its start when a line is first read
+// (from its start, or from a line further on that an earlier read reached): a UTF-16 byte-order
+// mark (either order) makes its lines UTF-16, decoded to UTF-8; a UTF-8 mark is passed over;
+// anything else is read as bytes. The mark is never part of a line.
 void DecideEncoding(int32_t h, HandleState& s, int64_t& consumed) {
   if (s.encoding != Encoding::kUndecided) return;
   s.encoding = Encoding::kBytes;
-  if (!s.buffered || s.Consumed() != 0) return;
+  if (!s.buffered) return;
   unsigned char mark[3] = {0, 0, 0};
   ssize_t got;
   do {
@@ -209,7 +210,7 @@ void DecideEncoding(int32_t h, HandleState& s, int64_t& consumed) {
   } else if (got == 3 && mark[0] == 0xEF && mark[1] == 0xBB && mark[2] == 0xBF) {
     skip = 3;
   }
-  for (size_t i = 0; i < skip; ++i) NextByte(h, s, consumed);
+  for (int64_t i = s.Consumed(); i < static_cast<int64_t>(skip); ++i) NextByte(h, s, consumed);
 }
 
 // The next UTF-16 unit of the handle, not consumed: -1 when fewer than two bytes are left.

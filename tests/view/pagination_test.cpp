@@ -62,6 +62,20 @@ TEST_F(PaginationTest, Utf16TextIsDecoded) {
             (std::vector<std::vector<std::string>>{{"first", "\xC3\xA9t\xC3\xA9", "last"}}));
 }
 
+// Every page of a UTF-16 text is decoded, also one laid out again from the middle of the file.
+TEST_F(PaginationTest, LaterPagesOfUtf16TextAreDecoded) {
+  std::u16string text;
+  for (int i = 0; i < 12; ++i) text += u"\u00E9t\u00E9\r\n" + std::u16string(24, u'x') + u"\r\n";
+  std::string bytes = "\xFF\xFE";
+  for (char16_t unit : text) bytes += std::string{char(unit & 0xFF), char(unit >> 8)};
+  Paginate(bytes);
+  const auto pages = PageLines();
+  ASSERT_EQ(pages.size(), 3u);
+  for (const auto& page : pages)
+    for (const std::string& line : page)
+      EXPECT_TRUE(line == "\xC3\xA9t\xC3\xA9" || line == std::string(24, 'x')) << line;
+}
+
 TEST_F(PaginationTest, AnEofTextLineIsAnOrdinaryLine) {
   Paginate("A\r\n$EOF\r\nB\r\n");
   EXPECT_EQ(PageLines(), (std::vector<std::vector<std::string>>{{"A", "$EOF", "B"}}));
