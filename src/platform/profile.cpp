@@ -6,20 +6,23 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <cstdlib>
 #include <ctime>
 #include <optional>
+#include <utility>
 #include <vector>
 
-#include "platform/utf8_cut.h"
 #include "platform/posix_files.h"
+#include "platform/utf8_cut.h"
 
 namespace platform {
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
 
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
@@ -27,7 +30,9 @@ std::string_view Trim(std::string_view s) {
   return s;
 }
 
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char Lower(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool SameName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -114,9 +119,9 @@ std::string_view Unquote(std::string_view v) {
 // Where a key stands in the content (or would be added), for an update.
 struct Location {
   bool section_found = false;
-  std::optional<Line> key_line;     // the key's own line
-  size_t insert_at = 0;             // after the section's last non-blank line
-  std::string_view stored_key;      // the key's name as the file spells it
+  std::optional<Line> key_line;  // the key's own line
+  size_t insert_at = 0;          // after the section's last non-blank line
+  std::string_view stored_key;   // the key's name as the file spells it
 };
 
 Location Locate(std::string_view content, std::string_view section, std::string_view key) {
@@ -170,10 +175,11 @@ void CloseLastLine(std::string& out, const std::string& eol) {
 
 enum class ReadResult { Ok, Missing, Failed };
 
-// `info`, when given, gets the file's owner and mode.
-ReadResult ReadWholeFile(const std::string& file, std::string& content, struct stat* info) {
+// `info`, when given, gets the file's owner and mode. `extra_flags` go to the open.
+ReadResult ReadWholeFile(int dir, const std::string& name, int extra_flags, std::string& content,
+                         struct stat* info) {
   // O_NONBLOCK: a FIFO in the file's place must not hang the program; only regular files count.
-  const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  const int fd = openat(dir, name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | extra_flags);
   if (fd < 0) return errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
   struct stat st {};
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -197,71 +203,162 @@ ReadResult ReadWholeFile(const std::string& file, std::string& content, struct s
   return ReadResult::Ok;
 }
 
-
-
 bool named_temp_files_only = false;
 
+// An open descriptor, closed when it goes.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd = -1) : fd_(fd) {}
+  Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  Descriptor& operator=(Descriptor&& other) noexcept {
+    if (this != &other) {
+      if (fd_ >= 0) close(fd_);
+      fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() {
+    if (fd_ >= 0) close(fd_);
+  }
+  int get() const { return fd_; }
+  explicit operator bool() const { return fd_ >= 0; }
+
+ private:
+  int fd_;
+};
 
 std::string NameOf(const std::string& path) {
   const size_t slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// What a symbolic link holds, or "" when it cannot be read.
-std::string ReadLink(const std::string& link) {
+// What the symbolic link open as `link` (O_PATH) holds, or "" when it cannot be read.
+std::string ReadLink(int link) {
   std::vector<char> buffer(256);
   for (;;) {
-    const ssize_t n = readlink(link.c_str(), buffer.data(), buffer.size());
+    const ssize_t n = readlinkat(link, "", buffer.data(), buffer.size());
     if (n < 0) return {};
-    if (static_cast<size_t>(n) < buffer.size()) return std::string(buffer.data(), static_cast<size_t>(n));
+    if (static_cast<size_t>(n) < buffer.size())
+      return std::string(buffer.data(), static_cast<size_t>(n));
     buffer.resize(buffer.size() * 2);
   }
 }
 
-// The file a write replaces: the name itself, or for a symbolic link the file it leads to, so
-// that the link stays a link. A dangling link is followed link by link to the name to create.
-// "" for a loop of links.
-std::string WriteTarget(const std::string& file) {
-  std::string path = file;
-  for (int hops = 0; hops < 40; ++hops) {
-    struct stat st {};
-    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-    if (char* real = realpath(path.c_str(), nullptr)) {
-      std::string target(real);
-      free(real);
-      return target;
-    }
-    std::string next = ReadLink(path);
-    if (next.empty()) return {};
-    // A relative link is read from its own directory.
-    path = next.front() == '/' ? next : DirectoryOf(path) + '/' + next;
+// The names of a path, without the empty and "." ones.
+std::vector<std::string> NamesOf(const std::string& path) {
+  std::vector<std::string> names;
+  for (size_t at = 0; at <= path.size();) {
+    const size_t slash = std::min(path.find('/', at), path.size());
+    std::string name = path.substr(at, slash - at);
+    if (!name.empty() && name != ".") names.push_back(std::move(name));
+    at = slash + 1;
   }
-  return {};
+  return names;
+}
+
+// Another user's link could send the user's writes anywhere (root's most of all), so a write
+// follows only the user's own links and root's, as the kernel's protected_symlinks rule does
+// in shared directories.
+bool MayFollow(const struct stat& link) {
+  return link.st_uid == geteuid() || link.st_uid == 0;
+}
+
+// The file a write replaces: `name` in the directory open as `dir` (O_PATH). Every step works
+// on a descriptor of what was checked, so a name swapped after the check is never followed.
+struct WriteTarget {
+  Descriptor dir;
+  std::string name;
+};
+
+enum class Walk { Found, Refused, Failed };
+
+// Finds the file a write replaces: the name itself, or for a symbolic link the file it leads
+// to, so that the link stays a link. Each link on the way, also one that stands for a directory
+// in another link, is opened without being followed, its owner checked (MayFollow, else
+// Refused) and read from that descriptor. A dangling link leads to the name to create; a loop
+// of links, or a missing directory on the way, fails.
+Walk FindWriteTarget(const std::string& file, WriteTarget& target) {
+  Descriptor dir(open(DirectoryOf(file).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (!dir) return Walk::Failed;
+  std::vector<std::string> left = NamesOf(NameOf(file));  // still to walk, the next one last
+  int links = 0;
+  while (!left.empty()) {
+    std::string name = std::move(left.back());
+    left.pop_back();
+    const bool last = left.empty();
+    Descriptor at(openat(dir.get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    if (!at) {
+      if (last && errno == ENOENT && name != "..") {
+        target = {std::move(dir), std::move(name)};
+        return Walk::Found;
+      }
+      return Walk::Failed;
+    }
+    struct stat st {};
+    if (fstat(at.get(), &st) != 0) return Walk::Failed;
+    if (S_ISLNK(st.st_mode)) {
+      if (!MayFollow(st)) return Walk::Refused;
+      if (++links > 40) return Walk::Failed;  // the kernel's limit too
+      const std::string to = ReadLink(at.get());
+      if (to.empty()) return Walk::Failed;
+      // A relative link is read from its own directory, which `dir` still is.
+      if (to.front() == '/') {
+        dir = Descriptor(open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+        if (!dir) return Walk::Failed;
+      }
+      const std::vector<std::string> names = NamesOf(to);
+      left.insert(left.end(), names.rbegin(), names.rend());
+      if (left.empty()) return Walk::Failed;  // a link to "/" or "." names no file
+      continue;
+    }
+    if (last) {
+      if (name == "..") return Walk::Failed;
+      target = {std::move(dir), std::move(name)};
+      return Walk::Found;
+    }
+    if (!S_ISDIR(st.st_mode)) return Walk::Failed;
+    dir = std::move(at);
+  }
+  return Walk::Failed;  // no name at all: the file's name ends in '/'
+}
+
+// A name inside the directory open as `dir`, for a call that takes only a path: the directory
+// is reached through its descriptor, not looked up again.
+std::string InDirectory(int dir, const std::string& name) {
+  return "/proc/self/fd/" + std::to_string(dir) + '/' + name;
 }
 
 constexpr std::string_view kNameChars =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-constexpr size_t kTempSuffix = 6;  // as mkstemp makes them
+// Put before the random part of every temporary name, so that the clean-up can tell the
+// writer's own leftovers from the user's files ("FOLVANE.INI.backup", ".orig12").
+constexpr std::string_view kTempMark = ".~fv";
+constexpr size_t kTempSuffix = 6;  // random letters or digits, as mkstemp makes them
 
-// "<target>.XXXXXX" with six random letters or digits, as mkstemp names its files.
-std::string TempName(const std::string& target) {
+// "<name>.~fvXXXXXX" with six random letters or digits.
+std::string TempName(const std::string& name) {
   uint64_t bits = 0;
   if (getrandom(&bits, sizeof bits, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bits)) {
-    timespec now {};
+    timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     bits = (static_cast<uint64_t>(now.tv_nsec) << 24) ^ static_cast<uint64_t>(now.tv_sec) ^
            (static_cast<uint64_t>(getpid()) << 44);
   }
-  std::string name = target + '.';
+  std::string temp = name + std::string(kTempMark);
   for (size_t i = 0; i < kTempSuffix; ++i, bits /= kNameChars.size())
-    name += kNameChars[bits % kNameChars.size()];
-  return name;
+    temp += kNameChars[bits % kNameChars.size()];
+  return temp;
 }
 
-bool IsTempName(std::string_view name, std::string_view prefix) {
-  if (name.size() != prefix.size() + kTempSuffix || name.substr(0, prefix.size()) != prefix)
+// True for the names TempName gives for `name`.
+bool IsTempName(std::string_view entry, const std::string& name) {
+  const size_t prefix = name.size() + kTempMark.size();
+  if (entry.size() != prefix + kTempSuffix || entry.substr(0, name.size()) != name ||
+      entry.substr(name.size(), kTempMark.size()) != kTempMark)
     return false;
-  for (const char c : name.substr(prefix.size()))
+  for (const char c : entry.substr(prefix))
     if (kNameChars.find(c) == std::string_view::npos) return false;
   return true;
 }
@@ -278,9 +375,9 @@ enum class TempResult { Named, Failed, Unsupported };
 
 // The new file written unnamed in the target's directory and named `temp` only when it is
 // whole: a kill before that leaves nothing behind.
-TempResult WriteUnnamedTemp(const std::string& target, std::string_view data, mode_t mode,
+TempResult WriteUnnamedTemp(const WriteTarget& target, std::string_view data, mode_t mode,
                             const struct stat* old, std::string& temp) {
-  const int fd = open(DirectoryOf(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  const int fd = openat(target.dir.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
   if (fd < 0) {
     const bool unsupported = errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL;
     return unsupported ? TempResult::Unsupported : TempResult::Failed;
@@ -288,8 +385,8 @@ TempResult WriteUnnamedTemp(const std::string& target, std::string_view data, mo
   TempResult result = TempResult::Failed;
   if (FillNewFile(fd, data, mode, old)) {
     for (int tries = 0; tries < 100; ++tries) {
-      temp = TempName(target);
-      if (NameUnnamedFile(fd, temp)) {
+      temp = TempName(target.name);
+      if (NameUnnamedFile(fd, InDirectory(target.dir.get(), temp))) {
         result = TempResult::Named;
         break;
       }
@@ -305,17 +402,19 @@ TempResult WriteUnnamedTemp(const std::string& target, std::string_view data, mo
 
 // The new file written under its temporary name from the start, for file systems without
 // O_TMPFILE; a failed write removes it.
-bool WriteNamedTemp(const std::string& target, std::string_view data, mode_t mode,
+bool WriteNamedTemp(const WriteTarget& target, std::string_view data, mode_t mode,
                     const struct stat* old, std::string& temp) {
-  temp = target + '.' + std::string(kTempSuffix, 'X');
-  std::vector<char> name(temp.begin(), temp.end());
-  name.push_back('\0');
-  const int fd = mkstemp(name.data());
+  int fd = -1;
+  for (int tries = 0; tries < 100 && fd < 0; ++tries) {
+    temp = TempName(target.name);
+    fd = openat(target.dir.get(), temp.c_str(),
+                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0 && errno != EEXIST) return false;
+  }
   if (fd < 0) return false;
-  temp.assign(name.data());
   const bool ok = FillNewFile(fd, data, mode, old);
   if (close(fd) != 0 || !ok) {
-    unlink(temp.c_str());
+    unlinkat(target.dir.get(), temp.c_str(), 0);
     return false;
   }
   return true;
@@ -324,9 +423,9 @@ bool WriteNamedTemp(const std::string& target, std::string_view data, mode_t mod
 // Why the user may not write the file itself or, for a new file, its directory; nullopt when
 // they may. Root passes every access check, so a file without any write bit is read-only for
 // root too.
-std::optional<ProfileWrite> Refusal(const std::string& target, const struct stat* old) {
-  const std::string probe = old ? target : DirectoryOf(target);
-  if (faccessat(AT_FDCWD, probe.c_str(), W_OK, AT_EACCESS) != 0)
+std::optional<ProfileWrite> Refusal(const WriteTarget& target, const struct stat* old) {
+  const std::string probe = old ? target.name : ".";
+  if (faccessat(target.dir.get(), probe.c_str(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0)
     return errno == EACCES || errno == EPERM || errno == EROFS ? ProfileWrite::ReadOnly
                                                                : ProfileWrite::Failed;
   if (old && geteuid() == 0 && (old->st_mode & 0222) == 0) return ProfileWrite::ReadOnly;
@@ -335,8 +434,8 @@ std::optional<ProfileWrite> Refusal(const std::string& target, const struct stat
 
 }  // namespace
 
-std::string ProfileLookup(std::string_view content, std::string_view section,
-                          std::string_view key, std::string_view fallback, size_t buffer_size) {
+std::string ProfileLookup(std::string_view content, std::string_view section, std::string_view key,
+                          std::string_view fallback, size_t buffer_size) {
   const size_t max_bytes = buffer_size > 0 ? buffer_size - 1 : 0;
   const Location loc = Locate(content, section, key);
   if (loc.key_line) {
@@ -347,8 +446,8 @@ std::string ProfileLookup(std::string_view content, std::string_view section,
   return Cut(fallback, max_bytes);
 }
 
-std::string ProfileUpdate(std::string_view content, std::string_view section,
-                          std::string_view key, std::string_view value) {
+std::string ProfileUpdate(std::string_view content, std::string_view section, std::string_view key,
+                          std::string_view value) {
   const std::string eol = LineEndOf(content);
   const Location loc = Locate(content, section, key);
   std::string out;
@@ -387,23 +486,32 @@ std::string ProfileUpdate(std::string_view content, std::string_view section,
 }
 
 std::string ReadProfileString(const std::string& file, std::string_view section,
-                              std::string_view key, std::string_view fallback,
-                              size_t buffer_size) {
+                              std::string_view key, std::string_view fallback, size_t buffer_size) {
   std::string content;
-  if (ReadWholeFile(file, content, nullptr) != ReadResult::Ok) content.clear();
+  if (ReadWholeFile(AT_FDCWD, file, 0, content, nullptr) != ReadResult::Ok) content.clear();
   return ProfileLookup(content, section, key, fallback, buffer_size);
 }
 
 ProfileWrite WriteProfileString(const std::string& file, std::string_view section,
                                 std::string_view key, std::string_view value) {
-  const std::string target = WriteTarget(file);
-  if (target.empty()) return ProfileWrite::Failed;
+  WriteTarget target;
+  switch (FindWriteTarget(file, target)) {
+    case Walk::Found:
+      break;
+    case Walk::Refused:
+      return ProfileWrite::ReadOnly;
+    case Walk::Failed:
+      return ProfileWrite::Failed;
+  }
   std::string content;
   struct stat info {};
   const struct stat* old = &info;
   mode_t mode = 0;
-  switch (ReadWholeFile(target, content, &info)) {
-    case ReadResult::Ok: mode = info.st_mode & 07777; break;
+  // O_NOFOLLOW: a link put in the target's place since it was found is not followed.
+  switch (ReadWholeFile(target.dir.get(), target.name, O_NOFOLLOW, content, &info)) {
+    case ReadResult::Ok:
+      mode = info.st_mode & 07777;
+      break;
     case ReadResult::Missing: {
       old = nullptr;
       const mode_t mask = umask(0);
@@ -411,7 +519,8 @@ ProfileWrite WriteProfileString(const std::string& file, std::string_view sectio
       mode = 0666 & ~mask;
       break;
     }
-    case ReadResult::Failed: return ProfileWrite::Failed;  // never replace what we could not read
+    case ReadResult::Failed:
+      return ProfileWrite::Failed;  // never replace what we could not read
   }
   const std::string updated = ProfileUpdate(content, section, key, value);
   if (updated == content) return ProfileWrite::Written;
@@ -421,23 +530,31 @@ ProfileWrite WriteProfileString(const std::string& file, std::string_view sectio
   TempResult made = named_temp_files_only ? TempResult::Unsupported
                                           : WriteUnnamedTemp(target, updated, mode, old, temp);
   if (made == TempResult::Unsupported)
-    made = WriteNamedTemp(target, updated, mode, old, temp) ? TempResult::Named
-                                                             : TempResult::Failed;
+    made =
+        WriteNamedTemp(target, updated, mode, old, temp) ? TempResult::Named : TempResult::Failed;
   if (made != TempResult::Named) return ProfileWrite::Failed;
-  if (rename(temp.c_str(), target.c_str()) != 0) {
-    unlink(temp.c_str());
+  const int dir = target.dir.get();
+  if (renameat(dir, temp.c_str(), dir, target.name.c_str()) != 0) {
+    unlinkat(dir, temp.c_str(), 0);
     return ProfileWrite::Failed;
   }
   return ProfileWrite::Written;
 }
 
 void RemoveStaleTempFiles(const std::string& file, std::chrono::seconds min_age) {
-  DIR* dir = opendir(DirectoryOf(file).c_str());
-  if (!dir) return;
-  const std::string prefix = NameOf(file) + '.';
+  // The writer's new files lie beside the file it replaces, found as a write finds it.
+  WriteTarget target;
+  if (FindWriteTarget(file, target) != Walk::Found) return;
+  const int listing = openat(target.dir.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listing < 0) return;
+  DIR* dir = fdopendir(listing);
+  if (!dir) {
+    close(listing);
+    return;
+  }
   const auto now = std::chrono::system_clock::now();
   while (const dirent* entry = readdir(dir)) {
-    if (!IsTempName(entry->d_name, prefix)) continue;
+    if (!IsTempName(entry->d_name, target.name)) continue;
     struct stat st {};
     if (fstatat(dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
     if (!S_ISREG(st.st_mode) || st.st_uid != geteuid()) continue;
@@ -450,6 +567,8 @@ void RemoveStaleTempFiles(const std::string& file, std::chrono::seconds min_age)
   closedir(dir);
 }
 
-void SetNamedTempFilesOverride(bool named_only) { named_temp_files_only = named_only; }
+void SetNamedTempFilesOverride(bool named_only) {
+  named_temp_files_only = named_only;
+}
 
 }  // namespace platform

@@ -34,29 +34,33 @@ enum class ProfileWrite {
 // Sets the key, creating the file, the section (at the end of the file) and the key (at the end
 // of its section) as needed; existing lines stay in place and in order. The file is replaced in
 // one step: the new one is written unnamed (O_TMPFILE) beside it, given a temporary name
-// "<file>.XXXXXX" once it is whole and at once renamed over it, so a failed or killed write
+// "<file>.~fvXXXXXX" once it is whole and at once renamed over it, so a failed or killed write
 // leaves the old file whole and at most that name behind (a file system without O_TMPFILE gives
 // the new file that name from the start). The new file keeps the old one's mode and, when
 // we may give it, its owner. A symbolic link stays a link: its target is replaced (or, for a
-// dangling link, created) in the target's directory. A file the user may not write is never
-// replaced; for root, whom access checks never stop, that is a file without any write bit.
+// dangling link, created) in the target's directory. A write goes through a link only when it,
+// and every link after it on the way, is the user's own or root's; through another user's link
+// it is refused as ReadOnly and nothing is written or created. A file the user may not write
+// is never replaced; for root, whom access checks never stop, that is a file without any write
+// bit.
 ProfileWrite WriteProfileString(const std::string& file, std::string_view section,
                                 std::string_view key, std::string_view value);
 
-// Removes the temporary files "<file>.XXXXXX" (six letters or digits after the dot) that killed
-// writes left beside `file`: regular files of ours last written at least `min_age` ago, so that
-// a write under way is not disturbed.
+// Removes the temporary files "<file>.~fvXXXXXX" that killed writes left beside the file a
+// write replaces (beside the target, for a link the writer would follow): regular files of
+// the user's, by that name only, last written at least `min_age` ago, so that a write under way
+// is not disturbed. Any other name, such as "<file>.backup", is the user's and stays.
 void RemoveStaleTempFiles(const std::string& file, std::chrono::seconds min_age);
 
 // Tests take the way of a file system without O_TMPFILE, where the new file has its temporary
 // name from the start; false goes back to the unnamed file.
 void SetNamedTempFilesOverride(bool named_only);
 
-// The parsing behind ReadProfileString and WriteProfileString, on text in memory, for tests and the fuzzer.
-std::string ProfileLookup(std::string_view content, std::string_view section,
-                          std::string_view key, std::string_view fallback,
-                          size_t buffer_size = 250);
-std::string ProfileUpdate(std::string_view content, std::string_view section,
-                          std::string_view key, std::string_view value);
+// The parsing behind ReadProfileString and WriteProfileString, on text in memory, for tests
+// and the fuzzer.
+std::string ProfileLookup(std::string_view content, std::string_view section, std::string_view key,
+                          std::string_view fallback, size_t buffer_size = 250);
+std::string ProfileUpdate(std::string_view content, std::string_view section, std::string_view key,
+                          std::string_view value);
 
 }  // namespace platform

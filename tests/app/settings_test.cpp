@@ -7,8 +7,8 @@
 
 #include <cstdlib>
 
-#include "platform/setting_values.h"
 #include "platform/number_format.h"
+#include "platform/setting_values.h"
 #include "support/app_fixture.h"
 #include "view/window_placement.h"
 
@@ -114,8 +114,8 @@ TEST_F(SettingsTest, AReadOnlyFileIsToldOnceAndLeftAlone) {
   WriteSetting("Setup", "Header", "x");
   EXPECT_EQ(ReadFileBytes(ini), "[Setup]\nZoom=45\n");
   ASSERT_EQ(messages.shown.size(), 1u);
-  EXPECT_EQ(messages.shown[0].text, "The settings file " + ini +
-                                        " is read-only; changes are kept until the program ends.");
+  EXPECT_EQ(messages.shown[0].text,
+            "The settings file " + ini + " is read-only; changes are kept until the program ends.");
   EXPECT_EQ(messages.shown[0].icon, platform::MessageIcon::Information);
 
   // A write that fails for another reason says nothing.
@@ -125,6 +125,23 @@ TEST_F(SettingsTest, AReadOnlyFileIsToldOnceAndLeftAlone) {
   ASSERT_EQ(mkdir(ini.c_str(), 0755), 0);
   WriteSetting("Setup", "Zoom", "60");
   EXPECT_EQ(messages.shown.size(), 1u);
+}
+
+// A settings file that another user planted in a shared program directory as a link to a file
+// of root's: root's writes never go through it; the program says once that the file is
+// read-only and goes on with its settings in memory.
+TEST_F(SettingsTest, AnotherUsersLinkIsToldAsReadOnlyAndNotWrittenThrough) {
+  if (geteuid() != 0) GTEST_SKIP() << "a link of another user's needs root to make";
+  ASSERT_EQ(chmod(dir.Path().c_str(), 01777), 0);
+  const std::string roots = dir.Write("roots.ini", "[Setup]\nZoom=45\n");
+  ASSERT_EQ(symlink("roots.ini", SettingsFile().c_str()), 0);
+  ASSERT_EQ(lchown(SettingsFile().c_str(), 65534, 65534), 0);
+  WriteSetting("Setup", "Zoom", "60");
+  WriteSetting("Setup", "Header", "x");
+  EXPECT_EQ(ReadFileBytes(roots), "[Setup]\nZoom=45\n");
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0].text, "The settings file " + SettingsFile() +
+                                        " is read-only; changes are kept until the program ends.");
 }
 
 namespace {
@@ -146,14 +163,15 @@ std::string FindAsUserWhoCannotWrite(const std::string& dir) {
     close(ends[0]);
     if (setgid(65534) != 0 || setuid(65534) != 0) _exit(1);
     const std::string found = FindSettingsFile(dir);
-    const bool written = write(ends[1], found.data(), found.size()) ==
-                         static_cast<ssize_t>(found.size());
+    const bool written =
+        write(ends[1], found.data(), found.size()) == static_cast<ssize_t>(found.size());
     _exit(written ? 0 : 1);
   }
   close(ends[1]);
   std::string found;
   char buffer[4096];
-  for (ssize_t n; (n = read(ends[0], buffer, sizeof buffer)) > 0;) found.append(buffer, static_cast<size_t>(n));
+  for (ssize_t n; (n = read(ends[0], buffer, sizeof buffer)) > 0;)
+    found.append(buffer, static_cast<size_t>(n));
   close(ends[0]);
   int status = 0;
   waitpid(child, &status, 0);

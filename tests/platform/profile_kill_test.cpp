@@ -1,6 +1,6 @@
 // Writes of the settings file killed (SIGKILL) at varied moments: the file is always one whole
 // version that was written, and the clean-up at start-up removes whatever the kills left beside
-// it.
+// it, and nothing of the user's.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -28,7 +28,9 @@ constexpr int kKills = 150;
 
 // Version n of the file: the key written with a value whose length varies from version to
 // version, between a first section and a long last one, so that any half-written file differs.
-std::string Value(int n) { return std::to_string(n) + std::string(n % 61, '+'); }
+std::string Value(int n) {
+  return std::to_string(n) + std::string(n % 61, '+');
+}
 
 std::string Padding() {
   std::string pad = "[Pad]\n";
@@ -42,7 +44,9 @@ const std::string& Base() {
   return base;
 }
 
-std::string VersionFile(int n) { return ProfileUpdate(Base(), "S", "Version", Value(n)); }
+std::string VersionFile(int n) {
+  return ProfileUpdate(Base(), "S", "Version", Value(n));
+}
 
 // The version the bytes hold, or -1 when they are none of the versions.
 int VersionOf(const std::string& bytes) {
@@ -67,10 +71,13 @@ int LastReported(int report) {
   return last;
 }
 
+// A file of the user's beside the settings file, which the clean-up must leave alone.
+constexpr const char* kUsersCopy = "FOLVANE.INI.backup";
+
 int TempFilesBeside(const TempDir& dir) {
   int count = 0;
   for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
-    if (e.path().filename() != "FOLVANE.INI") ++count;
+    if (e.path().filename() != "FOLVANE.INI" && e.path().filename() != kUsersCopy) ++count;
   return count;
 }
 
@@ -78,7 +85,9 @@ struct KillCase {
   const char* what;
   bool named_only;  // as on a file system without O_TMPFILE
 };
-void PrintTo(const KillCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const KillCase& c, std::ostream* os) {
+  *os << c.what;
+}
 
 class ProfileKillTest : public ::testing::TestWithParam<KillCase> {
  protected:
@@ -91,6 +100,7 @@ class ProfileKillTest : public ::testing::TestWithParam<KillCase> {
 TEST_P(ProfileKillTest, TheFileIsAlwaysOneWholeVersion) {
   TempDir dir;
   const std::string ini = dir.Write("FOLVANE.INI", Base());
+  const std::string users_copy = dir.Write(kUsersCopy, Base());
   // The kills fall from the start of a write to three writes' time after the one finished.
   const auto started = std::chrono::steady_clock::now();
   ASSERT_EQ(WriteProfileString(ini, "S", "Version", Value(1)), ProfileWrite::Written);
@@ -111,8 +121,8 @@ TEST_P(ProfileKillTest, TheFileIsAlwaysOneWholeVersion) {
     int finished = -1;
     const bool wrote_one =
         read(pipe_ends[0], &finished, sizeof finished) == static_cast<ssize_t>(sizeof finished);
-    const auto pause = std::chrono::duration_cast<std::chrono::nanoseconds>(
-        one_write * 3 * (kill_no % 31) / 30);
+    const auto pause =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(one_write * 3 * (kill_no % 31) / 30);
     const timespec wait{static_cast<time_t>(pause.count() / 1000000000),
                         static_cast<long>(pause.count() % 1000000000)};
     nanosleep(&wait, nullptr);
@@ -131,8 +141,8 @@ TEST_P(ProfileKillTest, TheFileIsAlwaysOneWholeVersion) {
     version = on_disk;
     left = TempFilesBeside(dir);
   }
-  std::cout << GetParam().what << ": " << kKills << " kills, " << version
-            << " versions written, " << left << " temporary files left\n";
+  std::cout << GetParam().what << ": " << kKills << " kills, " << version << " versions written, "
+            << left << " temporary files left\n";
   // Unnamed, the new file has a name only between its link and its rename, a small part of a
   // write, where named it has one while it is written and synced (two kills in three leave it).
   if (!GetParam().named_only) {
@@ -141,6 +151,7 @@ TEST_P(ProfileKillTest, TheFileIsAlwaysOneWholeVersion) {
 
   platform::RemoveStaleTempFiles(ini, std::chrono::seconds(0));
   EXPECT_EQ(TempFilesBeside(dir), 0);
+  EXPECT_EQ(ReadFileBytes(users_copy), Base()) << "the clean-up removed a file of the user's";
   EXPECT_EQ(VersionOf(ReadFileBytes(ini)), version);
 }
 
