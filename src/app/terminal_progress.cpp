@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/shell_quote.h"
+
 namespace {
 
 constexpr int kBarWidth = 30;
@@ -14,7 +16,9 @@ constexpr auto kRedrawEvery = std::chrono::milliseconds(100);
 
 TerminalProgress::TerminalProgress(bool quiet) : enabled_(!quiet && isatty(STDERR_FILENO)) {}
 
-TerminalProgress::~TerminalProgress() { Clear(); }
+TerminalProgress::~TerminalProgress() {
+  Clear();
+}
 
 void TerminalProgress::Update(const std::string& file, double done, double total, int pages) {
   if (!enabled_) return;
@@ -27,8 +31,8 @@ void TerminalProgress::Update(const std::string& file, double done, double total
   std::string bar(static_cast<size_t>(filled), '#');
   bar.append(static_cast<size_t>(kBarWidth - filled), '-');
   // \033[K clears what a longer line before left.
-  std::fprintf(stderr, "\r%s: page %d [%s] %3d%%\033[K", file.c_str(), pages, bar.c_str(),
-               static_cast<int>(part * 100));
+  std::fprintf(stderr, "\r%s: page %d [%s] %3d%%\033[K", platform::QuotedName(file).c_str(), pages,
+               bar.c_str(), static_cast<int>(part * 100));
   std::fflush(stderr);
 }
 

@@ -4,8 +4,9 @@
 #include <string>
 
 // The progress of a batch run on a terminal: one line on standard error with the file, the
-// pages laid out and a bar of the bytes read, redrawn at most ten times a second. Silent when
-// standard error is no terminal or the run is quiet.
+// pages laid out and a bar of the bytes read, redrawn at most ten times a second; the file's
+// name quoted as every message quotes it. Silent when standard error is no terminal or the run
+// is quiet.
 class TerminalProgress {
  public:
   explicit TerminalProgress(bool quiet);

@@ -1,10 +1,13 @@
 #include "platform/posix_files.h"
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 
 namespace platform {
@@ -30,6 +33,30 @@ std::string DirectoryOf(const std::string& path) {
 bool NameUnnamedFile(int fd, const std::string& name) {
   const std::string self = "/proc/self/fd/" + std::to_string(fd);
   return linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+std::string RandomNameChars(size_t length) {
+  constexpr std::string_view kChars =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::string name;
+  while (name.size() < length) {
+    uint64_t bits = 0;
+    ssize_t got;
+    do {
+      got = getrandom(&bits, sizeof bits, 0);  // waits only while the kernel's pool starts up
+    } while (got < 0 && errno == EINTR);
+    if (got != static_cast<ssize_t>(sizeof bits)) {
+      // No random source at all (a kernel without it): the clock and the process still vary.
+      timespec now{};
+      clock_gettime(CLOCK_REALTIME, &now);
+      bits = (static_cast<uint64_t>(now.tv_nsec) << 24) ^ static_cast<uint64_t>(now.tv_sec) ^
+             (static_cast<uint64_t>(getpid()) << 44) ^ (name.size() * 0x9E3779B97F4A7C15u);
+    }
+    // Ten characters from 64 bits, each of them evenly enough spread for a name.
+    for (int i = 0; i < 10 && name.size() < length; ++i, bits /= kChars.size())
+      name += kChars[bits % kChars.size()];
+  }
+  return name;
 }
 
 std::string UserRuntimeDirectory(bool private_only) {

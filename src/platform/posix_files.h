@@ -17,6 +17,10 @@ std::string DirectoryOf(const std::string& path);
 // name is taken).
 bool NameUnnamedFile(int fd, const std::string& name);
 
+// `length` letters and digits that nobody can guess beforehand (from the kernel's random
+// source), for names another user must not be able to take first.
+std::string RandomNameChars(size_t length);
+
 // The user's runtime directory (XDG_RUNTIME_DIR) when it is a directory of theirs, and with
 // `private_only` one that nobody else may enter; else "".
 std::string UserRuntimeDirectory(bool private_only);

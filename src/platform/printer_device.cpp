@@ -22,16 +22,25 @@ void DestroySystemPrinter() {
 
 }  // namespace
 
-
 void SetUpForLayout(PrinterDevice& printer, const std::string& paper, int16_t orientation,
                     const std::string& font_name, float font_size, bool bold, bool italic) {
+  const auto step = [](LayoutSetting setting, auto&& set) {
+    try {
+      set();
+    } catch (const AppError& e) {
+      if (e.Number != kErrInvalidProperty && e.Number != kErrOverflow) throw;
+      throw LayoutSettingRefused(e, setting);
+    }
+  };
   printer.SetScaleMode(ScaleMode::Points);
-  printer.SetPaperSize(paper);
-  printer.SetOrientation(orientation);
-  printer.SetFontName(font_name);
-  printer.SetFontSize(font_size);
-  printer.SetFontBold(bold);
-  printer.SetFontItalic(italic);
+  step(LayoutSetting::Paper, [&] { printer.SetPaperSize(paper); });
+  step(LayoutSetting::Orientation, [&] { printer.SetOrientation(orientation); });
+  step(LayoutSetting::FontName, [&] { printer.SetFontName(font_name); });
+  step(LayoutSetting::FontSize, [&] { printer.SetFontSize(font_size); });
+  step(LayoutSetting::FontStyle, [&] {
+    printer.SetFontBold(bold);
+    printer.SetFontItalic(italic);
+  });
 }
 
 PrinterDevice& Printer() {

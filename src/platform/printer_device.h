@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/app_error.h"
 #include "platform/font_size.h"
 
 // The printer device: the system's current printer as the layout and the print job use it.
@@ -80,8 +81,21 @@ class PrinterDevice {
   virtual bool DocumentOpen() const = 0;
 };
 
+// The setting of a layout that the device refused while SetUpForLayout put it on the device.
+enum class LayoutSetting { Paper, Orientation, FontName, FontSize, FontStyle };
+
+// A value refused (380) or an overflow (6) while a layout was put on the device, with the
+// setting that gave it, so that a message can blame that setting.
+class LayoutSettingRefused : public AppError {
+ public:
+  LayoutSettingRefused(const AppError& cause, LayoutSetting refused)
+      : AppError(cause), setting(refused) {}
+  LayoutSetting setting;
+};
 
 // Puts the device in points, on the paper, the orientation and the body font a layout asks for.
+// A value the device refuses raises LayoutSettingRefused; other failures (a printer that cannot
+// be reached) raise as the device raised them.
 void SetUpForLayout(PrinterDevice& printer, const std::string& paper, int16_t orientation,
                     const std::string& font_name, float font_size, bool bold, bool italic);
 

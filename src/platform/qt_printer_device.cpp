@@ -19,18 +19,24 @@
 #include <functional>
 #include <vector>
 
+#include "platform/app_dir.h"
 #include "platform/app_error.h"
 #include "platform/pdf_document.h"
 #include "platform/posix_files.h"
+#include "platform/shell_quote.h"
 #include "platform/system_error.h"
-#include "platform/units.h"
 #include "platform/text_decode.h"
+#include "platform/units.h"
 
 namespace platform {
 namespace {
 
 // Numbered names tried beside an existing PDF file before giving up.
 constexpr int kMaxPdfNumber = 9999;
+// Random temporary names tried beside an export file before giving up; each is free but for a
+// chance too small to meet, unless someone fills the directory with them.
+constexpr int kMaxTempNames = 100;
+constexpr size_t kTempNameChars = 12;
 
 struct Destination {
   std::string id;   // "name" or "name/instance", as Qt names print devices
@@ -76,7 +82,19 @@ std::string PdfCandidate(const std::string& base, int number) {
   return base + " (" + std::to_string(number) + ").pdf";
 }
 
+// A file or directory as messages name it: in full, a relative name taken from the working
+// directory, and quoted when it holds a control character.
+std::string Shown(const std::string& name) {
+  return QuotedName(FromWorkingDirectory(name));
+}
 
+// The new file gets the old one's owner, where we may give it (only root may give a file away;
+// for anyone else a file of another owner becomes theirs), and its mode. The owner goes first,
+// as a change of owner clears the set-user-ID and set-group-ID bits.
+bool KeepOwnerAndMode(int fd, const struct stat& old) {
+  [[maybe_unused]] const int owner_kept = fchown(fd, old.st_uid, old.st_gid);
+  return fchmod(fd, old.st_mode & 07777) == 0;
+}
 
 // Reads the whole of `from`, from its start, block by block into `take`. 0 when every block
 // went, the errno of a read that failed, or -1 when `take` refused a block.
@@ -96,8 +114,9 @@ int ReadBlocks(int from, const std::function<bool(const char*, size_t)>& take) {
 
 // Copies the whole of `from` into `to` and syncs it; false with errno set on failure.
 bool CopyFile(int from, int to) {
-  const int failed = ReadBlocks(
-      from, [to](const char* data, size_t size) { return WriteAll(to, std::string_view(data, size)); });
+  const int failed = ReadBlocks(from, [to](const char* data, size_t size) {
+    return WriteAll(to, std::string_view(data, size));
+  });
   if (failed > 0) errno = failed;
   return failed == 0 && fsync(to) == 0;
 }
@@ -258,13 +277,13 @@ std::string QtPrinterDevice::DeviceName() const {
 
 std::string QtPrinterDevice::Port() const {
   if (!IsPdfWriter()) return device_uri_;
-  if (!export_file_.empty()) return export_file_;
+  if (!export_file_.empty()) return FromWorkingDirectory(export_file_);
   // The file the document will go to, unless another takes the name first.
   for (int number = 1; number <= kMaxPdfNumber; ++number) {
     const std::string name = PdfCandidate(PdfBase(), number);
-    if (!PathExists(name)) return name;
+    if (!PathExists(name)) return FromWorkingDirectory(name);
   }
-  return PdfCandidate(PdfBase(), 1);
+  return FromWorkingDirectory(PdfCandidate(PdfBase(), 1));
 }
 
 std::string QtPrinterDevice::PdfBase() const {
@@ -328,9 +347,10 @@ void QtPrinterDevice::EndDoc() {
 
 AppError QtPrinterDevice::WriteFailure(const std::string& cause) const {
   if (!export_file_.empty())
-    return AppError(kErrFileAccess, "The PDF file " + export_file_ + " cannot be written: " + cause + ".");
+    return AppError(kErrFileAccess,
+                    "The PDF file " + Shown(export_file_) + " cannot be written: " + cause + ".");
   return AppError(kErrFileAccess, "The document for " + DeviceName() + " could not be written " +
-                                      "in " + spool_dir_ + ": " + cause + ".");
+                                      "in " + Shown(spool_dir_) + ": " + cause + ".");
 }
 
 void QtPrinterDevice::AbortDoc() {
@@ -380,8 +400,8 @@ void QtPrinterDevice::CheckQueue() const {
   }
   // The client library says the same of both; a connection tells them apart.
   const std::string cause = cupsLastErrorString();
-  http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                              5000, nullptr);
+  http_t* http =
+      httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 5000, nullptr);
   if (http) {
     httpClose(http);
     throw AppError(kErrPrinter, "The printer " + queue_ + " cannot be reached: " + cause + ".");
@@ -396,16 +416,20 @@ void QtPrinterDevice::CheckQueue() const {
 // only when it is whole. The final name is never opened for writing by name, so a link put there
 // by another user cannot turn the write elsewhere.
 int QtPrinterDevice::OpenPdfSpool() {
-  spool_dir_ = DirectoryOf(export_file_.empty() ? PdfBase() : export_file_);
+  const std::string file = export_file_.empty() ? PdfBase() : export_file_;
+  spool_dir_ = DirectoryOf(file);
   spool_named_in_place_ = false;
   const int fd = open(spool_dir_.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
   if (fd >= 0) {
     spool_named_in_place_ = true;
     return fd;
   }
-  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
-    throw AppError(kErrFileAccess, "The PDF file cannot be written in " + spool_dir_ + ": " +
-                                       ErrnoText(errno) + ".");
+  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+    const int error = errno;
+    throw AppError(kErrFileAccess, "The PDF file cannot be written in " +
+                                       QuotedName(DirectoryOf(FromWorkingDirectory(file))) + ": " +
+                                       ErrnoText(error) + ".");
+  }
   spool_dir_ = SpoolDirectory();
   return OpenPrivateSpool(spool_dir_);
 }
@@ -421,9 +445,11 @@ int QtPrinterDevice::OpenPrivateSpool(const std::string& dir) const {
     fd = mkostemp(name.data(), O_CLOEXEC);
     if (fd >= 0) unlink(name.data());
   }
-  if (fd < 0)
+  if (fd < 0) {
+    const int error = errno;
     throw AppError(kErrFileAccess, "The document for " + DeviceName() + " cannot be begun in " +
-                                       dir + ": " + ErrnoText(errno) + ".");
+                                       Shown(dir) + ": " + ErrnoText(error) + ".");
+  }
   return fd;
 }
 
@@ -443,24 +469,29 @@ std::string QtPrinterDevice::CloseDocument() {
 }
 
 // Gives the finished document the name, never replacing what is there: linked from its
-// descriptor where it lies unnamed in that directory, else copied into a file made new. False
-// when the name is taken (by a file or a link); any other failure raises, with `shown` as the
-// file's name in the message.
-bool QtPrinterDevice::GiveName(const std::string& name, const std::string& shown) {
+// descriptor where it lies unnamed in that directory, else copied into a file made new; with
+// `keep`, the file gets that file's owner and mode first. False when the name is taken (by a
+// file or a link); any other failure raises, with `shown` (named in full) as the file's name in
+// the message.
+bool QtPrinterDevice::GiveName(const std::string& name, const std::string& shown,
+                               const struct stat* keep) {
   const int fd = spool_->handle();
   auto failed = [&shown](int error) {
-    return AppError(kErrFileAccess,
-                    "The PDF file " + shown + " cannot be written: " + ErrnoText(error) + ".");
+    return AppError(kErrFileAccess, "The PDF file " + Shown(shown) +
+                                        " cannot be written: " + ErrnoText(error) + ".");
   };
   if (spool_named_in_place_) {
+    if (keep && !KeepOwnerAndMode(fd, *keep)) throw failed(errno);
     if (NameUnnamedFile(fd, name)) return true;
     if (errno == EEXIST) return false;
     if (errno != ENOENT && errno != EXDEV) throw failed(errno);
     spool_named_in_place_ = false;  // no /proc to name it by: copy it, from here on
   }
-  const int out = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  // A copy that is to keep a narrower mode is nobody else's from the start.
+  const int out =
+      open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, keep ? 0600 : 0666);
   if (out < 0 && errno == EEXIST) return false;
-  if (out < 0 || !CopyFile(fd, out)) {
+  if (out < 0 || (keep && !KeepOwnerAndMode(out, *keep)) || !CopyFile(fd, out)) {
     const int error = errno;
     if (out >= 0) {
       close(out);
@@ -478,23 +509,26 @@ void QtPrinterDevice::NamePdfFile() {
   const std::string base = PdfBase();
   for (int number = 1; number <= kMaxPdfNumber; ++number) {
     const std::string name = PdfCandidate(base, number);
-    if (GiveName(name, name)) {
-      last_pdf_file_ = name;
+    if (GiveName(name, name, nullptr)) {
+      last_pdf_file_ = FromWorkingDirectory(name);
       return;
     }
   }
-  throw AppError(kErrFileAccess, "No free name is left for a PDF file beside " + base + ".");
+  throw AppError(kErrFileAccess, "No free name is left for a PDF file beside " + Shown(base) + ".");
 }
 
 // The export file is replaced in one step, as other converters replace their output but never
 // with half a file: the document gets a temporary name beside it only once it is whole and is
-// at once renamed over it. A failed write leaves the old file as it was.
+// at once renamed over it. That name is random, so that another user of a shared directory
+// cannot take it first. The new file keeps the old one's mode and, where we may, its owner. A
+// failed write leaves the old file as it was.
 void QtPrinterDevice::ReplaceExportFile() {
+  struct stat old {};
+  const bool replaces_file = lstat(export_file_.c_str(), &old) == 0 && S_ISREG(old.st_mode);
   std::string temp;
-  for (int attempt = 0; attempt < 100 && temp.empty(); ++attempt) {
-    const std::string name =
-        export_file_ + ".part-" + std::to_string(getpid()) + "-" + std::to_string(attempt);
-    if (GiveName(name, export_file_)) temp = name;
+  for (int attempt = 0; attempt < kMaxTempNames && temp.empty(); ++attempt) {
+    const std::string name = export_file_ + ".part-" + RandomNameChars(kTempNameChars);
+    if (GiveName(name, export_file_, replaces_file ? &old : nullptr)) temp = name;
   }
   if (temp.empty()) throw WriteFailure(ErrnoText(EEXIST));
   if (rename(temp.c_str(), export_file_.c_str()) != 0) {
@@ -502,7 +536,7 @@ void QtPrinterDevice::ReplaceExportFile() {
     unlink(temp.c_str());
     throw WriteFailure(ErrnoText(error));
   }
-  last_pdf_file_ = export_file_;
+  last_pdf_file_ = FromWorkingDirectory(export_file_);
 }
 
 // A queue's document goes to CUPS from our spool's descriptor as one job.
@@ -517,8 +551,8 @@ void QtPrinterDevice::SubmitSpool() {
   if (orientation_ == 2) num_options = cupsAddOption("landscape", "", num_options, &options);
   if (copies_ > 1)
     num_options = cupsAddOption("copies", std::to_string(copies_).c_str(), num_options, &options);
-  const int job = cupsCreateJob(CUPS_HTTP_DEFAULT, queue.c_str(), title.c_str(), num_options,
-                                options);
+  const int job =
+      cupsCreateJob(CUPS_HTTP_DEFAULT, queue.c_str(), title.c_str(), num_options, options);
   cupsFreeOptions(num_options, options);
   auto refused = [&](const std::string& cause) {
     if (job > 0) cupsCancelJob2(CUPS_HTTP_DEFAULT, queue.c_str(), job, 1);
@@ -526,8 +560,8 @@ void QtPrinterDevice::SubmitSpool() {
                     "The printer " + queue_ + " did not take the document: " + cause + ".");
   };
   if (job <= 0) throw refused(cupsLastErrorString());
-  if (cupsStartDocument(CUPS_HTTP_DEFAULT, queue.c_str(), job, title.c_str(), CUPS_FORMAT_PDF,
-                        1) != HTTP_STATUS_CONTINUE)
+  if (cupsStartDocument(CUPS_HTTP_DEFAULT, queue.c_str(), job, title.c_str(), CUPS_FORMAT_PDF, 1) !=
+      HTTP_STATUS_CONTINUE)
     throw refused(cupsLastErrorString());
   const int failed = ReadBlocks(spool_->handle(), [](const char* data, size_t size) {
     return cupsWriteRequestData(CUPS_HTTP_DEFAULT, data, size) == HTTP_STATUS_CONTINUE;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/stat.h>
+
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPageSize>
@@ -37,7 +39,9 @@ std::optional<QPageSize> PageSizeByName(const std::string& name);
 struct PrinterChoice {
   std::string queue;     // this CUPS destination ("name" or "name/instance"); empty: the current
   std::string pdf_file;  // instead of printing: this PDF file, replaced whole by each document,
-                         // on the paper of the queue it would print on
+                         // on the paper of the queue it would print on; a relative name is
+                         // written from the working directory as given, and named in full
+                         // in messages
   int copies = 1;        // asked of the queue for each job
 };
 
@@ -95,7 +99,7 @@ class QtPrinterDevice : public PrinterDevice {
   bool IsPdfWriter() const { return queue_.empty() || !export_file_.empty(); }
   // The CUPS job id of the last document handed to the print system; 0 before the first.
   int LastJobId() const { return last_job_id_; }
-  // The file the PDF writer put the last document in; empty before the first.
+  // The file the PDF writer put the last document in, in full; empty before the first.
   const std::string& LastPdfFile() const { return last_pdf_file_; }
   double Dpi() const override { return dpi_; }
   // The underlying QPrinter, for the print-setup dialog (never while a document is open).
@@ -112,7 +116,7 @@ class QtPrinterDevice : public PrinterDevice {
   int OpenPrivateSpool(const std::string& dir) const;
   static std::string SpoolDirectory();
   std::string CloseDocument();  // the cause when the document could not be written, else ""
-  bool GiveName(const std::string& name, const std::string& shown);
+  bool GiveName(const std::string& name, const std::string& shown, const struct stat* keep);
   void NamePdfFile();
   void ReplaceExportFile();
   AppError WriteFailure(const std::string& cause) const;
@@ -122,13 +126,13 @@ class QtPrinterDevice : public PrinterDevice {
 
   std::unique_ptr<QPrinter> printer_;  // the paper, its margins and the fonts' metrics
   std::unique_ptr<QFile> spool_;       // the open document's file
-  std::unique_ptr<PdfDocument> pdf_;  // the open document
+  std::unique_ptr<PdfDocument> pdf_;   // the open document
   std::string queue_;       // CUPS destination ("name" or "name/instance"); empty: PDF writer
   std::string device_uri_;  // the queue's device URI, shown as its port
   std::string pdf_base_;
   std::string export_file_;  // the PDF file every document replaces; empty: none
   int copies_ = 1;
-  QPageSize own_paper_;  // the queue's own default, or Qt's for the PDF writer
+  QPageSize own_paper_;                // the queue's own default, or Qt's for the PDF writer
   std::string spool_dir_;              // where the open document's file lies
   bool spool_named_in_place_ = false;  // the PDF writer's file can be named where it lies
   std::string last_pdf_file_;

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The program's command line without a window and without a display: --help and --version, bad
 # options and bad names with their status and message, PDF export with --pages and --settings,
-# an existing output replaced whole and kept whole when the export fails or is interrupted.
+# an existing output replaced whole (keeping its mode) and kept whole when the export fails or is
+# interrupted, settings the printer refuses blamed on themselves, names with control characters
+# quoted, and relative names in a working directory deeper than any path.
 #
 # Usage: batch_export.sh PROGRAM
 program="$1"
@@ -106,4 +108,113 @@ expect 130 "SIGINT during an export"
 [ "$(cat out.pdf)" = "old output" ] || fail "the interrupted export changed the old output"
 left="$(ls -A | grep -v -e '^all.pdf$' -e '^some.pdf$' -e '^paper.pdf$' -e '^a5.ini$' -e '^out.pdf$' -e '\.txt$' -e '^my.ini$' -e '^folder$' || true)"
 [ -z "$left" ] || fail "files left behind: $left"
-echo "help, version, bad command lines, export with --pages and --settings, output kept whole"
+
+# A replaced output keeps the old file's mode (and, for root, its owner).
+mkdir "$work/keep" && cd "$work/keep"
+printf 'text\n' >t.txt
+echo "old output" >private.pdf
+chmod 0600 private.pdf
+[ "$(id -u)" -ne 0 ] || chown 65534:65534 private.pdf
+run -q -o private.pdf t.txt
+expect 0 "export over a file of mode 0600"
+[ "$(stat -c %a private.pdf)" = 600 ] || fail "the replaced output has mode $(stat -c %a private.pdf)"
+[ "$(id -u)" -ne 0 ] || [ "$(stat -c %u:%g private.pdf)" = 65534:65534 ] ||
+  fail "root's export took the output from its owner: $(stat -c %u:%g private.pdf)"
+[ "$(pages_of private.pdf)" -eq 1 ] || fail "the output of mode 0600 was not replaced"
+
+# A setting the printer cannot use is blamed on that setting, its value and its file, once, with
+# status 1 and no output; a --settings that is no regular file says what it is, with status 2.
+mkdir "$work/blame" && cd "$work/blame"
+printf 'text\n' >t.txt
+while IFS='|' read -r edit blamed; do
+  settings bad.ini
+  sed -i "$edit" bad.ini
+  run --settings=bad.ini -o x.pdf t.txt
+  expect 1 "settings edited by $edit"
+  [ "$err" = "folvane: $work/blame/bad.ini: $blamed" ] || fail "$edit: $err"
+  [ ! -e x.pdf ] || fail "$edit: a PDF was written"
+  # The program's own settings file is named the same way.
+  cp bad.ini "$work/bin/FOLVANE.INI"
+  run -o x.pdf t.txt
+  expect 1 "FOLVANE.INI edited by $edit"
+  [ "$err" = "folvane: $work/bin/FOLVANE.INI: $blamed" ] || fail "FOLVANE.INI, $edit: $err"
+  rm "$work/bin/FOLVANE.INI"
+done <<'CASES'
+s/^Size=11$/Size=5000/|[Font] Size=5000: the printer cannot use this font size (at most 2160 points).
+s/^Size=11$/Size=1e308/|[Font] Size=1e308: the printer cannot use this font size (at most 2160 points).
+s/^Orientation=1$/Orientation=99999999999/|[Setup] Orientation=99999999999: the printer takes 1 (portrait) or 2 (landscape).
+s/^Orientation=1$/Orientation=3/|[Setup] Orientation=3: the printer takes 1 (portrait) or 2 (landscape).
+s/^TopBottom=1$/TopBottom=1e9/|[Margins] TopBottom=1e9: the margins are larger than the paper.
+s/^TopBottom=1$/TopBottom=1\nBottom=1e9/|[Margins] Bottom=1e9: the margins are larger than the paper.
+CASES
+mkfifo fifo
+ln -s /dev/zero zero
+mkdir folder
+while IFS='|' read -r name cause; do
+  run --settings="$name" -o x.pdf t.txt < <(true)  # standard input a pipe
+  expect 2 "--settings=$name"
+  full="$name"
+  [[ "$name" == /* ]] || full="$work/blame/$name"
+  [ "$(head -1 <<<"$err")" = "folvane: Invalid value for --settings: $full: $cause." ] ||
+    fail "--settings=$name: $err"
+done <<'CASES'
+fifo|a pipe, not a regular file
+/dev/stdin|a pipe, not a regular file
+zero|a device, not a regular file
+folder|Is a directory
+nothing.ini|No such file or directory
+CASES
+
+# A name with a control character cannot break a line or send an escape to the terminal:
+# messages, summary lines and the progress line show it quoted as ls --quoting-style=shell-escape
+# shows it; other names stay as they are.
+mkdir "$work/names" && cd "$work/names"
+# quoted NAME: as messages show NAME (ls shows only a name that exists: one is made to ask it).
+quoted() {
+  if [[ "$1" != *[[:cntrl:]]* ]]; then printf '%s' "$1"; return; fi
+  local made=""
+  [ -e "$1" ] || { : >"$1"; made=yes; }
+  ls --quoting-style=shell-escape -d -- "$1"
+  [ -z "$made" ] || rm -f -- "$1"
+}
+for name in $'new\nline.txt' $'tab\there.txt' $'esc\e[2J.txt' "it's.txt" $'it\'s\n.txt' plain.txt; do
+  printf 'text\n' >"$name"
+  run -o "$name.pdf" "$name"
+  expect 0 "export of $(quoted "$name")"
+  [ "$err" = "$(quoted "$name"): 1 page written to $(quoted "$work/names/$name.pdf")" ] ||
+    fail "summary of $(quoted "$name"): $err"
+  run -o x.pdf "gone-$name"
+  expect 1 "a missing $(quoted "$name")"
+  [ "$err" = "folvane: $(quoted "$work/names/gone-$name"): No such file or directory" ] ||
+    fail "missing $(quoted "$name"): $err"
+done
+run -o $'no\nsuch/x.pdf' plain.txt
+expect 1 "an output in a missing directory"
+[ "$err" = "folvane: $work/names/plain.txt: The PDF file cannot be written in $(quoted "$work/names/no"$'\n'"such"): No such file or directory." ] ||
+  fail "the missing output directory: $err"
+# The progress line, on a terminal of its own.
+name=$'line\nbreak\e[2J.txt'
+seq 1 20000 >"$name"
+progress="$(FOLVANE="$work/bin/folvane" NAME="$name" script -qec '"$FOLVANE" -o tty.pdf "$NAME"' /dev/null)"
+shown="$(quoted "$name")"
+[[ "$progress" == *$'\r'"$shown: page "* ]] || fail "no quoted progress line: $(printf %q "$progress")"
+[[ "${progress//"$shown"/}" != *break* ]] ||
+  fail "the name went to the terminal unquoted: $(printf %q "$progress")"
+
+# A working directory deeper than the longest name the system opens: the text file, -o and
+# --settings given relative to it open from it; messages name them in full.
+mkdir "$work/deep" && cd "$work/deep"
+component="$(printf 'd%.0s' $(seq 1 200))"
+while [ "${#PWD}" -le 4096 ]; do mkdir "$component" && cd "$component"; done
+settings deep.ini NumberPage=yes
+printf 'deep text\n' >deep.txt
+run --settings=deep.ini -o deep.pdf deep.txt
+expect 0 "export in a deep working directory"
+[ "$err" = "deep.txt: 1 page written to $PWD/deep.pdf" ] || fail "deep summary: ${err:0:200}"
+[[ "$(page_text deep.pdf 1)" =~ -\ ?1\ ?-.*deep\ text ]] || fail "deep page: $(page_text deep.pdf 1)"
+run --settings=deep.ini -o deep.pdf gone.txt
+expect 1 "a missing file in a deep working directory"
+[ "$err" = "folvane: $PWD/gone.txt: No such file or directory" ] || fail "deep message: ${err:0:200}"
+cd "$work/run"
+echo "help, version, bad command lines, export with --pages and --settings, output kept whole," \
+  "refused settings named, names quoted, a deep working directory"

@@ -6,16 +6,16 @@
 
 #include <algorithm>
 #include <atomic>
-#include <thread>
 #include <cmath>
 #include <filesystem>
 #include <functional>
 #include <limits>
+#include <thread>
 
 #include "platform/app_error.h"
 #include "platform/qt_printer_device.h"
-#include "support/recording_printer_device.h"
 #include "support/case_name.h"
+#include "support/recording_printer_device.h"
 #include "support/temp_dir.h"
 #include "support/test_cups.h"
 
@@ -226,6 +226,46 @@ TEST(RecordingPrinterDeviceTest, UnreachablePrinterRaises482) {
   EXPECT_TRUE(printer.Delivered().empty());
 }
 
+// A value the device refuses while a layout is put on it names the setting that asked for it; a
+// printer that cannot be reached is no setting's fault.
+TEST(SetUpForLayoutTest, ARefusalNamesTheSettingThatAskedForIt) {
+  using platform::LayoutSetting;
+  struct Case {
+    const char* what;
+    int16_t orientation;
+    float font_size;
+    LayoutSetting refused;
+  };
+  const Case cases[] = {
+      {"orientation 3", 3, 11, LayoutSetting::Orientation},
+      {"orientation 32767", 32767, 11, LayoutSetting::Orientation},
+      {"font size 5000", 1, 5000, LayoutSetting::FontSize},
+      {"font size infinite", 1, std::numeric_limits<float>::infinity(), LayoutSetting::FontSize},
+  };
+  for (const Case& c : cases) {
+    RecordingPrinterDevice printer;
+    printer.SetDpi(600);
+    try {
+      platform::SetUpForLayout(printer, "", c.orientation, "Courier New", c.font_size, false,
+                               false);
+      ADD_FAILURE() << c.what << ": no error";
+    } catch (const platform::LayoutSettingRefused& e) {
+      EXPECT_EQ(e.setting, c.refused) << c.what;
+      EXPECT_EQ(e.Number, 380) << c.what;
+    }
+  }
+  RecordingPrinterDevice printer;
+  printer.SetUnreachable(true);
+  try {
+    platform::SetUpForLayout(printer, "", 1, "Courier New", 11, false, false);
+    ADD_FAILURE() << "no error";
+  } catch (const platform::LayoutSettingRefused&) {
+    ADD_FAILURE() << "an unreachable printer blamed on a setting";
+  } catch (const AppError& e) {
+    EXPECT_EQ(e.Number, 482);
+  }
+}
+
 TEST(PrinterOverrideTest, TwinStandsInForTheSystemPrinter) {
   RecordingPrinterDevice twin;
   platform::SetPrinterOverride(&twin);
@@ -393,6 +433,75 @@ TEST_F(PdfWriterTest, ALinkSwappedInAtTheOutputNameIsNeverWrittenThrough) {
     EXPECT_TRUE(S_ISREG(st.st_mode)) << name;
     EXPECT_EQ(ReadFileBytes(name).rfind("%PDF", 0), 0u) << name;
   }
+}
+
+// An export of one page to `out`, as the command line's -o writes it.
+void ExportOnePage(const std::string& out, const std::string& text_file) {
+  QtPrinterDevice printer(platform::PrinterChoice{"", out, 1}, text_file);
+  printer.SetScaleMode(ScaleMode::Points);
+  printer.Print("exported", true);
+  printer.EndDoc();
+  EXPECT_EQ(printer.LastPdfFile(), out);
+}
+
+// Another user of a shared (sticky) directory plants links, theirs, at every temporary name an
+// export would take that can be foreseen from its process: the export still replaces its file,
+// and the links and what they lead to stay as they were.
+TEST_F(PdfWriterTest, AnExportTakesNoTemporaryNameAnotherUserCanForesee) {
+  const bool root = geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(chmod(dir.Path().c_str(), 01777), 0);
+  }
+  TempDir elsewhere;
+  const std::string victim = elsewhere.Write("precious.txt", "the victim's own data");
+  const std::string out = dir.File("out.pdf");
+  std::vector<std::string> planted;
+  for (int n = 0; n < 100; ++n) {
+    planted.push_back(out + ".part-" + std::to_string(getpid()) + "-" + std::to_string(n));
+    ASSERT_EQ(symlink(victim.c_str(), planted.back().c_str()), 0);
+    if (root) {
+      ASSERT_EQ(lchown(planted.back().c_str(), 65534, 65534), 0);
+    }
+  }
+  dir.Write("out.pdf", "old output");
+  ExportOnePage(out, text_file);
+  EXPECT_EQ(ReadFileBytes(out).rfind("%PDF", 0), 0u);
+  EXPECT_EQ(ReadFileBytes(victim), "the victim's own data");
+  for (const std::string& link : planted) {
+    struct stat st {};
+    EXPECT_TRUE(lstat(link.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) << link;
+  }
+  EXPECT_EQ(Entries(dir.Path()).size(), planted.size() + 2) << "a temporary name left behind";
+}
+
+// A replaced export keeps the old file's mode, and for root its owner; a new one gets the usual
+// mode.
+TEST_F(PdfWriterTest, AReplacedExportKeepsTheOldFilesModeAndOwner) {
+  const bool root = geteuid() == 0;
+  for (const mode_t mode : {0600, 0640, 0604, 0444}) {
+    const std::string out = dir.File("kept-" + std::to_string(mode) + ".pdf");
+    dir.Write(out.substr(dir.Path().size()), "old output");
+    ASSERT_EQ(chmod(out.c_str(), mode), 0);
+    if (root) {
+      ASSERT_EQ(chown(out.c_str(), 65534, 65534), 0);
+    }
+    ExportOnePage(out, text_file);
+    struct stat st {};
+    ASSERT_EQ(stat(out.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, mode) << std::oct << mode;
+    if (root) {
+      EXPECT_EQ(st.st_uid, 65534u) << std::oct << mode;
+    }
+    EXPECT_EQ(ReadFileBytes(out).rfind("%PDF", 0), 0u) << std::oct << mode;
+  }
+  const mode_t mask = umask(022);
+  const std::string fresh = dir.File("fresh.pdf");
+  ExportOnePage(fresh, text_file);
+  umask(mask);
+  struct stat st {};
+  ASSERT_EQ(stat(fresh.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0644u);
+  EXPECT_EQ(st.st_uid, geteuid());
 }
 
 TEST_F(PdfWriterTest, AMissingDirectoryIsNamedWithItsCause) {
