@@ -22,7 +22,9 @@ namespace {
 // A batch run shows no window and needs no display: it always runs on Qt's offscreen platform,
 // so that it works the same over ssh, from cron and beside a desktop (its pages are measured on
 // the printer, never on a screen).
-void UseNoDisplay() { setenv("QT_QPA_PLATFORM", "offscreen", 1); }
+void UseNoDisplay() {
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+}
 
 }  // namespace
 
@@ -60,6 +62,8 @@ int RunProgram(int argc, char** argv) {
     code = Main(line->files);
     if (!code && !platform::EndSignalWatch::Received()) code = application.exec();
     Form1::Destroy();
+    // The socket goes before the end, which a signal makes without running destructors.
+    StopServingLaterStarts();
   }
   platform::EndSignalWatch::EndAsSignalled();
   return *code;

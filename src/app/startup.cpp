@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include <algorithm>
+#include <climits>
 #include <limits>
 
 #include "app/app_state.h"
@@ -107,11 +108,10 @@ void ReadLayoutSettings() {
 
 std::optional<int> Main(const std::vector<std::string>& files) {
   if (platform::AnotherInstanceRunning()) {
-    // The running window shows the file instead; a start it cannot reach says so by a beep.
+    // The running window shows the file instead; when it ends first, this start takes its place.
     const std::string path =
         files.empty() || files.front().empty() ? "" : platform::FromWorkingDirectory(files.front());
-    if (!platform::HandToRunningInstance(path)) platform::Beep();
-    return 0;
+    if (const std::optional<int> status = HandToRunningWindow(path)) return status;
   }
   const platform::ScreenInfo screen = platform::CurrentScreen();
   App.TwipsPerPixelX = CLng(screen.twips_per_pixel_x);
@@ -132,11 +132,15 @@ std::optional<int> Main(const std::vector<std::string>& files) {
 
   if (!files.empty() && !files.front().empty()) {
     // A name from the command line is the user's: a relative one is taken from the current
-    // directory, as every program takes it.
-    const std::string full = platform::FromWorkingDirectory(files.front());
-    const size_t slash = full.rfind('/');
-    App.TextFilePath = full.substr(0, slash + 1);
-    App.TextFileName = full.substr(slash + 1);
+    // directory, as every program takes it. The window opens the file by the full name it shows;
+    // in a working directory so deep that the full name is too long for the system to open, the
+    // name stays as given, relative to it, which opens.
+    const std::string& given = files.front();
+    std::string name = platform::FromWorkingDirectory(given);
+    if (name.size() >= PATH_MAX) name = given;
+    const size_t slash = name.rfind('/');  // none: the directory part stays empty
+    App.TextFilePath = name.substr(0, slash + 1);
+    App.TextFileName = name.substr(slash + 1);
   } else {
     App.TextFileName = ReadSetting("CommandLine", "File", "");
     App.TextFilePath = ReadSetting("CommandLine", "Path", "");
@@ -191,10 +195,11 @@ std::optional<int> Main(const std::vector<std::string>& files) {
   form.show();
   form.ShowZoomCaption();
   platform::DoEvents();
+  // Later starts are served from the moment the window shows, through its first pagination.
+  ServeLaterStarts();
   form.BuildPages();
   if (App.Closing) return 0;
   form.picView()->setFocus();
   SysMenuHook(&form, "");
-  ServeLaterStarts();
   return std::nullopt;
 }

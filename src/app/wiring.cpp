@@ -2,13 +2,15 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <cstdio>
 #include <memory>
 
 #include "app/app_state.h"
 #include "app/settings.h"
+#include "platform/message_box.h"
 #include "platform/printer_device.h"
-#include "platform/single_instance.h"
 #include "platform/signal_watch.h"
+#include "platform/single_instance.h"
 #include "print/progress_dialog.h"
 #include "ui/font_dialog.h"
 #include "ui/printer_dialog.h"
@@ -36,6 +38,11 @@ WindowPrintObserver& PrintObserver() {
   return observer;
 }
 
+std::unique_ptr<platform::InstanceServer>& LaterStartsServer() {
+  static std::unique_ptr<platform::InstanceServer> server;
+  return server;
+}
+
 }  // namespace
 
 PrintJobContext PrintJob() {
@@ -48,8 +55,8 @@ CommandContext Commands() {
 
 Form1& MainWindow() {
   if (Form1* existing = Form1::Existing()) return *existing;
-  Form1& window = Form1::Create(WindowContext{
-      App, App, App, ProgramSettings(), [] { return std::make_shared<clsProgressLine>(); }});
+  Form1& window = Form1::Create(WindowContext{App, App, App, ProgramSettings(),
+                                              [] { return std::make_shared<clsProgressLine>(); }});
   QObject::connect(&window, &Form1::PrintClicked, [] {
     PrintJobContext job = PrintJob();
     cmdPrint_Click(job);
@@ -65,6 +72,8 @@ Form1& MainWindow() {
   QObject::connect(&window, &Form1::OpenRequested,
                    [](const std::string& path) { ShowTextFile(path); });
   QObject::connect(&window, &Form1::CloseStarted, [] {
+    // A closing window takes no more files; a later start waits for its end and takes its place.
+    StopServingLaterStarts();
     Stamp::CloseStamp();
     App.PrintCancelled = true;
   });
@@ -107,12 +116,33 @@ void BringWindowForward() {
 }
 
 void ServeLaterStarts() {
-  static platform::InstanceServer server;
-  static bool listening = false;
-  if (listening) return;
-  listening = server.Listen();
-  QObject::connect(&server, &platform::InstanceServer::Requested, [](const std::string& path) {
+  std::unique_ptr<platform::InstanceServer>& server = LaterStartsServer();
+  if (server) return;
+  server = std::make_unique<platform::InstanceServer>();
+  server->Listen();
+  QObject::connect(server.get(), &platform::InstanceServer::Requested, [](const std::string& path) {
     BringWindowForward();
     ShowTextFile(path);
   });
+}
+
+void StopServingLaterStarts() {
+  if (LaterStartsServer()) LaterStartsServer()->Close();
+}
+
+std::optional<int> HandToRunningWindow(const std::string& path) {
+  std::string why;
+  switch (platform::HandToRunningInstance(
+      path, [] { return platform::EndSignalWatch::Received() == 0; }, why)) {
+    case platform::HandOver::Taken:
+    case platform::HandOver::GaveUp:  // a signal came: the program ends by it
+      return 0;
+    case platform::HandOver::Ended:
+      return std::nullopt;
+    case platform::HandOver::Failed:
+      break;
+  }
+  std::fprintf(stderr, "folvane: %s\n", why.c_str());
+  platform::Beep();  // for a start from a file manager, where nobody reads standard error
+  return 1;
 }

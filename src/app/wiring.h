@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "print/print_job.h"
@@ -35,5 +36,14 @@ void ShowTextFile(const std::string& path);
 void BringWindowForward();
 
 // Later starts of the program by the same user hand their file to this one, which comes to the
-// front and shows it.
+// front and shows it (once a running job or pagination has ended). Stopped by the window's close
+// handling, which removes the socket.
 void ServeLaterStarts();
+void StopServingLaterStarts();
+
+// A later start, while another instance holds the lock: hands `path` (a full path, or empty) to
+// the running window, waiting as long as that window lives. The status to end with: 0 once it
+// took the file (or a signal ended the wait), 1 with a line on standard error when the file
+// cannot be handed over; nullopt when the running instance ended first and this start is to
+// run as the window.
+std::optional<int> HandToRunningWindow(const std::string& path);

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <QLineEdit>
+#include <climits>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 
@@ -115,6 +117,61 @@ TEST_F(StartupTest, NameFromTheCommandLineOrTheSettings) {
     EXPECT_EQ(App.TextFileName, c.name) << what;
     EXPECT_EQ(App.TextFilePath, c.path) << what;
   }
+}
+
+namespace {
+
+// A working directory deeper than the longest name the system opens, made below the current one
+// and taken down again step by step (a name this deep is too long for the temporary directory's
+// removal).
+class DeepDirectory {
+ public:
+  DeepDirectory() {
+    char* cwd = getcwd(nullptr, 0);
+    base_ = cwd ? cwd : "/";
+    free(cwd);
+    for (size_t length = base_.size(); length <= PATH_MAX; length += component_.size() + 1) {
+      if (mkdir(component_.c_str(), 0700) != 0 || chdir(component_.c_str()) != 0) return;
+      ++depth_;
+    }
+  }
+  ~DeepDirectory() {
+    if (chdir(base_.c_str()) != 0) return;
+    for (int i = 0; i < depth_; ++i)
+      if (chdir(component_.c_str()) != 0) return;
+    unlink("deep.txt");
+    for (int i = 0; i < depth_; ++i)
+      if (chdir("..") != 0 || rmdir(component_.c_str()) != 0) return;
+  }
+  DeepDirectory(const DeepDirectory&) = delete;
+  DeepDirectory& operator=(const DeepDirectory&) = delete;
+  // True once the working directory's full name is longer than the system opens.
+  bool Deep() const { return base_.size() + depth_ * (component_.size() + 1) > PATH_MAX; }
+
+ private:
+  const std::string component_ = std::string(200, 'd');
+  std::string base_;
+  int depth_ = 0;
+};
+
+}  // namespace
+
+// In a working directory deeper than the longest name the system opens, a file given relative to
+// it still opens and shows.
+TEST_F(StartupTest, ARelativeNameOpensInAWorkingDirectoryDeeperThanAnyPath) {
+  DeepDirectory deep;
+  ASSERT_TRUE(deep.Deep());
+  const int fd = open("deep.txt", O_WRONLY | O_CREAT | O_EXCL, 0600);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(write(fd, "Deep\n", 5), 5);
+  close(fd);
+  EXPECT_EQ(Main({"deep.txt"}), std::nullopt);
+  EXPECT_TRUE(messages.shown.empty()) << messages.shown.front().text.substr(0, 200);
+  ASSERT_NE(Form1::Existing(), nullptr);
+  Form1& form = *Form1::Existing();
+  ASSERT_FALSE(form.picView()->Runs().empty());
+  EXPECT_EQ(form.picView()->RunText(form.picView()->Runs().at(0)), "Deep");
+  Form1::Destroy();  // lets go of the file before it goes
 }
 
 // Given more names than one, the window says so and shows the first.
@@ -234,10 +291,10 @@ TEST_F(StartupTest, WindowIsPlacedInsideTheWorkArea) {
 }
 
 // A second start that reaches no running window (the real hand-over is tested with the program
-// itself under the test X server) beeps and ends.
+// itself under the test X server) beeps and ends with status 1.
 TEST_F(StartupTest, SecondInstanceThatReachesNoWindowBeepsAndEnds) {
   platform::SetAnotherInstanceOverride(true);
-  EXPECT_EQ(Main({"a.txt"}), 0);
+  EXPECT_EQ(Main({"a.txt"}), 1);
   EXPECT_EQ(messages.beeps, 1);
   EXPECT_TRUE(messages.shown.empty());
   EXPECT_EQ(Form1::Existing(), nullptr);
@@ -263,8 +320,8 @@ TEST_F(StartupTest, MissingTextFileKeepsTheWindowOpen) {
 // a younger one may be a write under way, and other names are not ours.
 TEST_F(StartupTest, StartRemovesLeftoversOfKilledSettingsWrites) {
   dir.Write("a.txt", "text\n");
-  const std::string old_temp = dir.Write("FOLVANE.INI.k3Xq9Z", "[Setup]\n");
-  const std::string young_temp = dir.Write("FOLVANE.INI.Ab12Cd", "[Setup]\n");
+  const std::string old_temp = dir.Write("FOLVANE.INI.~fvk3Xq9Z", "[Setup]\n");
+  const std::string young_temp = dir.Write("FOLVANE.INI.~fvAb12Cd", "[Setup]\n");
   const std::string other = dir.Write("FOLVANE.INI.bak", "[Setup]\n");
   const timespec two_minutes_ago[2] = {{time(nullptr) - 120, 0}, {time(nullptr) - 120, 0}};
   ASSERT_EQ(utimensat(AT_FDCWD, old_temp.c_str(), two_minutes_ago, 0), 0);

@@ -2,7 +2,8 @@
 # Later starts of the real program under the tests' own X server: a second start with a file
 # hands it to the running window and ends with status 0; the window then shows (and prints) that
 # file. A second start without a file ends at once too. A file handed over while a job prints
-# waits until the job has ended: the job prints the first file whole.
+# waits until the job has ended: the job prints the first file whole. A name that cannot be handed
+# over is not lost in silence: the later start says why and ends with status 1.
 #
 # Usage: second_start.sh PROGRAM. Exits 77 (skipped) without the test X server or the test
 # scheduler, which scripts/test starts.
@@ -28,6 +29,11 @@ start_program "$first"
 later_start                # no file: to the front, nothing else
 later_start "$second"
 kill -0 "$pid" 2>/dev/null || fail "the running window ended"
+status=0
+(cd "$work" && timeout 20 "$work/folvane" $'new\nline.txt') >"$work/later.log" 2>&1 || status=$?
+[ "$status" -eq 1 ] || fail "a name with a line break: the later start ended with status $status"
+grep -q '^folvane: .*cannot be handed to the running window' "$work/later.log" ||
+  fail "a name with a line break: the later start did not say why: $(cat "$work/later.log")"
 press_print
 wait_job "$second"
 [[ "$(pdftotext "$job" -)" == *"the second file"* ]] || fail "the window did not show the second file"
