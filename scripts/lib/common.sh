@@ -14,6 +14,8 @@ FOLVANE_TEST_PACKAGES=(libgtest-dev clang libclang-rt-14-dev cups cups-client po
   xdotool
   # libxcb's headers for the drag source that the drop test drags a file from.
   libxcb1-dev
+  # qpdf to check the PDF writer's documents, libqpdf for the export's fuzz target to read them.
+  qpdf libqpdf-dev
   # The installation's tests besides: the desktop entry's and metainfo's validators, xmllint for
   # the metainfo and the icon, groff and man for the manual page, setpriv to run the installed
   # program as another user, dpkg-shlibdeps for the Debian package's dependencies.

@@ -1,7 +1,8 @@
 // The PDF writer against Qt's own PDF engine drawing the same texts at the same places: pdftotext
 // finds the same words in the same boxes, to a fraction of a point, for plain ASCII (the glyphs
 // taken without shaping) and for text Qt shapes (accents, combining marks, other scripts, a bold
-// serif header).
+// serif header). Besides: characters that no font has, a failed write, and what the writer holds
+// for a long document, each document checked by qpdf.
 #include "platform/pdf_document.h"
 
 #include <fcntl.h>
@@ -11,10 +12,13 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <QFontDatabase>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
+#include <QRawFont>
 #include <QRegularExpression>
+#include <QTemporaryFile>
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -42,8 +46,10 @@ const TextList& Texts() {
   static const TextList texts = {
       {FontOf("Times New Roman", true), 14, 56.7, 60, "Harbour report (weekly)"},
       {FontOf("Courier New", false), 11, 56.7, 90, "2026-12-22 10:14 INFO crane 4 {ok} \\ [42%]"},
-      {FontOf("Courier New", false), 11, 56.7, 103, "Caf\u00e9 d\u00e9j\u00e0 vu, na\u00efve \u00c5ngstr\u00f6m"},
-      {FontOf("Courier New", false), 11, 56.7, 116, "\u00e9t\u00e9 \u0394\u03b5\u03bb\u03c4\u03b1 \u041f\u0440\u0438\u0432\u0435\u0442"},
+      {FontOf("Courier New", false), 11, 56.7, 103,
+       "Caf\u00e9 d\u00e9j\u00e0 vu, na\u00efve \u00c5ngstr\u00f6m"},
+      {FontOf("Courier New", false), 11, 56.7, 116,
+       "\u00e9t\u00e9 \u0394\u03b5\u03bb\u03c4\u03b1 \u041f\u0440\u0438\u0432\u0435\u0442"},
       {FontOf("Courier New", true), 11, 300, 116, "bold words"},
   };
   return texts;
@@ -149,8 +155,8 @@ TEST(PdfDocument, TextAfterShapedTextStandsWhereQtPutsIt) {
     ASSERT_EQ(DrawWithOurs(ours, 1, texts), "");
     DrawWithQt(qts, 1, texts);
     auto after = [](const std::vector<Word>& words) {
-      const auto found = std::find_if(words.begin(), words.end(),
-                                      [](const Word& w) { return w.text == "after"; });
+      const auto found =
+          std::find_if(words.begin(), words.end(), [](const Word& w) { return w.text == "after"; });
       return found == words.end() ? std::optional<Word>() : std::optional<Word>(*found);
     };
     const std::optional<Word> expected = after(WordsOf(qts)), got = after(WordsOf(ours));
@@ -174,4 +180,129 @@ TEST(PdfDocument, AFailedWriteIsReported) {
   setrlimit(RLIMIT_FSIZE, &saved);
   signal(SIGXFSZ, old_handler);
   EXPECT_EQ(result, std::strerror(EFBIG));
+}
+
+namespace {
+
+// What `qpdf --check` says of a file, with its status: 0 when it found nothing to report.
+std::pair<int, QString> QpdfCheck(const std::string& pdf) {
+  QProcess process;
+  process.setProcessChannelMode(QProcess::MergedChannels);
+  process.start("qpdf", {"--check", QString::fromStdString(pdf)});
+  EXPECT_TRUE(process.waitForFinished(120000));
+  return {process.exitCode(), QString::fromUtf8(process.readAll())};
+}
+
+QString TextOf(const std::string& pdf, const QStringList& options = {}) {
+  QProcess process;
+  process.start("pdftotext", QStringList(options) << QString::fromStdString(pdf) << "-");
+  EXPECT_TRUE(process.waitForFinished(120000));
+  return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// A character that no installed font has a glyph for: the screen shows a box for it.
+bool NoFontHas(char32_t c) {
+  static const QStringList families = QFontDatabase::families();
+  for (const QString& family : families) {
+    QFont font(family);
+    font.setPixelSize(100);
+    const QRawFont raw = QRawFont::fromFont(font);
+    // A family whose font claims the non-character U+FFFF is Qt's stand-in, not a font.
+    if (raw.isValid() && !raw.supportsCharacter(char32_t{0xFFFF}) && raw.supportsCharacter(c))
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// A character of a script that no installed font covers (Qt draws a box for it) is drawn, its
+// text kept, in every kind of text around it: the document is written whole and sound, and its
+// text reads back. The characters are picked from the candidates when the test runs, so the test
+// keeps its sense when more fonts are installed.
+TEST(PdfDocument, CharactersNoFontHasAreDrawnAndKept) {
+  const char32_t candidates[] = {0x0915,  0x0980,  0x0B95,  0x0C15, 0x0D15,  0x1780,
+                                 0x0F40,  0x1000,  0x0D85,  0xA840, 0x1E900, 0x10380,
+                                 0x1F600, 0x1F9D1, 0x13000, 0x0710};
+  std::vector<QString> missing;
+  for (const char32_t c : candidates)
+    if (NoFontHas(c)) missing.push_back(QString::fromUcs4(&c, 1));
+  if (missing.empty()) GTEST_SKIP() << "every candidate has a font on this machine";
+  struct Case {
+    const char* name;
+    QString before, after;
+    const char* family;
+    bool bold;
+  };
+  const Case cases[] = {
+      {"alone", "", "", "Courier New", false},
+      {"in ASCII", "ab ", " cd", "Courier New", false},
+      {"in shaped text", "\u00e9t\u00e9 ", " \u0394\u03b5\u03bb\u03c4\u03b1", "Courier New", false},
+      {"beside right-to-left text", "\u0645\u0631\u062d\u0628\u0627 ", " after", "Courier New",
+       false},
+      {"with a combining mark", "x ", "\u0301 y", "Courier New", false},
+      {"in a bold proportional font", "Harbour ", " report", "Times New Roman", true},
+      {"in a font drawn as outlines", "ab ", " cd", "C059", false},
+      {"in a font that does not exist", "ab ", " cd", "No Such Font", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string pdf = dir.File("missing.pdf");
+    TextList texts;
+    double baseline = 60;
+    for (const QString& character : missing) {
+      texts.push_back(
+          {FontOf(c.family, c.bold), 11, 56.7, baseline, c.before + character + c.after});
+      texts.push_back({FontOf(c.family, c.bold), 11, 56.7, baseline + 13,
+                       c.before + character + character + c.after});
+      baseline += 26;
+    }
+    ASSERT_EQ(DrawWithOurs(pdf, 1, texts), "");
+    const auto [status, said] = QpdfCheck(pdf);
+    EXPECT_EQ(status, 0) << said.toStdString();
+    // Where the font can be embedded the characters read back; a font drawn as outlines keeps
+    // no text at all.
+    if (std::string(c.family) == "C059") continue;
+    const QString text = TextOf(pdf, {"-raw"});
+    for (const QString& character : missing) {
+      SCOPED_TRACE(character.toStdString());
+      EXPECT_TRUE(text.contains(character + character)) << text.toStdString();
+    }
+  }
+}
+
+namespace {
+
+// The writer's peak of what it held, for a document of `pages` pages of one line each.
+size_t PeakHeldFor(int pages, const std::string& pdf) {
+  const int fd = open(pdf.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  EXPECT_GE(fd, 0);
+  platform::PdfDocument document(fd, "test", "Text Folvane");
+  const QFont font = FontOf("Courier New", false);
+  for (int page = 1; page <= pages; ++page) {
+    document.BeginPage(595.276, 841.89);
+    document.DrawText(font, 11, 56.7, 90, QString("page %1").arg(page));
+  }
+  EXPECT_EQ(document.Finish(), "");
+  close(fd);
+  return document.PeakHeldBytes();
+}
+
+}  // namespace
+
+// What the writer holds does not grow with the pages: the objects' offsets, the page tree and
+// the cross-reference table are no more in memory at 100,000 pages than at 1,000, and the
+// document is whole all the same, its pages in their order.
+TEST(PdfDocument, WhatTheWriterHoldsDoesNotGrowWithThePages) {
+  TempDir dir;
+  const size_t few = PeakHeldFor(1000, dir.File("few.pdf"));
+  const std::string many_pdf = dir.File("many.pdf");
+  const size_t many = PeakHeldFor(100000, many_pdf);
+  EXPECT_LE(many, few + few / 20) << "1,000 pages: " << few << " bytes, 100,000: " << many;
+  const auto [status, said] = QpdfCheck(many_pdf);
+  EXPECT_EQ(status, 0) << said.left(2000).toStdString();
+  EXPECT_EQ(TextOf(many_pdf, {"-f", "1", "-l", "1"}).trimmed(), "page 1");
+  EXPECT_EQ(TextOf(many_pdf, {"-f", "54321", "-l", "54321"}).trimmed(), "page 54321");
+  EXPECT_EQ(TextOf(many_pdf, {"-f", "100000", "-l", "100000"}).trimmed(), "page 100000");
 }
