@@ -12,6 +12,28 @@ configure_file(${CMAKE_SOURCE_DIR}/data/${FOLVANE_APP_ID}.metainfo.xml.in
   ${CMAKE_BINARY_DIR}/data/${FOLVANE_APP_ID}.metainfo.xml @ONLY)
 configure_file(${CMAKE_SOURCE_DIR}/data/folvane.1.in ${CMAKE_BINARY_DIR}/data/folvane.1 @ONLY)
 
+# The copyright file in Debian's machine-readable format and a changelog in Debian's, beside the
+# documentation. The licence is a build setting, as the About box's maker is.
+set(FOLVANE_LICENSE "LicenseRef-proprietary" CACHE STRING "The licence's short name")
+set(FOLVANE_LICENSE_TEXT "All rights reserved." CACHE STRING "The licence's text, one line")
+string(SUBSTRING "${FOLVANE_RELEASE_DATE}" 0 4 FOLVANE_COPYRIGHT_YEARS)
+execute_process(COMMAND date -u -R -d "${FOLVANE_RELEASE_DATE}"
+  OUTPUT_VARIABLE FOLVANE_CHANGELOG_DATE OUTPUT_STRIP_TRAILING_WHITESPACE)
+configure_file(${CMAKE_SOURCE_DIR}/data/copyright.in ${CMAKE_BINARY_DIR}/data/copyright @ONLY)
+configure_file(${CMAKE_SOURCE_DIR}/data/changelog.in ${CMAKE_BINARY_DIR}/data/changelog @ONLY)
+
+# The manual page and the changelog are installed compressed, as Debian keeps them: gzip -n, so
+# that the same sources give the same bytes.
+find_program(GZIP gzip REQUIRED)
+set(FOLVANE_COMPRESSED)
+foreach(name folvane.1 changelog)
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/data/${name}.gz
+    COMMAND ${GZIP} -9 -n -c ${CMAKE_BINARY_DIR}/data/${name} > ${CMAKE_BINARY_DIR}/data/${name}.gz
+    DEPENDS ${CMAKE_BINARY_DIR}/data/${name} VERBATIM)
+  list(APPEND FOLVANE_COMPRESSED ${CMAKE_BINARY_DIR}/data/${name}.gz)
+endforeach()
+add_custom_target(folvane_compressed_data ALL DEPENDS ${FOLVANE_COMPRESSED})
+
 install(TARGETS folvane RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${CMAKE_SOURCE_DIR}/data/${FOLVANE_APP_ID}.desktop
   DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
@@ -19,7 +41,9 @@ install(FILES ${CMAKE_SOURCE_DIR}/data/${FOLVANE_APP_ID}.svg
   DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES ${CMAKE_BINARY_DIR}/data/${FOLVANE_APP_ID}.metainfo.xml
   DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-install(FILES ${CMAKE_BINARY_DIR}/data/folvane.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${CMAKE_BINARY_DIR}/data/folvane.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${CMAKE_BINARY_DIR}/data/copyright ${CMAKE_BINARY_DIR}/data/changelog.gz
+  DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # The Debian package, `cpack -G DEB` in the build directory (it builds what is not yet built).
 set(CPACK_GENERATOR DEB)
@@ -45,4 +69,6 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # which the program finds only at run time.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-liberation)
+# Without a CJK font East Asian text shows as boxes, and without a colour emoji font emoji do.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk, fonts-noto-color-emoji")
 include(CPack)

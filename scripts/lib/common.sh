@@ -12,14 +12,17 @@ FOLVANE_BUILD_PACKAGES=(cmake make g++ qt6-base-dev libcups2-dev zlib1g-dev font
 # and the X server and key presser that run the program itself.
 FOLVANE_TEST_PACKAGES=(libgtest-dev clang libclang-rt-14-dev cups cups-client poppler-utils xvfb
   xdotool
+  # xwd for the window's pictures that the window tests compare.
+  x11-apps
   # libxcb's headers for the drag source that the drop test drags a file from.
   libxcb1-dev
   # qpdf to check the PDF writer's documents, libqpdf for the export's fuzz target to read them.
   qpdf libqpdf-dev
   # The installation's tests besides: the desktop entry's and metainfo's validators, xmllint for
   # the metainfo and the icon, groff and man for the manual page, setpriv to run the installed
-  # program as another user, dpkg-shlibdeps for the Debian package's dependencies.
-  desktop-file-utils appstream libxml2-utils groff-base man-db util-linux dpkg-dev)
+  # program as another user, dpkg-shlibdeps for the Debian package's dependencies, file for
+  # CPack's Debian generator, lintian for Debian's checks of the package.
+  desktop-file-utils appstream libxml2-utils groff-base man-db util-linux dpkg-dev file lintian)
 # The export benchmark besides: enscript, Ghostscript's ps2pdf and paps, the programs it times
 # ours against; GNU time for wall time and peak memory; pdfinfo to count the pages.
 FOLVANE_BENCH_PACKAGES=(enscript ghostscript paps time poppler-utils)

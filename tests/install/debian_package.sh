@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # `cpack -G DEB` builds the package folvane of the project's version for this machine's
 # architecture, depending on the Qt 6, CUPS and zlib runtime libraries and the fonts, each a
-# package Debian has, and holding the installed files with the usual modes.
+# package Debian has, recommending the CJK and colour emoji fonts, holding the installed files
+# with the usual modes, and passing Debian's own checks (lintian) without an error or a warning.
 #
 # Usage: debian_package.sh BUILD_DIR VERSION
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
-need cpack dpkg dpkg-deb dpkg-shlibdeps
+need cpack dpkg dpkg-deb dpkg-shlibdeps lintian
 
 build="$1" version="$2"
 # cpack installs the build tree as it is (its preinstall step finds nothing left to build).
@@ -34,6 +35,11 @@ for name in $names; do
     fail "Depends names $name, which is not an installed package here"
 done
 
+recommends="$(field Recommends)"
+for font in fonts-noto-cjk fonts-noto-color-emoji; do
+  [[ ", $recommends," == *", $font,"* ]] || fail "Recommends lacks $font: $recommends"
+done
+
 dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $1, $2, $6 }' | sort -k3 >"$work/contents"
 {
   echo "-rwxr-xr-x root/root ./usr/bin/folvane"
@@ -41,4 +47,11 @@ dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $1, $2, $6 }' | sort -k3 >"$work/co
 } | sort -k3 >"$work/expected"
 diff -u "$work/expected" "$work/contents" >"$work/contents.diff" ||
   fail "the package holds (+) other than expected (-): $(cat "$work/contents.diff")"
-echo "$(basename "$deb"): Depends: $depends"
+# Debian's checks: no error and no warning (notes and pedantic remarks are not asked for). The
+# copyright file must be in the machine-readable format, which lintian reads.
+lintian --no-tag-display-limit --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 ||
+  fail "lintian: $(cat "$work/lintian.log")"
+grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
+  <(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/folvane/copyright) ||
+  fail "the copyright file is not in Debian's machine-readable format"
+echo "$(basename "$deb"): Depends: $depends; Recommends: $recommends; lintian: clean"

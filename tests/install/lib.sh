@@ -18,7 +18,9 @@ installed_files=(
   share/applications/$app_id.desktop
   share/icons/hicolor/scalable/apps/$app_id.svg
   share/metainfo/$app_id.metainfo.xml
-  share/man/man1/folvane.1
+  share/man/man1/folvane.1.gz
+  share/doc/folvane/copyright
+  share/doc/folvane/changelog.gz
 )
 
 work="$(mktemp -d)"
