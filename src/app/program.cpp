@@ -3,8 +3,12 @@
 #include <stdlib.h>
 
 #include <QApplication>
+#include <QString>
 #include <clocale>
 #include <cstdio>
+#include <cstring>
+#include <deque>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -26,9 +30,52 @@ void UseNoDisplay() {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
 }
 
+// Qt's own remarks (no runtime directory, a font without OpenType tables for a script, the
+// platform plugin's notes) are nothing the user can act on, and the program says what went wrong
+// itself. Its debug, info and warning messages are held back; critical and fatal ones are
+// written as Qt writes them. The last ones held come out before a fatal one, which they explain
+// ("could not connect to display" before "no Qt platform plugin could be initialized").
+// FOLVANE_QT_MESSAGES=1 lets everything through.
+constexpr size_t kHeldQtMessages = 32;
+
+QtMessageHandler qt_handler = nullptr;
+
+struct HeldQtMessages {
+  std::mutex mutex;
+  std::deque<QString> lines;
+};
+
+HeldQtMessages& Held() {
+  static auto* held = new HeldQtMessages;  // never destroyed: Qt may still speak at exit
+  return *held;
+}
+
+void HoldBackQtMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (type == QtDebugMsg || type == QtInfoMsg || type == QtWarningMsg) {
+    const std::lock_guard<std::mutex> lock(Held().mutex);
+    Held().lines.push_back(qFormatLogMessage(type, context, text));
+    if (Held().lines.size() > kHeldQtMessages) Held().lines.pop_front();
+    return;
+  }
+  if (type == QtFatalMsg) {
+    const std::lock_guard<std::mutex> lock(Held().mutex);
+    for (const QString& line : Held().lines) std::fprintf(stderr, "%s\n", qPrintable(line));
+    Held().lines.clear();
+    std::fflush(stderr);
+  }
+  if (qt_handler) qt_handler(type, context, text);
+}
+
+void QuietenQt() {
+  const char* all = getenv("FOLVANE_QT_MESSAGES");
+  if (all && *all && std::strcmp(all, "0") != 0) return;
+  qt_handler = qInstallMessageHandler(HoldBackQtMessages);
+}
+
 }  // namespace
 
 int RunProgram(int argc, char** argv) {
+  QuietenQt();
   platform::BlockEndSignals();  // before Qt starts a thread, so that every thread inherits it
   const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   std::string error;

@@ -13,7 +13,7 @@
 
 namespace {
 
-std::string batch_file;    // the file a batch run reads instead of the program's own
+std::string batch_file;   // the file a batch run reads instead of the program's own
 bool writes_off = false;  // a batch run never writes the settings file
 std::string chosen_file;  // where this run keeps its settings, once start-up has chosen
 
@@ -24,11 +24,34 @@ std::string SettingsFilePath() {
   return !chosen_file.empty() ? chosen_file : App.AppDir + kSettingsFileName;
 }
 
+namespace {
+
+// The desktop entry that an installation puts below its prefix.
+constexpr const char* kInstalledDesktopEntry =
+    "share/applications/io.github.folvane.TextFolvane.desktop";
+
+// An installed program: its directory is a bin/ whose parent holds the desktop entry. `dir` ends
+// in '/'.
+bool IsInstalledProgramDirectory(const std::string& dir) {
+  size_t end = dir.size();
+  while (end > 1 && dir[end - 1] == '/') --end;
+  const size_t slash = dir.rfind('/', end - 1);
+  if (slash == std::string::npos || dir.compare(slash + 1, end - slash - 1, "bin") != 0)
+    return false;
+  const std::string entry = dir.substr(0, slash + 1) + kInstalledDesktopEntry;
+  return access(entry.c_str(), F_OK) == 0;
+}
+
+}  // namespace
+
 std::string FindSettingsFile(const std::string& program_directory) {
   std::string dir = program_directory;
   if (!dir.empty() && dir.back() != '/') dir += '/';
   const std::string own = dir + kSettingsFileName;
-  if (access(own.c_str(), F_OK) == 0 || access(dir.c_str(), W_OK) == 0) return own;
+  // A file beside the program is always the one; an installed program never makes one there,
+  // even where it could (root, or a prefix of the user's own such as ~/.local).
+  if (access(own.c_str(), F_OK) == 0) return own;
+  if (!IsInstalledProgramDirectory(dir) && access(dir.c_str(), W_OK) == 0) return own;
   std::string config;
   if (const char* xdg = getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/') {
     config = xdg;
@@ -73,12 +96,14 @@ void WriteSetting(const std::string& section, const std::string& key, const std:
       read_only_told)
     return;
   read_only_told = true;
-  platform::ShowMessage("The settings file " + file +
-                            " is read-only; changes are kept until the program ends.",
-                        platform::MessageIcon::Information);
+  platform::ShowMessage(
+      "The settings file " + file + " is read-only; changes are kept until the program ends.",
+      platform::MessageIcon::Information);
 }
 
-void ResetReadOnlyNotice() { read_only_told = false; }
+void ResetReadOnlyNotice() {
+  read_only_told = false;
+}
 
 void RemoveStaleSettingsTempFiles(std::chrono::seconds min_age) {
   platform::RemoveStaleTempFiles(SettingsFilePath(), min_age);

@@ -24,9 +24,10 @@ inline constexpr const char* kSettingsFileName = "FOLVANE.INI";
 std::string SettingsFilePath();
 
 // Where the program keeps its settings: FOLVANE.INI in its own directory when that file exists
-// there or the directory is writable (a copy unpacked into a folder keeps working as it did),
-// else $XDG_CONFIG_HOME/folvane/FOLVANE.INI (~/.config/folvane/ when XDG_CONFIG_HOME is unset
-// or not absolute).
+// there (a portable set-up), or when the directory is writable and is no installation's (a build
+// tree, a copy unpacked into a folder); else $XDG_CONFIG_HOME/folvane/FOLVANE.INI
+// (~/.config/folvane/ when XDG_CONFIG_HOME is unset or not absolute). An installation's directory
+// is a bin/ whose parent holds share/applications/io.github.folvane.TextFolvane.desktop.
 std::string FindSettingsFile(const std::string& program_directory);
 // The settings file for the rest of the run; its directory is made (0700) when it is missing.
 void UseSettingsFile(const std::string& file);

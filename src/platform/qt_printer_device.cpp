@@ -38,6 +38,12 @@ constexpr int kMaxPdfNumber = 9999;
 constexpr int kMaxTempNames = 100;
 constexpr size_t kTempNameChars = 12;
 
+// A message that ends in a cause: closed with one full stop, also when the cause has its own, as
+// CUPS's texts do ("The printer or class does not exist.").
+std::string EndingIn(const std::string& cause) {
+  return cause.ends_with('.') ? cause : cause + ".";
+}
+
 struct Destination {
   std::string id;   // "name" or "name/instance", as Qt names print devices
   std::string uri;  // the device URI, else the printer URI
@@ -347,10 +353,10 @@ void QtPrinterDevice::EndDoc() {
 
 AppError QtPrinterDevice::WriteFailure(const std::string& cause) const {
   if (!export_file_.empty())
-    return AppError(kErrFileAccess,
-                    "The PDF file " + Shown(export_file_) + " cannot be written: " + cause + ".");
+    return AppError(kErrFileAccess, "The PDF file " + Shown(export_file_) +
+                                        " cannot be written: " + EndingIn(cause));
   return AppError(kErrFileAccess, "The document for " + DeviceName() + " could not be written " +
-                                      "in " + Shown(spool_dir_) + ": " + cause + ".");
+                                      "in " + Shown(spool_dir_) + ": " + EndingIn(cause));
 }
 
 void QtPrinterDevice::AbortDoc() {
@@ -404,7 +410,7 @@ void QtPrinterDevice::CheckQueue() const {
       httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 5000, nullptr);
   if (http) {
     httpClose(http);
-    throw AppError(kErrPrinter, "The printer " + queue_ + " cannot be reached: " + cause + ".");
+    throw AppError(kErrPrinter, "The printer " + queue_ + " cannot be reached: " + EndingIn(cause));
   }
   throw AppError(kErrPrintSystem, "The print system (" + std::string(cupsServer()) +
                                       ") does not answer: the printer " + queue_ +
@@ -557,7 +563,7 @@ void QtPrinterDevice::SubmitSpool() {
   auto refused = [&](const std::string& cause) {
     if (job > 0) cupsCancelJob2(CUPS_HTTP_DEFAULT, queue.c_str(), job, 1);
     return AppError(kErrPrintSystem,
-                    "The printer " + queue_ + " did not take the document: " + cause + ".");
+                    "The printer " + queue_ + " did not take the document: " + EndingIn(cause));
   };
   if (job <= 0) throw refused(cupsLastErrorString());
   if (cupsStartDocument(CUPS_HTTP_DEFAULT, queue.c_str(), job, title.c_str(), CUPS_FORMAT_PDF, 1) !=

@@ -5,7 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "platform/number_format.h"
 #include "platform/setting_values.h"
@@ -209,4 +211,94 @@ TEST_F(SettingsTest, TheFileLivesBesideTheProgramOrInTheUsersConfiguration) {
   EXPECT_EQ(st.st_mode & 0777, 0700u);
   WriteSetting("Setup", "Zoom", "60");
   EXPECT_EQ(ReadFileBytes(config), "[Setup]\nZoom=60\n");
+}
+
+namespace {
+
+struct SettingsPlaceCase {
+  const char* what;
+  std::vector<std::string> files;  // laid out below the case's own directory, made with parents
+  std::string program;             // the program's directory, below the case's own directory
+  bool writer;                     // run as a user who may write the program's directory
+  bool beside;                     // the file beside the program, else the user's configuration's
+};
+
+constexpr const char* kDesktopEntry = "share/applications/io.github.folvane.TextFolvane.desktop";
+
+void MakeWithParents(const std::string& root, const std::string& relative) {
+  for (size_t at = relative.find('/'); at != std::string::npos; at = relative.find('/', at + 1))
+    mkdir((root + relative.substr(0, at)).c_str(), 0755);
+  if (relative.ends_with('/')) return;
+  if (FILE* file = std::fopen((root + relative).c_str(), "w")) std::fclose(file);
+}
+
+}  // namespace
+
+// An installed program (a bin/ whose parent holds the desktop entry) never keeps its settings
+// beside itself, whoever runs it and whether or not it could write there, unless a file stands
+// there already; a build tree or an unpacked copy keeps them beside itself while it may write
+// there.
+TEST_F(SettingsTest, TheSettingsPlaceOfEachKindOfProgram) {
+  const std::string entry = kDesktopEntry;
+  const SettingsPlaceCase cases[] = {
+      {"installed below /usr, run by a user who may write there (root)",
+       {"usr/bin/", "usr/" + entry},
+       "usr/bin/",
+       true,
+       false},
+      {"installed below /usr, run as another user",
+       {"usr/bin/", "usr/" + entry},
+       "usr/bin/",
+       false,
+       false},
+      {"installed below ~/.local",
+       {"home/.local/bin/", "home/.local/" + entry},
+       "home/.local/bin/",
+       true,
+       false},
+      {"a portable FOLVANE.INI beside an installed program",
+       {"usr/bin/FOLVANE.INI", "usr/" + entry},
+       "usr/bin/",
+       true,
+       true},
+      {"a portable FOLVANE.INI beside an installed program, another user",
+       {"usr/bin/FOLVANE.INI", "usr/" + entry},
+       "usr/bin/",
+       false,
+       true},
+      {"the build tree", {"build/src/"}, "build/src/", true, true},
+      {"an unpacked copy", {"folvane-1.2/"}, "folvane-1.2/", true, true},
+      {"an unpacked copy the user may not write", {"folvane-1.2/"}, "folvane-1.2/", false, false},
+      {"an unpacked copy in a bin/ without the desktop entry",
+       {"copy/bin/"},
+       "copy/bin/",
+       true,
+       true},
+      {"the desktop entry beside a directory that is no bin/",
+       {"opt/folvane/", "opt/" + entry},
+       "opt/folvane/",
+       true,
+       true},
+  };
+  ASSERT_EQ(chmod(dir.Path().c_str(), 0755), 0);  // another user may look inside
+  const char* home = getenv("HOME");
+  const std::string saved_home = home ? home : "";
+  const char* xdg = getenv("XDG_CONFIG_HOME");
+  const std::string saved_xdg = xdg ? xdg : "";
+  setenv("HOME", (dir.Path() + "home").c_str(), 1);
+  unsetenv("XDG_CONFIG_HOME");
+  const std::string config = dir.Path() + "home/.config/folvane/FOLVANE.INI";
+  int index = 0;
+  for (const SettingsPlaceCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string root = dir.Path() + "case" + std::to_string(++index) + "/";
+    ASSERT_EQ(mkdir(root.c_str(), 0755), 0);
+    for (const std::string& file : c.files) MakeWithParents(root, file);
+    const std::string program = root + c.program;
+    const std::string found =
+        c.writer ? FindSettingsFile(program) : FindAsUserWhoCannotWrite(program);
+    EXPECT_EQ(found, c.beside ? program + "FOLVANE.INI" : config);
+  }
+  setenv("HOME", saved_home.c_str(), 1);
+  if (xdg) setenv("XDG_CONFIG_HOME", saved_xdg.c_str(), 1);
 }

@@ -23,7 +23,7 @@ run() {
   status=0
   "$work/bin/folvane" "$@" >"$work/stdout" 2>"$work/stderr" || status=$?
   out="$(cat "$work/stdout")"
-  err="$(grep -v '^QStandardPaths:' "$work/stderr" || true)"
+  err="$(cat "$work/stderr")"
 }
 
 # expect STATUS WHAT: the last run ended with STATUS.

@@ -24,3 +24,9 @@ set_tests_properties(install_desktop_entry install_metainfo install_manual_page 
 # Each install of the build tree rewrites its install_manifest.txt.
 set_tests_properties(install_tree install_read_only_tree install_debian_package PROPERTIES
   RESOURCE_LOCK folvane_build_tree_install)
+# Where the installed program keeps its settings, by the last line of its --help.
+add_test(NAME install_settings_place
+  COMMAND bash ${FOLVANE_INSTALL_TESTS}/settings_place.sh ${CMAKE_BINARY_DIR} $<CONFIG>
+          $<TARGET_FILE:folvane>)
+set_tests_properties(install_settings_place PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120
+  RESOURCE_LOCK folvane_build_tree_install)
