@@ -77,6 +77,8 @@ std::string UsageText() {
          "  Ctrl++, Ctrl+-        the next larger, smaller zoom (also Ctrl+wheel)\n"
          "  Ctrl+P                print\n"
          "  Ctrl+O                open another file (or drop one on the window)\n"
+         "  Ctrl+Shift+E          export the document as a PDF file\n"
+         "  Alt+G                 type a page number into the page box, then Enter\n"
          "  Ctrl+Q, Ctrl+W, Esc   close\n"
          "\n"
          "Exit status: 0 when every file printed, 1 when one failed, 2 for a bad command line,\n"

@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <limits>
+#include <optional>
 
 #include "app/app_state.h"
 #include "app/settings.h"
 #include "app/wiring.h"
 #include "platform/app_dir.h"
 #include "platform/event_loop.h"
+#include "platform/file_dialog.h"
 #include "platform/message_box.h"
 #include "platform/number_convert.h"
 #include "platform/number_format.h"
@@ -40,6 +43,19 @@ int32_t WindowKey(const char* key, const std::string& fallback) {
 int32_t Clamp32(int64_t v) {
   return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
                                                   std::numeric_limits<int32_t>::max()));
+}
+
+// The open dialog of a start without a file: text files first, any file allowed, from the home
+// directory. The chosen file's full name; nullopt for a cancel.
+std::optional<std::string> ChooseFirstTextFile() {
+  platform::FileDialogRequest request;
+  request.title = "Open";
+  const char* home = getenv("HOME");
+  request.directory = home && *home == '/' ? home : "/";
+  request.filters = {platform::kTextFileFilter, "All files (*)"};
+  const std::optional<std::string> chosen = platform::ShowOpenFileDialog(request);
+  if (!chosen || chosen->empty()) return std::nullopt;
+  return platform::FromWorkingDirectory(*chosen);
 }
 
 }  // namespace
@@ -123,11 +139,11 @@ std::optional<int> Main(const std::vector<std::string>& files) {
   SetAboutSettingsFile(SettingsFilePath());
   RemoveStaleSettingsTempFiles(std::chrono::minutes(1));
   if (!ExistFile(SettingsFilePath())) {
-    // The window reads its two settings while the file is still missing: page numbers stay
-    // off for this run although the new file says yes.
+    // The defaults go in before the window loads, so that Page Numbers and Wrap Lines show
+    // what the new file says; the window keys take the place and size the window was made with.
     Form1& form = MainWindow();
-    form.Load();
     WriteDefaultSettings(form);
+    form.Load();
   }
 
   if (!files.empty() && !files.front().empty()) {
@@ -145,8 +161,14 @@ std::optional<int> Main(const std::vector<std::string>& files) {
     App.TextFileName = ReadSetting("CommandLine", "File", "");
     App.TextFilePath = ReadSetting("CommandLine", "Path", "");
     if (App.TextFileName.empty()) {
-      return EndWith(std::string("As input a text file is requested.\r\rYou can use the Settings\r") +
-                     "of the configuration File (" + kSettingsFileName + ")");
+      // Started from the desktop's menu, without a file: the user picks one, as Ctrl+O does.
+      const std::optional<std::string> chosen = ChooseFirstTextFile();
+      if (!chosen)
+        return EndWith(std::string("As input a text file is requested.\r\rYou can use the Settings\r") +
+                       "of the configuration File (" + kSettingsFileName + ")");
+      const size_t slash = chosen->rfind('/');
+      App.TextFilePath = chosen->substr(0, slash + 1);
+      App.TextFileName = chosen->substr(slash + 1);
     }
     const std::string names = "FileName=" + App.TextFileName + "\rFilePath=" + App.TextFilePath + "\r\r";
     if (Holds(App.TextFileName, ':') || Holds(App.TextFileName, '/'))

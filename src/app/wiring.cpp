@@ -6,7 +6,9 @@
 #include <memory>
 
 #include "app/app_state.h"
+#include "app/pdf_export.h"
 #include "app/settings.h"
+#include "fileio/text_file_check.h"
 #include "platform/message_box.h"
 #include "platform/printer_device.h"
 #include "platform/signal_watch.h"
@@ -61,6 +63,11 @@ Form1& MainWindow() {
     PrintJobContext job = PrintJob();
     cmdPrint_Click(job);
   });
+  QObject::connect(&window, &Form1::ExportClicked, [] {
+    if (PrintObserver().running) return;  // one job at a time
+    PrintJobContext job = PrintJob();
+    ExportPdfFromWindow(job);
+  });
   QObject::connect(&window, &Form1::FontClicked, [] {
     CommandContext command = Commands();
     cmdFont_Click(command);
@@ -90,13 +97,19 @@ void CloseOnEndSignal(platform::EndSignalWatch& watch) {
   });
 }
 
-void ShowTextFile(const std::string& path) {
+bool ShowTextFile(const std::string& path) {
   Form1* window = Form1::Existing();
-  if (!window || App.Closing || path.empty() || path.front() != '/') return;
+  if (!window || App.Closing || path.empty() || path.front() != '/') return false;
+  // A file that cannot be shown never takes the place of the one shown: its page, zoom and
+  // controls stay as they were.
+  if (const std::string why = WhyTextFileCannotBeShown(path); !why.empty()) {
+    platform::ShowMessage(why, platform::MessageIcon::Error);
+    return false;
+  }
   // A running job or pagination finishes first: the file waits its turn.
   if (PrintObserver().running || App.ProgressLine) {
     QTimer::singleShot(100, [path] { ShowTextFile(path); });
-    return;
+    return true;
   }
   const size_t slash = path.rfind('/');
   App.TextFilePath = path.substr(0, slash + 1);
@@ -104,6 +117,7 @@ void ShowTextFile(const std::string& path) {
   platform::SetPdfOutputBase(path);
   App.CurrentPage = 1;
   window->BuildPages();
+  return true;
 }
 
 void BringWindowForward() {
@@ -119,11 +133,21 @@ void ServeLaterStarts() {
   std::unique_ptr<platform::InstanceServer>& server = LaterStartsServer();
   if (server) return;
   server = std::make_unique<platform::InstanceServer>();
+  // A file the window cannot show is refused at once, so that the later start ends with the
+  // cause; the window says it too, once the later start has its answer.
+  server->SetCheck(WhyTextFileCannotBeShown);
   server->Listen();
   QObject::connect(server.get(), &platform::InstanceServer::Requested, [](const std::string& path) {
     BringWindowForward();
     ShowTextFile(path);
   });
+  QObject::connect(server.get(), &platform::InstanceServer::Refused,
+                   [](const std::string&, const std::string& why) {
+                     BringWindowForward();
+                     QTimer::singleShot(0, [why] {
+                       if (!App.Closing) platform::ShowMessage(why, platform::MessageIcon::Error);
+                     });
+                   });
 }
 
 void StopServingLaterStarts() {

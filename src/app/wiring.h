@@ -29,8 +29,10 @@ void CloseOnEndSignal(platform::EndSignalWatch& watch);
 
 // Shows another text file (a full path) as a start with that name would: paginated again with
 // the same settings, nothing written to the settings file. While a print job or a pagination
-// runs, the file waits until it has ended.
-void ShowTextFile(const std::string& path);
+// runs, the file waits until it has ended. A file that cannot be shown (missing, unreadable, a
+// directory, binary) is refused with a message naming it and its cause, and the file shown
+// stays as it was: false.
+bool ShowTextFile(const std::string& path);
 
 // The window to the front, out of its minimized state.
 void BringWindowForward();

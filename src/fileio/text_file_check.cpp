@@ -25,8 +25,8 @@ bool LooksBinary(const std::string& name) {
     got += static_cast<size_t>(n);
   }
   close(fd);
-  const bool utf16 = got >= 2 && ((head[0] == 0xFF && head[1] == 0xFE) ||
-                                  (head[0] == 0xFE && head[1] == 0xFF));
+  const bool utf16 =
+      got >= 2 && ((head[0] == 0xFF && head[1] == 0xFE) || (head[0] == 0xFE && head[1] == 0xFF));
   if (utf16) {
     for (size_t i = 2; i + 1 < got; i += 2)
       if (head[i] == 0 && head[i + 1] == 0) return true;
@@ -42,15 +42,24 @@ bool LooksBinary(const std::string& name) {
 void RefuseUnreadableKinds(const std::string& name) {
   const char* what = nullptr;
   switch (cKernelIO::KindOf(name)) {
-    case FileKind::Missing: return;
+    case FileKind::Missing:
+      return;
     case FileKind::Regular:
       if (LooksBinary(name))
         throw AppError(ErrPathFileAccess, name + ": this looks like a binary file, not text.");
       return;
-    case FileKind::Directory: what = "a directory"; break;
-    case FileKind::Fifo: what = "a pipe"; break;
-    case FileKind::Device: what = "a device"; break;
-    case FileKind::Other: what = "something other than a file"; break;
+    case FileKind::Directory:
+      what = "a directory";
+      break;
+    case FileKind::Fifo:
+      what = "a pipe";
+      break;
+    case FileKind::Device:
+      what = "a device";
+      break;
+    case FileKind::Other:
+      what = "something other than a file";
+      break;
   }
   throw AppError(ErrPathFileAccess, name + "\r\rThis is " + what + ", not a text file.");
 }
@@ -64,5 +73,15 @@ int32_t OpenTextFile(cKernelIO& reader, const std::string& name) {
       e.Description.pop_back();
     e.Description = name + ": " + e.Description;
     throw;
+  }
+}
+
+std::string WhyTextFileCannotBeShown(const std::string& name) {
+  try {
+    cKernelIO probe;
+    OpenTextFile(probe, name);
+    return "";
+  } catch (const AppError& e) {
+    return e.Description;
   }
 }

@@ -15,3 +15,7 @@ class cKernelIO;
 // sharing), after the refusals above; the errors name the file: "<full path>: <the system's
 // message>". The handle.
 int32_t OpenTextFile(cKernelIO& reader, const std::string& name);
+
+// Why the text file cannot be shown (the message of OpenTextFile, naming it), or "" when it
+// opens: asked before a shown document gives way to another.
+std::string WhyTextFileCannotBeShown(const std::string& name);

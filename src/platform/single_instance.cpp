@@ -222,10 +222,19 @@ void InstanceServer::Read(QLocalSocket* socket) {
     socket->abort();
     return;
   }
-  socket->write("ok\n");
+  // The later start learns whether its file is shown before the window tells its user why not.
+  std::string why = path.empty() || !check_ ? std::string() : check_(path);
+  // One line: a message box's paragraph break becomes a separator.
+  for (size_t at; (at = why.find("\r\r")) != std::string::npos;) why.replace(at, 2, ": ");
+  for (char& c : why)
+    if (c == '\n' || c == '\r') c = ' ';
+  socket->write(why.empty() ? QByteArray("ok\n") : QByteArray::fromStdString("no " + why + '\n'));
   socket->flush();
   socket->disconnectFromServer();
-  emit Requested(path);
+  if (why.empty())
+    emit Requested(path);
+  else
+    emit Refused(path, why);
 }
 
 HandOver HandToRunningInstance(const std::string& path, const std::function<bool()>& go_on,
@@ -265,8 +274,10 @@ HandOver HandToRunningInstance(const std::string& path, const std::function<bool
         DoEvents();  // the end signals are read among the events
       }
       if (socket.canReadLine()) {
-        if (socket.readLine() == "ok\n") return HandOver::Taken;
-        why = "the running window did not take the file";
+        const QByteArray answer = socket.readLine();
+        if (answer == "ok\n") return HandOver::Taken;
+        why = answer.startsWith("no ") ? answer.mid(3).trimmed().toStdString()
+                                       : "the running window did not take the file";
         return HandOver::Failed;
       }
       // Hung up without an answer: the instance is closing, and its end frees the lock.

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 class QLocalServer;
 class QLocalSocket;
@@ -41,16 +42,23 @@ class InstanceServer : public QObject {
   bool Listen();
   // No more connections, and the socket's name removed. Safe from a handler of Requested.
   void Close();
+  // Asked of each file a later start hands over, before it is answered: "" takes it (Requested
+  // follows), else why it cannot be shown, which the later start is told (Refused follows).
+  void SetCheck(std::function<std::string(const std::string& path)> check) {
+    check_ = std::move(check);
+  }
 
  signals:
   // A later start's file, a full path; empty when it gave none.
   void Requested(const std::string& path);
+  void Refused(const std::string& path, const std::string& why);
 
  private:
   void Accept();
   void Read(QLocalSocket* socket);
 
   std::unique_ptr<QLocalServer> server_;
+  std::function<std::string(const std::string&)> check_;
 };
 
 enum class HandOver {

@@ -11,7 +11,7 @@
 namespace {
 
 // The window commands of the menu; About carries IDM_ABOUT.
-enum WindowCommand { kRestore = 1, kMinimize, kMaximize, kClose, kOpen };
+enum WindowCommand { kRestore = 1, kMinimize, kMaximize, kClose, kOpen, kExport };
 
 // Owns a window's menu and opens it from the right button over the window's panel. A child of
 // the window, so both go with it.
@@ -23,6 +23,7 @@ class SystemMenuHook : public QObject {
     menu_->setObjectName(QStringLiteral("SystemMenu"));
     if (qobject_cast<Form1*>(window)) {
       Add(kOpen, QStringLiteral("&Open..."));
+      Add(kExport, QStringLiteral("&Export PDF..."));
       menu_->addSeparator();
     }
     Add(kRestore, QStringLiteral("&Restore"));
@@ -81,6 +82,9 @@ class SystemMenuHook : public QObject {
         break;
       case kOpen:  // as Ctrl+O
         if (auto* form = qobject_cast<Form1*>(window_)) form->ChooseFileToOpen();
+        break;
+      case kExport:  // as Ctrl+Shift+E
+        if (auto* form = qobject_cast<Form1*>(window_)) emit form->ExportClicked();
         break;
       case kRestore:
         window_->showNormal();

@@ -14,7 +14,7 @@ class QWidget;
 // context-menu key while the focus is on the panel. The right button over the window's own
 // background keeps its file information, and controls with a menu of their own (a text box, a
 // scroll bar) keep theirs. The main window's menu begins with Open..., the open dialog of its
-// Ctrl+O, and a separator. Then come the usual window commands: Restore, Minimize, Maximize and
+// Ctrl+O, Export PDF..., its Ctrl+Shift+E, and a separator. Then come the usual window commands: Restore, Minimize, Maximize and
 // Close, which goes through the window's close handling like any other close, then a separator
 // and the About entry.
 

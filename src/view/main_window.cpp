@@ -155,22 +155,20 @@ Form1::Form1(const WindowContext& context)
   };
   cmdPrint = button("&Stampa", 300, 180, 1335, 350);
   cmdPrint->setEnabled(false);
-  cmdClose = button("Chiudi", 300, 555, 1335, 350);
+  cmdClose = new QPushButton(QStringLiteral("Chiudi"), this);
+  cmdClose->setFont(PanelFont(false));
+  PlaceCloseButton();
 
-  lblPage = new QLabel(QStringLiteral("Pagina:"), Frame1);
+  lblPage = new QLabel(QStringLiteral("Pagina"), Frame1);
   lblPage->setFont(PanelFont(false));
   Place(lblPage, 300, 1080, 540, 195);
   lblPage->adjustSize();
 
-  LblPag = new QLabel(QStringLiteral("1"), Frame1);
+  // "3 of 120" needs more room than a page number alone: the box reaches the page bar's end.
+  LblPag = new PageBox(Frame1);
   LblPag->setFont(PanelFont(true));
-  LblPag->setAutoFillBackground(true);
-  QPalette white = LblPag->palette();
-  white.setColor(QPalette::Window, Qt::white);
-  LblPag->setPalette(white);
-  LblPag->setFrameStyle(QFrame::Box | QFrame::Plain);
-  LblPag->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  Place(LblPag, 900, 1050, 735, 255);
+  Place(LblPag, 720, 1035, 975, 285);
+  lblPage->setBuddy(LblPag);
 
   scbPag = new QScrollBar(Qt::Horizontal, Frame1);
   scbPag->setRange(0, 0);
@@ -219,6 +217,11 @@ Form1::Form1(const WindowContext& context)
   picture_->installEventFilter(this);
 
   connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
+  // The keys go back to the page once it is shown, as after a zoom.
+  connect(LblPag, &PageBox::PageTyped, this, [this](int32_t page) {
+    GoToPage(page - 1);
+    picView()->setFocus();
+  });
   connect(cmdPrint, &QPushButton::clicked, this, &Form1::PrintClicked);
   connect(cmdFont, &QPushButton::clicked, this, &Form1::FontClicked);
   connect(cmdSetup, &QPushButton::clicked, this, &Form1::SetupClicked);
@@ -261,6 +264,7 @@ void Form1::AddKeys() {
       {Qt::Key_Down, step(Vscb, 1)},
       {Qt::CTRL | Qt::Key_P, [this] { cmdPrint->click(); }},  // nothing while it is disabled
       {Qt::CTRL | Qt::Key_O, [this] { ChooseFileToOpen(); }},
+      {Qt::CTRL | Qt::SHIFT | Qt::Key_E, [this] { emit ExportClicked(); }},
       {Qt::CTRL | Qt::Key_Q, close_window},
       {Qt::CTRL | Qt::Key_W, close_window},
       {Qt::CTRL | Qt::Key_Plus, [this] { StepZoom(1); }},
@@ -330,7 +334,7 @@ void Form1::ChooseFileToOpen() {
   const std::string shown = files_.TextFileFullName();
   if (!shown.empty())
     request.directory = FileNameBytes(QFileInfo(FileNameText(shown)).absolutePath());
-  request.filters = {"Text files (*.txt *.log *.text *.csv *.tsv *.md)", "All files (*)"};
+  request.filters = {platform::kTextFileFilter, "All files (*)"};
   const std::optional<std::string> chosen = platform::ShowOpenFileDialog(request);
   // The window may have been closed while the dialog was up (an end signal).
   if (!chosen || chosen->empty() || closed_) return;
@@ -358,6 +362,22 @@ int Form1::TwipsToPixelsY(double twips) const {
 void Form1::Place(QWidget* w, double left, double top, double width, double height) {
   w->setGeometry(TwipsToPixelsX(left), TwipsToPixelsY(top), TwipsToPixelsX(width),
                  TwipsToPixelsY(height));
+}
+
+void Form1::PlaceCloseButton() {
+  cmdClose->setGeometry(Frame1->x() + TwipsToPixelsX(300), Frame1->y() + TwipsToPixelsY(555),
+                        TwipsToPixelsX(1335), TwipsToPixelsY(350));
+  cmdClose->raise();
+}
+
+void Form1::ShowTitle() {
+  const QString title = QString::fromUtf8(platform::kAppTitle);
+  setWindowTitle(file_shown_ ? FileNameText(files_.TextFileName) + QStringLiteral(" \u2014 ") + title
+                             : title);
+}
+
+void Form1::ShowPageBox() {
+  LblPag->SetPage(state_.CurrentPage, PageCount(), static_cast<bool>(state_.ProgressLine));
 }
 
 float Form1::WindowLeft() const { return static_cast<float>(x() * tpp_x_); }
@@ -443,7 +463,7 @@ void Form1::Load() {
   chkHeader->setText(QStringLiteral("&Header"));
   chkNumPag->setText(QStringLiteral("Page &Numbers"));
   chkWrap->setText(QStringLiteral("&Wrap Lines"));
-  lblPage->setText(QStringLiteral("Page:"));
+  lblPage->setText(QStringLiteral("Pa&ge"));
   lblPage->adjustSize();
   loaded_ = true;
 }
@@ -475,6 +495,7 @@ void Form1::ResizeHandling() {
     const double w = WindowWidth();
     const double h = WindowHeight();
     Frame1->move(TwipsToPixelsX(NonNegative(w - gaps_.Frame1Left)), Frame1->y());
+    PlaceCloseButton();
     Vscb->move(TwipsToPixelsX(NonNegative(w - gaps_.VscbLeft)), Vscb->y());
     Hscb->move(Hscb->x(), TwipsToPixelsY(NonNegative(h - gaps_.HscbTop)));
     frame->resize(TwipsToPixelsX(NonNegative(w - gaps_.FrameWidth)), frame->height());
@@ -567,7 +588,7 @@ void Form1::OnZoomClicked(int index) {
       const int pages = scbPag->maximum() + 1;
       if (state_.CurrentPage > pages) state_.CurrentPage = pages;
       picView()->setFocus();
-      LblPag->setText(QString::number(state_.CurrentPage));
+      ShowPageBox();
     }
   }
   state_.UpdatingControls = false;
@@ -577,8 +598,8 @@ void Form1::OnPageChanged() {
   if (state_.UpdatingControls) return;
   state_.UpdatingControls = true;
   const int new_index = scbPag->value();
-  LblPag->setText(QString::number(new_index + 1));
   state_.CurrentPage = new_index + 1;
+  ShowPageBox();
   // The page keeps the scroll position of the page before it.
   const bool shown = ShowIndexedPage(state_.CurrentPage);
   scbPag->repaint();

@@ -14,6 +14,7 @@
 #include "layout/layout_state.h"
 #include "layout/page_index.h"
 #include "layout/page_layout.h"
+#include "view/page_box.h"
 #include "view/page_picture.h"
 #include "view/progress_indicator.h"
 #include "view/view_state.h"
@@ -103,7 +104,8 @@ class Form1 : public QWidget, public WindowPlacementSource {
   QPushButton* cmdPrint = nullptr;
   QPushButton* cmdClose = nullptr;
   QLabel* lblPage = nullptr;
-  QLabel* LblPag = nullptr;
+  // The page box: the page shown and the count, and a page number typed into it.
+  PageBox* LblPag = nullptr;
   QScrollBar* scbPag = nullptr;
   QLabel* lblZoom = nullptr;
   std::array<QRadioButton*, 4> optZoom{};
@@ -142,9 +144,14 @@ class Form1 : public QWidget, public WindowPlacementSource {
 
   // The open dialog in the shown file's directory; a confirmed choice goes out as OpenRequested.
   void ChooseFileToOpen();
+  // The title and the page box for the file and the page shown.
+  void ShowTitle();
+  void ShowPageBox();
 
  signals:
   void PrintClicked();
+  // Export PDF... (the window menu, Ctrl+Shift+E).
+  void ExportClicked();
   void FontClicked();
   void SetupClicked();
   // The close handling begins: the print dialog is to go and a running job to stop.
@@ -168,6 +175,9 @@ class Form1 : public QWidget, public WindowPlacementSource {
   ~Form1() override;
 
   void Place(QWidget* w, double left, double top, double width, double height);
+  // Close stands over the panel but is no part of it: a panel disabled during a pagination, or
+  // after one that failed, never takes the way out with it.
+  void PlaceCloseButton();
   void ResizeHandling();
   void CloseHandling();
   void DrawPageHeader(layout::PageCursor& page, int32_t PageNumber, int32_t& LineCount);
@@ -195,6 +205,7 @@ class Form1 : public QWidget, public WindowPlacementSource {
   double tpp_x_, tpp_y_;
   bool loaded_ = false;
   bool closed_ = false;
+  bool file_shown_ = false;  // the last pagination showed a page of its file
   int zoom_turn_ = 0;  // wheel turn with Ctrl not yet taken as a zoom step, eighths of a degree
   Gaps gaps_;
   PagePicture* picture_ = nullptr;

@@ -46,6 +46,7 @@ void Form1::SetPageBar(int32_t pages) {
   scbPag->setSingleStep(1);
   scbPag->setPageStep(last_index > 1 ? last_index / 2 : 1);
   state_.UpdatingControls = updating;
+  ShowPageBox();
 }
 
 bool Form1::ShowIndexedPage(int32_t number) {
@@ -78,6 +79,9 @@ void Form1::BuildPages() {
 
   // The run's own reader and progress line: the close handling may drop the shared references
   // while this run yields, and a print job may hold a reader of its own.
+  // The title names the file, with the progress line's percentage in front while it runs.
+  file_shown_ = true;
+  ShowTitle();
   std::shared_ptr<ProgressIndicator> progress = new_progress_line_();
   state_.ProgressLine = progress;
   progress->hWndTarget(this);
@@ -202,10 +206,10 @@ void Form1::BuildPages() {
       scbPag->setMaximum(std::max(pages, int32_t{1}) - 1);
       SetPageBar(pages);
       scbPag->setValue(state_.CurrentPage - 1);
-      LblPag->setText(QString::number(state_.CurrentPage));
       state_.UpdatingControls = false;
       if (!shown && pages > 0) shown = ShowIndexedPage(state_.CurrentPage);
       if (!shown) picView()->Cls();
+      file_shown_ = shown;
 
       const PagePicture* picture = picView();
       const double frame_w = frame->width() * tpp_x_;
@@ -239,6 +243,10 @@ void Form1::BuildPages() {
     if (!failed) Frame1->setEnabled(true);
   }
   if (state_.ProgressLine == progress) state_.ProgressLine.reset();
+  if (!state_.Closing) {
+    ShowTitle();  // also after a run that failed, whose percentage would stay in the title
+    ShowPageBox();
+  }
 }
 
 void Form1::DrawPageHeader(layout::PageCursor& page, int32_t PageNumber, int32_t& LineCount) {

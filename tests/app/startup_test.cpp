@@ -6,6 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QLineEdit>
 #include <climits>
 #include <cstdlib>
@@ -15,6 +19,7 @@
 #include "app/wiring.h"
 #include "platform/single_instance.h"
 #include "support/case_name.h"
+#include "support/file_dialog_recorder.h"
 #include "support/view_fixture.h"
 
 namespace {
@@ -42,6 +47,13 @@ class StartupTest : public ViewFixture {
     for (const auto& k : keys) WriteSetting(k[0], k[1], k[2]);
   }
   std::string saved_cwd;
+  // A start without a file asks for one: answered here, a cancel unless a test says otherwise.
+  FileDialogRecorder file_dialog;
+  // The first body line shown (a first start shows page numbers too).
+  std::string FirstLine() {
+    const std::vector<std::vector<std::string>> pages = PageLines();
+    return pages.empty() || pages[0].empty() ? "(no line)" : pages[0][0];
+  }
   std::string OnlyMessage() {
     EXPECT_EQ(messages.shown.size(), 1u);
     return messages.shown.empty() ? "" : messages.shown[0].text;
@@ -64,10 +76,34 @@ TEST_P(BadNameTest, EndsWithItsMessage) {
   const BadNameCase& c = GetParam();
   Settings({{"CommandLine", "File", c.file}, {"CommandLine", "Path", c.path}});
   EXPECT_EQ(Main({}), 1);
+  EXPECT_EQ(file_dialog.requests.size(), c.file[0] == '\0' ? 1u : 0u);  // a cancel, for no file
   EXPECT_EQ(OnlyMessage(), c.message);
   EXPECT_EQ(messages.shown[0].icon, platform::MessageIcon::Error);
   EXPECT_EQ(messages.shown[0].title, "Text Folvane");
   EXPECT_FALSE(Form1::Existing() && Form1::Existing()->isVisible());
+}
+
+// Started without a file and with none in the settings (from the desktop's menu), the program
+// asks for one in the open dialog, from the home directory with text files first; the file
+// chosen shows as a start with its name would, a cancel ends with the message.
+TEST_F(StartupTest, AStartWithoutAFileAsksForOne) {
+  const std::string text = dir.Write("chosen.txt", "Chosen\r\n");
+  const char* home = getenv("HOME");
+  const std::string saved_home = home ? home : "";
+  setenv("HOME", dir.Path().c_str(), 1);
+  file_dialog.answer = text;
+  const std::optional<int> status = Main({});
+  setenv("HOME", saved_home.c_str(), 1);
+  EXPECT_EQ(status, std::nullopt);
+  ASSERT_EQ(file_dialog.requests.size(), 1u);
+  EXPECT_EQ(file_dialog.requests[0].directory, dir.Path());
+  EXPECT_EQ(file_dialog.requests[0].filters.front(), platform::kTextFileFilter);
+  EXPECT_EQ(file_dialog.requests[0].filters.back(), "All files (*)");
+  EXPECT_TRUE(messages.shown.empty());
+  EXPECT_EQ(App.TextFileFullName(), text);
+  EXPECT_EQ(FirstLine(), "Chosen");
+  // The settings name no file still: the next start asks again.
+  EXPECT_EQ(ReadSetting("CommandLine", "File", ""), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -170,7 +206,7 @@ TEST_F(StartupTest, ARelativeNameOpensInAWorkingDirectoryDeeperThanAnyPath) {
   ASSERT_NE(Form1::Existing(), nullptr);
   Form1& form = *Form1::Existing();
   ASSERT_FALSE(form.picView()->Runs().empty());
-  EXPECT_EQ(form.picView()->RunText(form.picView()->Runs().at(0)), "Deep");
+  EXPECT_EQ(FirstLine(), "Deep");
   Form1::Destroy();  // lets go of the file before it goes
 }
 
@@ -184,8 +220,7 @@ TEST_F(StartupTest, TheWindowShowsTheFirstOfSeveralNames) {
             "The window shows one text file at a time: a.txt is shown; the other 1 is not.\r\r"
             "To print several files, use folvane -p.");
   EXPECT_EQ(messages.shown[0].icon, platform::MessageIcon::Information);
-  Form1& form = *Form1::Existing();
-  EXPECT_EQ(form.picView()->RunText(form.picView()->Runs().at(0)), "First");
+  EXPECT_EQ(FirstLine(), "First");
 }
 
 TEST_F(StartupTest, FirstStartWritesTheDefaultsAndShowsTheFirstPage) {
@@ -194,15 +229,32 @@ TEST_F(StartupTest, FirstStartWritesTheDefaultsAndShowsTheFirstPage) {
   Form1& form = *Form1::Existing();
   EXPECT_TRUE(form.isVisible());
   EXPECT_TRUE(messages.shown.empty()) << messages.shown[0].text;
-  // The file now says yes, but the window read the key before it was written.
+  // The window shows what the new file says.
   EXPECT_EQ(ReadSetting("Setup", "NumberPage", ""), "yes");
-  EXPECT_FALSE(App.ShowPageNumbers);
+  EXPECT_EQ(ReadSetting("Setup", "Wrap", ""), "yes");
+  EXPECT_TRUE(App.ShowPageNumbers);
+  EXPECT_TRUE(App.WrapLines);
+  EXPECT_TRUE(form.chkNumPag->isChecked());
+  EXPECT_TRUE(form.chkWrap->isChecked());
   EXPECT_EQ(ReadSetting("Window", "Width", ""), "9885");
   EXPECT_EQ(ReadSetting("Setup", "Zoom", ""), "40");
   EXPECT_EQ(form.lblFont->text(), "''Courier New'' (Size: 11; Bold: False; Italic: False)");
   EXPECT_EQ(App.CurrentPage, 1);
   EXPECT_EQ(App.TwipsPerPixelX, 15);
-  EXPECT_EQ(form.picView()->RunText(form.picView()->Runs().at(0)), "First line");
+  EXPECT_EQ(FirstLine(), "First line");
+}
+
+// A settings file without the two keys reads them as "no": the window's switches stay off.
+TEST_F(StartupTest, AFileWithoutTheSwitchesShowsThemOff) {
+  dir.Write("a.txt", "First line\n");
+  dir.Write("FOLVANE.INI", "[Setup]\nZoom=60\n");
+  ASSERT_EQ(Main({"a.txt"}), std::nullopt);
+  Form1& form = *Form1::Existing();
+  EXPECT_FALSE(App.ShowPageNumbers);
+  EXPECT_FALSE(App.WrapLines);
+  EXPECT_FALSE(form.chkNumPag->isChecked());
+  EXPECT_FALSE(form.chkWrap->isChecked());
+  EXPECT_EQ(ReadSetting("Setup", "NumberPage", ""), "");
 }
 
 TEST_F(StartupTest, SettingsAreReadWithTheirBounds) {
@@ -343,11 +395,67 @@ TEST_F(StartupTest, AnotherFileIsShownWithTheSameSettingsAndWritesNothing) {
   ShowTextFile(second);
   EXPECT_EQ(App.TextFileName, "b.txt");
   EXPECT_EQ(App.TextFilePath, dir.Path());
-  Form1& form = *Form1::Existing();
-  EXPECT_EQ(form.picView()->RunText(form.picView()->Runs().at(0)), "Second");
+  EXPECT_EQ(FirstLine(), "Second");
   EXPECT_EQ(App.ZoomPercent, zoom);
   EXPECT_EQ(ReadFileBytes(App.AppDir + "FOLVANE.INI"), settings);
   ShowTextFile("relative.txt");  // only full paths are taken
   EXPECT_EQ(App.TextFileName, "b.txt");
   EXPECT_TRUE(messages.shown.empty());
+}
+
+// A file that cannot be shown never takes the place of the one shown (a later start, Ctrl+O, a
+// drop, Open...): one message names it with its full path and its cause, and the document, its
+// page, its zoom and every control stay as they were.
+TEST_F(StartupTest, AFileThatCannotBeShownLeavesTheShownOneAsItWas) {
+  std::string text;
+  for (int i = 1; i <= 200; ++i) text += "line " + std::to_string(i) + "\n";
+  dir.Write("a.txt", text);
+  ASSERT_EQ(Main({"a.txt"}), std::nullopt);
+  Form1& form = *Form1::Existing();
+  ASSERT_GT(form.PageCount(), 2);
+  form.scbPag->setValue(1);
+  const std::string shown = FirstLine();
+  const std::string title = form.windowTitle().toStdString();
+  const std::string binary = dir.Write("b.bin", std::string("\x7F" "ELF\0\0\0", 7));
+  ASSERT_EQ(mkdir((dir.Path() + "folder").c_str(), 0755), 0);
+  struct Case {
+    std::string name, cause;
+  };
+  const Case cases[] = {
+      {dir.Path() + "missing.txt", "No such file or directory"},
+      {dir.Path() + "folder", "a directory"},
+      {binary, "binary"},
+  };
+  for (const Case& c : cases) {
+    messages.shown.clear();
+    EXPECT_FALSE(ShowTextFile(c.name));
+    ASSERT_EQ(messages.shown.size(), 1u) << c.name;
+    EXPECT_NE(messages.shown[0].text.find(c.name), std::string::npos) << messages.shown[0].text;
+    EXPECT_NE(messages.shown[0].text.find(c.cause), std::string::npos) << messages.shown[0].text;
+    EXPECT_EQ(App.TextFileName, "a.txt");
+    EXPECT_EQ(App.CurrentPage, 2);
+    EXPECT_EQ(FirstLine(), shown);
+    EXPECT_EQ(form.windowTitle().toStdString(), title);
+    EXPECT_TRUE(form.Frame1->isEnabled());
+    EXPECT_TRUE(form.cmdPrint->isEnabled());
+  }
+}
+
+// The title names the file shown; with none shown (its start failed) it is the program's alone,
+// and Close still closes.
+TEST_F(StartupTest, TheTitleNamesTheFileShownAndCloseIsNeverDisabled) {
+  dir.Write("report.txt", "Report\n");
+  ASSERT_EQ(Main({"report.txt"}), std::nullopt);
+  EXPECT_EQ(Form1::Existing()->windowTitle(), QString::fromUtf8("report.txt \u2014 Text Folvane"));
+  Form1::Destroy();
+  ResetAppState();
+  App.AppDir = dir.Path();
+  messages.shown.clear();
+  ASSERT_EQ(Main({"missing.txt"}), std::nullopt);
+  Form1& form = *Form1::Existing();
+  EXPECT_EQ(form.windowTitle(), "Text Folvane");
+  EXPECT_FALSE(form.Frame1->isEnabled());
+  EXPECT_TRUE(form.cmdClose->isEnabled());
+  form.cmdClose->click();
+  EXPECT_FALSE(form.isVisible());
 }

@@ -100,6 +100,67 @@ TEST(InstanceServer, TakesOnlyItsOwnUsersFullPaths) {
   EXPECT_EQ(requested, (std::vector<std::string>{"/home/me/report.txt", ""}));
 }
 
+namespace {
+
+// What the server answers a connection of this user that sends `bytes`, read in a child process.
+std::string AnswerFromChild(const std::string& socket_path, const std::string& bytes) {
+  int out[2];
+  if (pipe(out) != 0) return "(no pipe)";
+  const pid_t child = fork();
+  if (child == 0) {
+    close(out[0]);
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socket_path.c_str(), sizeof address.sun_path - 1);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) _exit(3);
+    if (write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) _exit(4);
+    char answer[512];
+    const ssize_t got = read(fd, answer, sizeof answer);
+    if (got > 0) (void)!write(out[1], answer, static_cast<size_t>(got));
+    _exit(0);
+  }
+  close(out[1]);
+  int status = 0;
+  QElapsedTimer waited;
+  waited.start();
+  while (waitpid(child, &status, WNOHANG) == 0 && waited.elapsed() < 5000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  std::string answer(512, '\0');
+  const ssize_t got = read(out[0], answer.data(), answer.size());
+  close(out[0]);
+  answer.resize(got > 0 ? static_cast<size_t>(got) : 0);
+  return answer;
+}
+
+}  // namespace
+
+// A file the window cannot show is refused before the answer, so that the later start can say
+// why: "no" and the cause on one line; a file it can show is taken ("ok").
+TEST(InstanceServer, AFileTheWindowCannotShowIsRefusedWithItsCause) {
+  RuntimeDirectory runtime;
+  ASSERT_FALSE(platform::AnotherInstanceRunning());
+  platform::InstanceServer server;
+  server.SetCheck([](const std::string& path) {
+    return path == "/gone.txt" ? "/gone.txt\r\rThis is a directory, not a text file." : "";
+  });
+  ASSERT_TRUE(server.Listen());
+  std::vector<std::string> requested, refused;
+  QObject::connect(&server, &platform::InstanceServer::Requested,
+                   [&](const std::string& path) { requested.push_back(path); });
+  QObject::connect(&server, &platform::InstanceServer::Refused,
+                   [&](const std::string& path, const std::string& why) {
+                     refused.push_back(path + " | " + why);
+                   });
+  const std::string path = platform::InstanceSocketPath();
+  EXPECT_EQ(AnswerFromChild(path, "/gone.txt\n"),
+            "no /gone.txt: This is a directory, not a text file.\n");
+  EXPECT_EQ(AnswerFromChild(path, "/here.txt\n"), "ok\n");
+  EXPECT_EQ(requested, std::vector<std::string>{"/here.txt"});
+  EXPECT_EQ(refused,
+            std::vector<std::string>{"/gone.txt | /gone.txt: This is a directory, not a text file."});
+}
+
 // The close handling closes the door: the socket's name goes at once, also from a handler of a
 // request, and later connections find nothing.
 TEST(InstanceServer, CloseRemovesTheSocket) {

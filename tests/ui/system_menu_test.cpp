@@ -59,9 +59,15 @@ TEST_F(SystemMenuTest, OpenThenWindowCommandsThenASeparatorAndAbout) {
   QStringList items;
   for (const QAction* action : Menu()->actions())
     items << (action->isSeparator() ? QStringLiteral("-") : action->text());
-  EXPECT_EQ(items, QStringList({"&Open...", "-", "&Restore", "Mi&nimize", "Ma&ximize", "-",
-                                "&Close", "-", "About..."}));
+  EXPECT_EQ(items, QStringList({"&Open...", "&Export PDF...", "-", "&Restore", "Mi&nimize",
+                                "Ma&ximize", "-", "&Close", "-", "About..."}));
   EXPECT_EQ(Item("About...")->data().toInt(), IDM_ABOUT);
+  // Export PDF... asks the window for the export, as Ctrl+Shift+E does (its dialog is cancelled).
+  FileDialogRecorder file_dialog;
+  int asked = 0;
+  QObject::connect(&Window(), &Form1::ExportClicked, [&asked] { ++asked; });
+  Item("&Export PDF...")->trigger();
+  EXPECT_EQ(asked, 1);
 }
 
 TEST_F(SystemMenuTest, CaptionWithATextShowsItAsGiven) {

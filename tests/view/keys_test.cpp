@@ -80,7 +80,7 @@ class KeysTest : public ViewFixture {
     const int v_twips = v == kFoot ? form.Vscb->maximum() : v;
     EXPECT_EQ(App.CurrentPage, page);
     EXPECT_EQ(form.scbPag->value(), page - 1);
-    EXPECT_EQ(form.LblPag->text(), QString::number(page));
+    EXPECT_EQ(form.LblPag->Page(), page);
     const PagePicture* picture = form.picView();
     ASSERT_FALSE(picture->Runs().empty());
     EXPECT_EQ(picture->RunText(picture->Runs().front()),

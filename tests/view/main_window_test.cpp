@@ -67,7 +67,7 @@ TEST_F(MainWindowTest, LayoutInTwipsAtFifteenPerPixel) {
       {form.frame, {0, 0, 489, 309}},        {form.picView(), {0, 0, 796, 1125}},
       {form.Hscb, {0, 308, 489, 16}},        {form.Vscb, {488, 0, 16, 309}},
       {form.Frame1, {518, 6, 131, 327}},     {form.cmdPrint, {20, 12, 89, 23}},
-      {form.cmdClose, {20, 37, 89, 23}},     {form.LblPag, {60, 70, 49, 17}},
+      {form.cmdClose, {538, 43, 89, 23}},    {form.LblPag, {48, 69, 65, 19}},
       {form.scbPag, {18, 94, 95, 16}},       {form.optZoom[0], {14, 144, 45, 13}},
       {form.optZoom[3], {70, 164, 45, 13}},  {form.chkHeader, {12, 190, 101, 13}},
       {form.chkNumPag, {12, 212, 103, 13}},  {form.chkWrap, {12, 234, 103, 13}},
@@ -75,6 +75,9 @@ TEST_F(MainWindowTest, LayoutInTwipsAtFifteenPerPixel) {
       {form.cmdSetup, {10, 300, 111, 23}},
   };
   for (const Place& p : places) EXPECT_EQ(p.control->geometry(), p.pixels) << p.control->metaObject()->className();
+  // Close stands over the panel, where the panel's own buttons are, but is no part of it.
+  EXPECT_EQ(form.cmdClose->parentWidget(), &form);
+  EXPECT_EQ(form.cmdClose->geometry().topLeft() - form.Frame1->geometry().topLeft(), QPoint(20, 37));
   EXPECT_EQ(form.WindowWidth(), 9885);
   EXPECT_EQ(form.WindowHeight(), 5220);
   const Form1::Gaps& gaps = form.LayoutGaps();
@@ -118,7 +121,8 @@ TEST_F(MainWindowTest, CaptionsAfterLoadAndAccessKeys) {
   EXPECT_EQ(form.chkHeader->text(), "&Header");
   EXPECT_EQ(form.chkNumPag->text(), "Page &Numbers");
   EXPECT_EQ(form.chkWrap->text(), "&Wrap Lines");
-  EXPECT_EQ(form.lblPage->text(), "Page:");
+  EXPECT_EQ(form.lblPage->text(), "Pa&ge");
+  EXPECT_EQ(form.lblPage->buddy(), form.LblPag);
   EXPECT_FALSE(form.cmdPrint->isEnabled());  // until the first pagination has ended
   EXPECT_EQ(form.Hscb->singleStep(), 100);
   EXPECT_EQ(form.Vscb->pageStep(), 1000);
@@ -279,7 +283,7 @@ TEST_F(MainWindowTest, PageBarKeepsThePartOfThePageShown) {
   EXPECT_EQ(form.picView()->y() * 15, -495);  // -500 twips at whole pixels
   form.scbPag->setValue(2);  // page 3
   EXPECT_EQ(App.CurrentPage, 3);
-  EXPECT_EQ(form.LblPag->text(), "3");
+  EXPECT_EQ(form.LblPag->Page(), 3);
   EXPECT_TRUE(form.picView()->isVisibleTo(form.frame));
   std::vector<std::string> shown;
   for (const PagePicture::Run& run : form.picView()->Runs())
@@ -289,13 +293,38 @@ TEST_F(MainWindowTest, PageBarKeepsThePartOfThePageShown) {
   EXPECT_EQ(form.Vscb->value(), 500);
 }
 
+// The page box shows the page and the count, and takes a typed page number: Enter goes to it, a
+// number out of range to the nearest page, anything else is refused without a word.
+TEST_F(MainWindowTest, PageBoxShowsTheCountAndTakesATypedPage) {
+  Form1& form = Ready(40);  // four pages
+  EXPECT_EQ(form.LblPag->text(), "1 of 4");
+  struct Case {
+    const char* typed;
+    int32_t page;  // where it leads from page 2
+  };
+  const Case cases[] = {{"3", 3}, {" 4 ", 4}, {"1", 1}, {"99", 4}, {"0", 1}, {"abc", 2},
+                        {"2x", 2}, {"-3", 2}, {"", 2},   {"3 of 4", 2}};
+  for (const Case& c : cases) {
+    form.scbPag->setValue(1);
+    form.LblPag->setText(QString::fromUtf8(c.typed));
+    QTest::keyClick(form.LblPag, Qt::Key_Return);
+    EXPECT_EQ(App.CurrentPage, c.page) << c.typed;
+    EXPECT_EQ(form.scbPag->value(), c.page - 1) << c.typed;
+    EXPECT_EQ(form.LblPag->text(), QString::number(c.page) + " of 4") << c.typed;
+  }
+  EXPECT_TRUE(messages.shown.empty());
+  // While a pagination finds pages, the count grows and says so.
+  form.LblPag->SetPage(3, 120, true);
+  EXPECT_EQ(form.LblPag->text(), "3 of 120+");
+}
+
 TEST_F(MainWindowTest, ZoomChoiceKeepsThePage) {
   Form1& form = Ready(40);
   form.scbPag->setValue(3);  // page 4 of 4
   form.optZoom[1]->click();
   EXPECT_FLOAT_EQ(App.ZoomPercent, 62.5f);  // 60 asks 7.2 points: 10 pixels, 7.5 points
   EXPECT_EQ(App.CurrentPage, 4);
-  EXPECT_EQ(form.LblPag->text(), "4");
+  EXPECT_EQ(form.LblPag->Page(), 4);
   EXPECT_TRUE(form.picView()->isVisibleTo(form.frame));
   EXPECT_EQ(form.PageCount(), 4);
   EXPECT_FALSE(App.UpdatingControls);

@@ -126,14 +126,14 @@ TEST_F(PaginationTest, PageBarStepsAndThePageShownAfterARebuild) {
   Paginate(NumberedLines(30, "\r\n"));
   EXPECT_EQ(App.CurrentPage, 3);
   EXPECT_EQ(form.scbPag->value(), 2);
-  EXPECT_EQ(form.LblPag->text(), "3");
+  EXPECT_EQ(form.LblPag->Page(), 3);
   EXPECT_TRUE(form.picView()->isVisibleTo(form.frame));
   EXPECT_EQ(form.picView()->RunText(form.picView()->Runs().at(0)), "L21");  // page 3 is drawn
 
   App.CurrentPage = 2;  // on page 2, the new run builds 1
   Paginate(NumberedLines(5, "\r\n"));
   EXPECT_EQ(App.CurrentPage, 1);
-  EXPECT_EQ(form.LblPag->text(), "1");
+  EXPECT_EQ(form.LblPag->Page(), 1);
   EXPECT_EQ(form.scbPag->maximum(), 0);
   EXPECT_EQ(form.PageCount(), 1);
   EXPECT_TRUE(form.picView()->isVisibleTo(form.frame));
@@ -256,7 +256,7 @@ TEST_F(PaginationTest, MorePagesThanSixteenBitsHoldAreBrowsedToTheEnd) {
   EXPECT_EQ(form.scbPag->maximum(), 39999);
   form.scbPag->setValue(39999);
   EXPECT_EQ(App.CurrentPage, 40000);
-  EXPECT_EQ(form.LblPag->text(), "40000");
+  EXPECT_EQ(form.LblPag->Page(), 40000);
   EXPECT_EQ(form.picView()->RunText(form.picView()->Runs().at(0)), "L40000");
   EXPECT_EQ(PictureTexts(32768), std::vector<std::string>{"L32769"});
 }

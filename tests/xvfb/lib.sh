@@ -44,10 +44,11 @@ unique_name() { echo "$(basename "$work")-$1"; }
 # start_program NAME: the program on the text file NAME of the work directory, started there;
 # sets `window`.
 start_program() {
-  # A relative name is taken from the current directory.
+  # A relative name is taken from the current directory. The title names the file shown, then
+  # the program.
   (cd "$work" && exec "$work/folvane" "$1") >"$work/program.log" 2>&1 &
   pid=$!
-  window="$(window_of "$pid" '^Text Folvane$' "$work/program.log")"
+  window="$(window_of "$pid" 'Text Folvane$' "$work/program.log")"
 }
 
 # window_of PID TITLE LOG: the visible window titled TITLE (a regular expression) of the process,

@@ -41,7 +41,7 @@ start_as_user() {
   (cd "$work" && exec setpriv --reuid="$user" --regid="$user" --clear-groups \
     env HOME="$home" "$work/folvane" "$1") >"$work/program.log" 2>&1 &
   pid=$!
-  window="$(window_of "$pid" '^Text Folvane$' "$work/program.log")"
+  window="$(window_of "$pid" 'Text Folvane$' "$work/program.log")"
 }
 # shown NAME: the window holds the file NAME of the work directory open, as it does while it
 # shows it; waited for up to ten seconds.
