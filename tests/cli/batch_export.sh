@@ -192,14 +192,19 @@ run -o $'no\nsuch/x.pdf' plain.txt
 expect 1 "an output in a missing directory"
 [ "$err" = "folvane: $work/names/plain.txt: The PDF file cannot be written in $(quoted "$work/names/no"$'\n'"such"): No such file or directory." ] ||
   fail "the missing output directory: $err"
-# The progress line, on a terminal of its own.
-name=$'line\nbreak\e[2J.txt'
-seq 1 20000 >"$name"
-progress="$(FOLVANE="$work/bin/folvane" NAME="$name" script -qec '"$FOLVANE" -o tty.pdf "$NAME"' /dev/null)"
-shown="$(quoted "$name")"
-[[ "$progress" == *$'\r'"$shown: page "* ]] || fail "no quoted progress line: $(printf %q "$progress")"
-[[ "${progress//"$shown"/}" != *break* ]] ||
-  fail "the name went to the terminal unquoted: $(printf %q "$progress")"
+# The progress line, on a terminal of its own (where the system gives one: a bare chroot has no
+# pseudo-terminals).
+if script -qec true /dev/null >/dev/null 2>&1; then
+  name=$'line\nbreak\e[2J.txt'
+  seq 1 20000 >"$name"
+  progress="$(FOLVANE="$work/bin/folvane" NAME="$name" script -qec '"$FOLVANE" -o tty.pdf "$NAME"' /dev/null)"
+  shown="$(quoted "$name")"
+  [[ "$progress" == *$'\r'"$shown: page "* ]] || fail "no quoted progress line: $(printf %q "$progress")"
+  [[ "${progress//"$shown"/}" != *break* ]] ||
+    fail "the name went to the terminal unquoted: $(printf %q "$progress")"
+else
+  echo "no pseudo-terminal here: the progress line's quoting is not tried"
+fi
 
 # A working directory deeper than the longest name the system opens: the text file, -o and
 # --settings given relative to it open from it; messages name them in full.

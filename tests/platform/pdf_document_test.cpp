@@ -262,8 +262,8 @@ TEST(PdfDocument, CharactersNoFontHasAreDrawnAndKept) {
     const auto [status, said] = QpdfCheck(pdf);
     EXPECT_EQ(status, 0) << said.toStdString();
     // Where the font can be embedded the characters read back; a font drawn as outlines keeps
-    // no text at all.
-    if (std::string(c.family) == "C059") continue;
+    // no text at all. Which font stands in for a missing one depends on the fonts installed.
+    if (QRawFont::fromFont(FontOf(c.family, c.bold)).fontTable("glyf").isEmpty()) continue;
     const QString text = TextOf(pdf, {"-raw"});
     for (const QString& character : missing) {
       SCOPED_TRACE(character.toStdString());
