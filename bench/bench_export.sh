@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Times `folvane -q -o OUT.pdf` against enscript (with ps2pdf, and alone) and paps on two inputs
-# it generates: 200,000 lines of prose (about 9.4 MB) and a 100 MB log. Each command runs
+# it generates: 200,000 lines of prose (about 9.4 MB), 20,000 lines of mixed scripts (accents,
+# combining marks, Arabic, Hebrew, CJK, emoji, math letters above U+FFFF, which only our program
+# and paps draw as text) and a 100 MB log. Each command runs
 # BENCH_RUNS times (3 unless set); the table keeps the best wall time and the highest peak RSS
 # that GNU time saw, with the output's size and page count and our ratios to each peer.
 #
@@ -41,7 +43,7 @@ printf '%s\n' '[Margins]' 'LeftRight=2' 'TopBottom=1' '[Font]' 'Name=Courier New
 # The inputs come from a fixed seed, so that every run on every machine times the same text; the
 # lines are cut from one stream made up front, which makes 100 MB in a few seconds.
 echo "Generating the inputs in $work ..."
-python3 - "$work/lines.txt" "$work/log.txt" <<'EOF'
+python3 - "$work/lines.txt" "$work/log.txt" "$work/mixed.txt" <<'EOF'
 import random, sys
 
 rng = random.Random(1729)
@@ -94,6 +96,23 @@ text = prose(2_000_000)
 at = starts(text)
 with open(sys.argv[1], "w") as f:
     f.write("".join(slice_at(text, at, rng.randint(20, 72)) + "\n" for _ in range(200_000)))
+
+# 20,000 lines of three to eight words of one script each, the scripts in turn; from a seed of
+# their own, so that the other inputs stay as they were.
+mixed = random.Random(1730)
+scripts = [
+    words[:40],
+    "café déjà naïve Ångström über façade crème brûlée señor smörgåsbord".split(),
+    ["e\u0301te", "a\u0308nder", "o\u0302\u0323", "n\u0303o", "u\u0308ber"],
+    "مرحبا بالعالم كتاب مدرسة سلام".split(),
+    "שלום עולם ספר בית מים".split(),
+    "日本語 文章 東京 漢字 かな 中文 한국어".split(),
+    ["\U0001F389", "\U0001F680", "\U0001F600", "\u2764\uFE0F", "\U0001F44D"],
+    ["\U0001D400\U0001D401", "\U0001D402", "\U0001D41A\U0001D41B"],
+]
+with open(sys.argv[3], "w", encoding="utf-8") as f:
+    f.write("".join(" ".join(mixed.choice(scripts[i % len(scripts)])
+                             for _ in range(mixed.randint(3, 8))) + "\n" for i in range(20_000)))
 
 # Log lines of 20 to 120 characters, "HH:MM:SS.mmm LEVEL message", 100,000,000 bytes in all: the
 # last two lines share what is left, each within the bounds.
@@ -198,4 +217,5 @@ bench() {
 }
 
 bench "200,000 lines" "$work/lines.txt"
+bench "20,000 mixed-script lines" "$work/mixed.txt"
 bench "100 MB log" "$work/log.txt"

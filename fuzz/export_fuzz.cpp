@@ -4,10 +4,10 @@
 // laid out by the layout at paper scale with its paper measure under random settings (paper and
 // orientation, printable area, body font, margins, tab size, wrapping, header line and its size,
 // page numbers), and drawn page by page by the PDF writer into memory, as the printer device
-// draws them. Nothing may crash; the
-// writer reports no error; and libqpdf finds the document sound: every object parses without a
-// warning, every stream decodes, every page's contents parse, and it has as many pages as were
-// drawn.
+// draws them (a fixed-pitch font's text on its grid, each font subset at the end). Nothing may
+// crash; the writer reports no error; and libqpdf finds the document sound: every object parses
+// without a warning, every stream decodes, every page's contents parse, and it has as many pages as
+// were drawn.
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,6 +29,7 @@
 #include "layout/layout_state.h"
 #include "layout/page_layout.h"
 #include "layout/paper_measure.h"
+#include "layout/text_columns.h"
 #include "pdf_check.h"
 #include "platform/font_size.h"
 #include "platform/pdf_document.h"
@@ -121,8 +122,9 @@ class HeaderSizeSetting : public platform::SettingsAccess {
 struct Realised {
   layout::FontSpec spec;
   QFont font;
-  double points = 0;  // the size obtained
-  double ascent = 0;  // points
+  double points = 0;     // the size obtained
+  double ascent = 0;     // points
+  bool on_grid = false;  // fixed pitch: the page printer draws its text on the grid
 };
 
 const Realised& RealisedFont(std::vector<Realised>& fonts, const layout::FontSpec& spec) {
@@ -135,6 +137,7 @@ const Realised& RealisedFont(std::vector<Realised>& fonts, const layout::FontSpe
   realised.font.setItalic(spec.italic);
   realised.points = size.pixels * 72.0 / kPaperDpi;
   realised.ascent = QFontMetricsF(realised.font).ascent() * 72.0 / kPaperDpi;
+  realised.on_grid = layout::FixedPitch(spec);
   fonts.push_back(realised);
   return fonts.back();
 }
@@ -248,9 +251,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (const layout::Run& run : page->runs) {
           const std::string_view shown = page->RunText(run);
           const Realised& font = RealisedFont(fonts, page->RunFont(run));
+          const QString text =
+              QString::fromUtf8(shown.data(), static_cast<qsizetype>(shown.size()));
+          const std::vector<platform::TextCluster> clusters =
+              font.on_grid ? layout::TextClusters(text) : std::vector<platform::TextCluster>();
           document.DrawText(font.font, font.points, area.left() + run.x,
-                            area.top() + run.y + font.ascent,
-                            QString::fromUtf8(shown.data(), static_cast<qsizetype>(shown.size())));
+                            area.top() + run.y + font.ascent, text,
+                            font.on_grid ? &clusters : nullptr);
         }
       }
     };

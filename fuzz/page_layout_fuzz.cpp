@@ -1,11 +1,13 @@
 // The page layout over arbitrary text: lines of any bytes (8-bit, broken UTF-8, tabs, form
-// feeds, marks and wide characters), any tab size, wrapped or not, few lines a page. Nothing may
-// crash; the pages are numbered from 1 on; no page holds more body lines than its slots (one at
-// the least); no run holds a tab or a form feed; and, where nothing is cut at the right edge, the
-// body runs of all pages joined are the text decoded, tabs expanded, form feeds left out. An index
-// of the pages made by a counting layout has as many pages, and each page laid out again from it
-// on its own is the page of the full layout; so is each page of the lines fed in pieces, as the
-// reader hands out long lines.
+// feeds, marks and wide characters), any tab size, wrapped or not, few lines a page, with line
+// numbers or not, in 1 to 4 columns, under a header with placeholders or none (the first byte and
+// the second choose). Nothing may crash; the pages are numbered from 1 on; no page holds more body
+// lines than its slots (one a column at the least); no run holds a tab or a form feed; and, where
+// nothing is cut at the right edge, the body text runs of all pages joined are the text decoded,
+// tabs expanded, form feeds left out, and the numbers are each line's for every part of it that
+// shows. An index of the pages made by a counting layout has as many pages, and each page laid out
+// again from it on its own is the page of the full layout; so is each page of the lines fed in
+// pieces, as the reader hands out long lines.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -18,10 +20,26 @@
 #include "platform/text_decode.h"
 #include "support/fixed_measure.h"
 
+namespace {
+
+// A number run stands left of where the text of its line begins: six digits of 6 points and a
+// blank into its column, for the few lines an input has.
+constexpr double kTextIndent = 7 * 6.0;
+
+int ColumnOf(const layout::PageSpec& page, double x) {
+  int column = 0;
+  for (int k = 1; k < page.Columns(); ++k)
+    if (page.ColumnLeft(k) <= x) column = k;
+  return column;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < 1) return 0;
+  if (size < 2) return 0;
   const uint8_t flags = data[0];
-  const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
+  const uint8_t more_flags = data[1];
+  const std::string text(reinterpret_cast<const char*>(data + 2), size - 2);
 
   layout::PageSpec page;
   page.units_per_cm = 28.346;
@@ -32,9 +50,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   page.tab_size = 1 + ((flags >> 3) & 15);
   page.wrap = flags & 0x80;
   page.wrap_width = 50;  // a few characters
+  page.line_numbers = more_flags & 1;
+  page.columns = 1 + ((more_flags >> 1) & 3);
+  page.wrap_width += (page.columns - 1) * (50 + 28.346);  // a few characters a column
+  if (page.line_numbers) page.wrap_width += page.columns * kTextIndent;
   FixedMeasure measure;
   measure.pixel = 1e-9;
-  layout::PageLayout laid(page, measure, nullptr);
+  // A header of three slots that names the page and the count, with the page number.
+  layout::HeaderSettings header;
+  header.text = "{file} {page} of {pages} {unknown}";
+  header.page_numbers = true;
+  header.facts.file = "fuzz.txt";
+  header.facts.pages = 3;
+  header.facts.pages_known = true;
+  const bool headed = more_flags & 8;
+  const layout::PageLayout::HeaderStep header_step =
+      headed ? layout::PageLayout::HeaderStep(
+                   [&header](layout::PageCursor& cursor, int32_t number, int32_t& lines) {
+                     layout::LayOutPageHeader(cursor, header, number, lines);
+                   })
+             : nullptr;
+  layout::PageLayout laid(page, measure, header_step);
 
   std::vector<std::string> lines;
   size_t from = 0;
@@ -42,15 +78,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     lines.push_back(text.substr(from, at - from));
   lines.push_back(text.substr(from));
 
+  // The text, and the numbers shown: a line's for each part of it between form feeds that
+  // shows (an empty line shows, an empty part beside a form feed does not).
   std::string expected;
-  for (const std::string& line : lines) {
-    const std::string decoded = platform::DecodeToUtf8(line);
+  std::string expected_numbers;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::string decoded = platform::DecodeToUtf8(lines[i]);
+    const bool feeds = decoded.find('\f') != std::string::npos;
     size_t start = 0;
     for (;;) {
       const size_t feed = decoded.find('\f', start);
       std::string segment = decoded.substr(start, feed == std::string::npos ? feed : feed - start);
       layout::ExpandTabs(segment, page.tab_size);
       expected += segment;
+      if (!segment.empty() || !feeds) expected_numbers += std::to_string(i + 1) + ' ';
       if (feed == std::string::npos) break;
       start = feed + 1;
     }
@@ -65,16 +106,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   while (auto page = laid.TakeFinishedPage()) pages.push_back(std::move(*page));
 
   std::string joined;
+  std::string numbers;
+  const layout::FontSpec body = page.BodyFont();
   for (size_t p = 0; p < pages.size(); ++p) {
     if (pages[p].number != static_cast<int32_t>(p) + 1) __builtin_trap();
-    if (pages[p].runs.size() > static_cast<size_t>(page.lines_per_page)) __builtin_trap();
+    size_t text_runs = 0;
     for (const layout::Run& run : pages[p].runs) {
       const std::string_view shown = pages[p].RunText(run);
       if (shown.find_first_of("\t\f") != std::string_view::npos) __builtin_trap();
-      joined += shown;
+      if (pages[p].RunFont(run) != body) continue;  // the header's
+      const bool number =
+          page.line_numbers && run.x < page.ColumnLeft(ColumnOf(page, run.x)) + kTextIndent - 1;
+      if (number) {
+        numbers += std::string(shown) + ' ';
+      } else {
+        joined += shown;
+        ++text_runs;
+      }
     }
+    if (text_runs > static_cast<size_t>(page.lines_per_page * page.Columns())) __builtin_trap();
   }
   if (pages.empty() || joined != expected) __builtin_trap();
+  if (page.line_numbers && numbers != expected_numbers) __builtin_trap();
 
   // The index, made as the page view makes it, with each line's number for its offset.
   auto lines_from = [&lines](size_t first) {
@@ -87,7 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       return true;
     };
   };
-  layout::PageLayout counting(page, measure, nullptr);
+  layout::PageLayout counting(page, measure, header_step);
   counting.SetCountOnly(true);
   layout::PageIndex index;
   size_t next = 0;
@@ -103,7 +156,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   index.AfterLine(counting);
   if (index.Pages() != static_cast<int32_t>(pages.size())) __builtin_trap();
   for (int32_t n = 1; n <= index.Pages(); ++n) {
-    layout::PageLayout fresh(page, measure, nullptr);
+    layout::PageLayout fresh(page, measure, header_step);
     const auto again = layout::LayOutIndexedPage(
         fresh, index, n, lines_from(static_cast<size_t>(index.StartOf(n).offset)));
     const layout::Page& full = pages[static_cast<size_t>(n - 1)];
@@ -118,7 +171,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // character: the pages are the same pages. (A piece of text that is not UTF-8 is decoded on
   // its own, so only UTF-8 lines are cut into pieces here.)
   const size_t piece = 1 + (flags ^ text.size()) % 9;
-  layout::PageLayout in_pieces(page, measure, nullptr);
+  layout::PageLayout in_pieces(page, measure, header_step);
   std::vector<layout::Page> again;
   for (size_t i = 0; i < lines.size(); ++i) {
     const std::string& line = lines[i];

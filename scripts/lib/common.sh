@@ -6,7 +6,13 @@ FOLVANE_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 # Build and run: compiler, CMake, Qt 6 (widgets, print support, the offscreen and xcb
 # platforms), the CUPS client library, zlib for the PDF writer's compression, the fonts that
 # stand in for Courier New and Times New Roman.
-FOLVANE_BUILD_PACKAGES=(cmake make g++ qt6-base-dev libcups2-dev zlib1g-dev fonts-liberation)
+FOLVANE_BUILD_PACKAGES=(cmake make g++ qt6-base-dev libcups2-dev zlib1g-dev fonts-liberation
+  # HarfBuzz's subsetter (hb-subset) for the PDF writer's fonts, fontconfig's headers to find the
+  # OpenType file of a face Qt takes as Type 1, pkg-config to find both.
+  libharfbuzz-dev libfontconfig-dev pkg-config
+  # The fonts the program draws with beside the body font: DejaVu for most scripts, the CJK and
+  # colour emoji fonts (without them East Asian text and emoji show as boxes).
+  fonts-dejavu fonts-noto-cjk fonts-noto-color-emoji)
 # Tests besides: GoogleTest, clang with its libFuzzer runtime for the fuzz targets, the CUPS
 # scheduler and client programs that the tests print through, pdftotext to read what came out,
 # and the X server and key presser that run the program itself.
@@ -22,7 +28,14 @@ FOLVANE_TEST_PACKAGES=(libgtest-dev clang libclang-rt-14-dev cups cups-client po
   # the metainfo and the icon, groff and man for the manual page, setpriv to run the installed
   # program as another user, dpkg-shlibdeps for the Debian package's dependencies, file for
   # CPack's Debian generator, lintian for Debian's checks of the package.
-  desktop-file-utils appstream libxml2-utils groff-base man-db util-linux dpkg-dev file lintian)
+  desktop-file-utils appstream libxml2-utils groff-base man-db util-linux dpkg-dev file lintian
+  # CUPS's real filter chain for the test of a queue with a driver: cups-filters' pdftopdf (pages
+  # per sheet) and pdftops, which runs Ghostscript; the generic PostScript driver it is tested
+  # with, drv:///sample.drv/generic.ppd, comes with cups (in cups-common).
+  cups-filters ghostscript
+  # The PDF writer's tests: URW's fonts for a CFF body font (Nimbus Mono PS) besides DejaVu's
+  # TrueType one.
+  fonts-urw-base35)
 # The export benchmark besides: enscript, Ghostscript's ps2pdf and paps, the programs it times
 # ours against; GNU time for wall time and peak memory; pdfinfo to count the pages.
 FOLVANE_BENCH_PACKAGES=(enscript ghostscript paps time poppler-utils)

@@ -3,11 +3,17 @@
 # test_cups_start DIR starts cupsd with its configuration, spool, cache, state, logs and socket
 # under DIR (wiped first), listening on a unix socket only, with one queue, folvane-test, as its
 # default destination. The queue's backend (tests/support/cups/keepfile) keeps each job's
-# document as DIR/output/job-<id>. It exports for the tests:
+# document as DIR/output/job-<id>, and the job's options beside it as job-<id>.options. It
+# exports for the tests:
 #   CUPS_SERVER               the scheduler's socket (libcups and Qt's CUPS plugin read it)
 #   FOLVANE_TEST_CUPS_OUTPUT  the directory the kept documents go to
 #   FOLVANE_TEST_CUPS_QUEUE   the queue's name
 #   FOLVANE_TEST_CUPS_OTHER   a second queue, folvane-other, into the same output: not the default
+#   FOLVANE_TEST_CUPS_A4      a third one, folvane-a4, whose paper is A4 (the others' is Letter)
+#   FOLVANE_TEST_CUPS_PPD     the test printer's driver, for queues a test makes of its own
+# A test that stops, rejects or breaks a queue makes one of its own (lpadmin -p NAME -E -v
+# keepfile:$FOLVANE_TEST_CUPS_OUTPUT -P $FOLVANE_TEST_CUPS_PPD; a device URI ending in "?fail"
+# fails every job) and deletes it afterwards, so that tests running at the same time never see it.
 # test_cups_stop stops that scheduler by its process id. The machine's own CUPS configuration
 # (/etc/cups) and scheduler are never touched: everything is passed to cupsd on its command line.
 #
@@ -132,11 +138,18 @@ EOF
   CUPS_SERVER="$socket" lpadmin -p folvane-other -E -v "keepfile:$dir/output" \
     -P "$support/folvane-test.ppd" -D "Folvane second test printer" 2>>"$dir/log/lpadmin.out" ||
     { _test_cups_fail "lpadmin could not create folvane-other"; return 1; }
+  sed 's/^\*Default\(PageSize\|PageRegion\|ImageableArea\|PaperDimension\): Letter$/*Default\1: A4/' \
+    "$support/folvane-test.ppd" >"$dir/folvane-a4.ppd"
+  CUPS_SERVER="$socket" lpadmin -p folvane-a4 -E -v "keepfile:$dir/output" \
+    -P "$dir/folvane-a4.ppd" -D "Folvane test printer on A4" 2>>"$dir/log/lpadmin.out" ||
+    { _test_cups_fail "lpadmin could not create folvane-a4"; return 1; }
 
   export CUPS_SERVER="$socket"
   export FOLVANE_TEST_CUPS_OUTPUT="$dir/output"
   export FOLVANE_TEST_CUPS_QUEUE="$queue"
   export FOLVANE_TEST_CUPS_OTHER=folvane-other
+  export FOLVANE_TEST_CUPS_A4=folvane-a4
+  export FOLVANE_TEST_CUPS_PPD="$support/folvane-test.ppd"
   echo "test scheduler: cupsd $FOLVANE_TEST_CUPS_PID on $socket, queue $queue"
 }
 

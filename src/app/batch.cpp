@@ -4,10 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/app_state.h"
 #include "app/settings.h"
@@ -19,7 +23,9 @@
 #include "platform/app_dir.h"
 #include "platform/app_error.h"
 #include "platform/font_size.h"
+#include "platform/print_system.h"
 #include "platform/qt_printer_device.h"
+#include "platform/setting_values.h"
 #include "platform/shell_quote.h"
 #include "platform/signal_watch.h"
 #include "platform/system_error.h"
@@ -132,6 +138,156 @@ void SetUpPaper(platform::QtPrinterDevice& printer) {
 
 enum class Result { Done, Failed, Ended, BadSetting };
 
+// A text closed with one full stop, also when it has its own, as CUPS's texts do.
+std::string EndingIn(const std::string& text) {
+  return text.ends_with('.') ? text : text + ".";
+}
+
+// The line "report.txt: waiting for the printer (job 17, printing)" on a terminal, redrawn as
+// the job's state changes, gone when the wait ends.
+class WaitingLine {
+ public:
+  explicit WaitingLine(bool quiet) : enabled_(!quiet && isatty(STDERR_FILENO)) {}
+  ~WaitingLine() { Clear(); }
+  WaitingLine(const WaitingLine&) = delete;
+  WaitingLine& operator=(const WaitingLine&) = delete;
+  void Show(const std::string& file, int job, const std::string& state) {
+    if (!enabled_) return;
+    std::fprintf(stderr, "\r%s: waiting for the printer (job %d, %s)\033[K",
+                 platform::QuotedName(file).c_str(), job, state.c_str());
+    std::fflush(stderr);
+    shown_ = true;
+  }
+  void Clear() {
+    if (!shown_) return;
+    std::fputs("\r\033[K", stderr);
+    std::fflush(stderr);
+    shown_ = false;
+  }
+
+ private:
+  bool enabled_;
+  bool shown_ = false;
+};
+
+constexpr int kJobPollsPerSecond = 4;
+constexpr int kSignalChecksPerPoll = 5;
+
+// --wait: the job is asked after until the print system has done with it. Completed is done;
+// aborted, cancelled or stopped fail with the state and the reason the print system gives. A
+// signal ends the wait (the job, sent whole, stays with the print system).
+Result FollowJob(const CommandLine& line, const std::string& file, const std::string& queue,
+                 int job, platform::EndSignalWatch& end_signals) {
+  const std::string shown = Shown(file);
+  const std::string named = "job " + std::to_string(job) + " on the printer " + queue;
+  WaitingLine waiting(line.quiet);
+  for (;;) {
+    std::string cause;
+    const std::optional<platform::JobStatus> status = platform::GetJobStatus(job, cause);
+    if (!status) {
+      waiting.Clear();
+      Say(shown + ": what became of " + named + " cannot be told: " + EndingIn(cause));
+      return Result::Failed;
+    }
+    if (status->Ended()) {
+      waiting.Clear();
+      const std::string state = platform::JobStateWord(status->state);
+      if (status->state == platform::JobStatus::State::Completed) {
+        if (!line.quiet)
+          std::fprintf(stderr, "%s: job %d %s\n", platform::QuotedName(file).c_str(), job,
+                       state.c_str());
+        return Result::Done;
+      }
+      std::string why = status->reasons.empty() ? "no reason given" : status->reasons;
+      if (!status->message.empty()) why = status->message + " (" + why + ")";
+      Say(shown + ": " + named + " was " + state + ": " + EndingIn(why));
+      return Result::Failed;
+    }
+    waiting.Show(file, job, platform::JobStateWord(status->state));
+    for (int i = 0; i < kSignalChecksPerPoll; ++i) {
+      if (end_signals.Poll()) return Result::Ended;
+      usleep(1000000 / (kJobPollsPerSecond * kSignalChecksPerPoll));
+    }
+  }
+}
+
+// Before the first file is read: a print system that does not answer, or has no printer at all,
+// ends the run with its cause, and so does a queue that takes no jobs; a stopped one is said so.
+// A printer in use that the print system does not have gives its default, with a word. The
+// status to end with, or nullopt to print.
+std::optional<int> CheckPrinter(const CommandLine& line, const std::string& kept,
+                                const std::string& settings_file) {
+  if (const std::string cause = platform::NoPrinterCause(); !cause.empty()) {
+    Say("no printer: " + cause);
+    return kFailed;
+  }
+  std::optional<platform::PrinterInfo> target;
+  if (!line.printer.empty()) {
+    target = platform::FindPrinter(line.printer);
+  } else {
+    target = platform::FindPrinter(kept);
+    if (!target && !kept.empty()) {
+      target = platform::FindPrinter("");
+      if (target)
+        Say("the printer " + kept + " of " + Shown(settings_file) +
+            " ([Setup] Printer) is not there; printing on " + target->name + ".");
+    }
+  }
+  if (!target) return std::nullopt;  // each file says what is missing, with CUPS's own words
+  if (!target->accepting) {
+    Say("the printer " + target->name + " does not accept jobs; nothing was printed.");
+    return kFailed;
+  }
+  if (target->state == platform::PrinterInfo::State::Stopped)
+    Say("the printer " + target->name + " is stopped; the job will wait until it is started.");
+  return std::nullopt;
+}
+
+// --list-printers: one queue a line, the columns aligned: its name, its state, whether it is the
+// system's default and the printer in use, and its description.
+int ListQueues(const CommandLine& line, const std::string& kept) {
+  const std::optional<std::vector<platform::PrinterInfo>> queues = platform::ListPrinters();
+  if (!queues) {
+    Say("no printer: " + platform::NoPrinterCause());
+    return kFailed;
+  }
+  if (queues->empty()) {
+    Say(platform::NoPrinterCause() + ".");
+    return 0;
+  }
+  // The printer in use, as a print would choose it.
+  const std::string wanted = !line.printer.empty() ? line.printer : kept;
+  std::optional<platform::PrinterInfo> in_use = platform::FindPrinter(wanted);
+  if (!in_use && line.printer.empty()) in_use = platform::FindPrinter("");
+  struct Row {
+    std::string name, state, marks, description;
+  };
+  std::vector<Row> rows;
+  size_t widths[3] = {0, 0, 0};
+  for (const platform::PrinterInfo& queue : *queues) {
+    Row row{queue.name, platform::StateWord(queue), "", queue.description};
+    if (queue.is_default) row.marks = "default";
+    if (in_use && in_use->name == queue.name)
+      row.marks += std::string(row.marks.empty() ? "" : ", ") + "in use";
+    widths[0] = std::max(widths[0], row.name.size());
+    widths[1] = std::max(widths[1], row.state.size());
+    widths[2] = std::max(widths[2], row.marks.size());
+    rows.push_back(row);
+  }
+  for (const Row& row : rows) {
+    std::string text;
+    for (const auto& [cell, width] :
+         {std::pair{&row.name, widths[0]}, {&row.state, widths[1]}, {&row.marks, widths[2]}}) {
+      text += *cell + std::string(width - cell->size(), ' ') + "  ";
+    }
+    text += row.description;
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    std::printf("%s\n", text.c_str());
+  }
+  if (!line.printer.empty() && !in_use) Say("the printer " + line.printer + " is not among them.");
+  return 0;
+}
+
 // One file, one job. What went wrong is said on standard error.
 Result PrintFile(const CommandLine& line, const std::string& file, const std::string& settings_file,
                  platform::EndSignalWatch& end_signals, TerminalProgress& progress) {
@@ -139,9 +295,12 @@ Result PrintFile(const CommandLine& line, const std::string& file, const std::st
   cKernelIO reader;
   std::unique_ptr<platform::QtPrinterDevice> printer;
   try {
-    // The printer first: a setting it refuses is no fault of the file's.
+    // The printer first: a setting it refuses is no fault of the file's. A print never falls
+    // back to a PDF file: that would be no print at all.
     printer = std::make_unique<platform::QtPrinterDevice>(
-        platform::PrinterChoice{line.printer, line.output, line.copies}, file);
+        platform::PrinterChoice{line.printer, line.output, line.copies, line.options,
+                                line.mode == CommandLine::Mode::Export},
+        file);
     SetUpPaper(*printer);
     const int32_t handle = OpenTextFile(reader, file);
     FilePrinter::PageFilter wanted;
@@ -179,6 +338,8 @@ Result PrintFile(const CommandLine& line, const std::string& file, const std::st
       std::fprintf(stderr, "%s: %s %s\n", platform::QuotedName(file).c_str(),
                    Pages(paper.PagesDrawn()).c_str(), where.c_str());
     }
+    if (line.wait && !printer->IsPdfWriter())
+      return FollowJob(line, file, printer->DeviceName(), printer->LastJobId(), end_signals);
     return Result::Done;
   } catch (const SettingRefused& refused) {
     progress.Clear();
@@ -208,12 +369,20 @@ int RunBatch(const CommandLine& line, platform::EndSignalWatch& end_signals) {
   // Without --settings, the file the window uses, wherever it lives.
   const std::string settings = line.settings.empty() ? FindSettingsFile(App.AppDir) : line.settings;
   UseSettingsReadOnly(settings);
+  // The printer in use is the window's, from the same key; -P and -d choose another.
+  const std::string kept = TrimSpaces(ReadSetting("Setup", "Printer", ""));
+  platform::SetPrinterInUse(kept);
+  if (line.mode == CommandLine::Mode::ListPrinters) return ListQueues(line, kept);
   if (line.mode == CommandLine::Mode::Export && SameFile(line.output, line.files.front()))
     return UsageError("The PDF file " + Shown(line.output) + " is the text file itself.");
+  if (line.mode == CommandLine::Mode::Print)
+    if (const std::optional<int> end = CheckPrinter(line, kept, settings)) return *end;
 
   ReadLayoutSettings();
   layout::ReadPageSwitches(App, ProgramSettings());
   if (line.paper) App.PaperSize = *line.paper;
+  if (line.line_numbers) App.LineNumbers = *line.line_numbers;
+  if (line.columns) App.Columns = static_cast<int16_t>(*line.columns);
   if (!App.PaperSize.empty() && !platform::PageSizeByName(App.PaperSize))
     Say("No paper is called " + platform::QuotedName(App.PaperSize) +
         "; the printer's own is used.");

@@ -2,25 +2,33 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "layout/page_ranges.h"
 
 // What the program was asked to do on its command line.
 struct CommandLine {
-  enum class Mode { Window, Print, Export, Help, Version };
+  enum class Mode { Window, Print, Export, ListPrinters, Help, Version };
   Mode mode = Mode::Window;
-  std::vector<std::string> files;  // as given, one name per argument
-  std::string printer;             // -P: the CUPS queue; empty for the window's
-  int copies = 1;                  // -n
+  std::vector<std::string> files;           // as given, one name per argument
+  std::string printer;                      // -P, -d: the CUPS queue; empty for the printer in use
+  int copies = 1;                           // -n
   std::optional<layout::PageRanges> pages;  // --pages; every page when unset
   std::string pages_text;
   std::string output;    // -o: the PDF file
   std::string settings;  // --settings: the settings file to read instead of the program's
   std::optional<std::string> paper;  // --paper: the paper for this run instead of PaperSize
-  bool quiet = false;    // -q
+  bool quiet = false;                // -q
+  // -O, --option: CUPS job options (NAME=VALUE), in the order given.
+  std::vector<std::pair<std::string, std::string>> options;
+  bool wait = false;  // --wait: each job is followed until the printer has done with it
+  std::optional<bool> line_numbers;  // --line-numbers, --no-line-numbers: instead of LineNumbers
+  std::optional<int> columns;        // --columns: instead of Columns
 
-  bool Batch() const { return mode == Mode::Print || mode == Mode::Export; }
+  bool Batch() const {
+    return mode == Mode::Print || mode == Mode::Export || mode == Mode::ListPrinters;
+  }
 };
 
 // The status of a run that was asked something it cannot do.

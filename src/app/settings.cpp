@@ -137,6 +137,9 @@ void WriteDefaultSettings(const WindowPlacementSource& window) {
   WriteSetting("Setup", "NumberPage", "yes");
   WriteSetting("Setup", "TabSize", "8");
   WriteSetting("Setup", "Wrap", "yes");
+  WriteSetting("Setup", "LineNumbers", "no");
+  WriteSetting("Setup", "Columns", "1");
+  WriteSetting("Setup", "Printer", "");  // the system's default until Print... chooses one
 }
 
 namespace {

@@ -15,7 +15,8 @@ class WindowPlacementSource;
 //   [Font]        Name, Size, Bold, Italic
 //   [Window]      Left, Top, Height, Width (twips, real), Maximized (yes/no)
 //   [Setup]       Orientation (1/2), Zoom ("0.0##"), Header, HeaderSize (points), NumberPage,
-//                 TabSize (1..16), Wrap (yes/no)
+//                 TabSize (1..16), Wrap (yes/no), LineNumbers (yes/no), Columns (1..4),
+//                 Printer (the CUPS queue in use; empty for the system's default)
 
 inline constexpr const char* kSettingsFileName = "FOLVANE.INI";
 
@@ -56,7 +57,7 @@ void RemoveStaleSettingsTempFiles(std::chrono::seconds min_age);
 // True when the name names an existing file that is not a directory.
 bool ExistFile(const std::string& name);
 
-// Writes all twenty keys with their defaults, in the file's order; the window keys take the
+// Writes all twenty-three keys with their defaults, in the file's order; the window keys take the
 // window's current place and size.
 void WriteDefaultSettings(const WindowPlacementSource& window);
 

@@ -197,6 +197,7 @@ std::optional<int> Main(const std::vector<std::string>& files) {
   form.SetFontLine(Form1::FontDescription(App));
 
   platform::SetPdfOutputBase(App.TextFileFullName());
+  UseKeptPrinter();  // [Setup] Printer: the pages are laid out on the printer in use
   if (!ApplyPrinterSettings(platform::Printer(), App, form)) return kEndedWithMessage;
 
   int32_t work_left = 0, work_top = 0, work_right = 0, work_bottom = 0;

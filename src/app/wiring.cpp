@@ -10,11 +10,14 @@
 #include "app/settings.h"
 #include "fileio/text_file_check.h"
 #include "platform/message_box.h"
+#include "platform/print_system.h"
 #include "platform/printer_device.h"
+#include "platform/setting_values.h"
 #include "platform/signal_watch.h"
 #include "platform/single_instance.h"
 #include "print/progress_dialog.h"
 #include "ui/font_dialog.h"
+#include "ui/print_command.h"
 #include "ui/printer_dialog.h"
 #include "ui/progress_line.h"
 #include "view/main_window.h"
@@ -63,6 +66,14 @@ Form1& MainWindow() {
     PrintJobContext job = PrintJob();
     cmdPrint_Click(job);
   });
+  QObject::connect(&window, &Form1::PrintDialogClicked, [] {
+    if (PrintObserver().running) return;  // one job at a time
+    PrintJobContext job = PrintJob();
+    Form1* form = Form1::Existing();
+    if (!form) return;
+    PrintDialogCommand command{job, App, *form};
+    cmdPrintDialog_Click(command);
+  });
   QObject::connect(&window, &Form1::ExportClicked, [] {
     if (PrintObserver().running) return;  // one job at a time
     PrintJobContext job = PrintJob();
@@ -85,6 +96,17 @@ Form1& MainWindow() {
     App.PrintCancelled = true;
   });
   return window;
+}
+
+void UseKeptPrinter() {
+  const std::string kept = TrimSpaces(ReadSetting("Setup", "Printer", ""));
+  platform::SetPrinterInUse(kept);
+  if (kept.empty() || platform::FindPrinter(kept)) return;
+  const std::optional<platform::PrinterInfo> standing = platform::FindPrinter("");
+  if (!standing) return;  // no printer at all: the PDF writer, as with none kept
+  platform::ShowMessage("The printer " + kept + " of the settings file is not there; the " +
+                            "printer " + standing->name + " is used instead.",
+                        platform::MessageIcon::Exclamation, "Print");
 }
 
 void CloseOnEndSignal(platform::EndSignalWatch& watch) {

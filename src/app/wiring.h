@@ -12,15 +12,20 @@ class EndSignalWatch;
 }
 
 // The program's main window, made on first use (built, not loaded) with the program's state,
-// settings file and progress lines; its Print, Font and Setup buttons run the print job and the
-// commands on the system's printer, and its close takes the print dialog away and stops a
-// running job.
+// settings file and progress lines; its Print, Font and Setup buttons and Print... run the print
+// job and the commands on the printer in use, and its close takes the print dialog away and
+// stops a running job.
 Form1& MainWindow();
 
-// A print job and the Font and Setup commands on the program's state and the system's printer
-// as it is now, with the main window.
+// A print job and the Font and Setup commands on the program's state and the printer in use as
+// it is now, with the main window.
 PrintJobContext PrintJob();
 CommandContext Commands();
+
+// The printer kept in the settings file ([Setup] Printer, empty for the system's default)
+// becomes the printer in use. One that the print system (which answers) does not have is said so,
+// and the system's default is used meanwhile; the key stays as it is.
+void UseKeptPrinter();
 
 // A signal that asks the program to end closes it as its window's close would: the settings are
 // written, a running job is stopped and its spool removed, dialogs still open are closed, and the

@@ -1,9 +1,10 @@
 #include "layout/layout_state.h"
 
 #include "layout/page_rules.h"
-#include "platform/units.h"
+#include "platform/number_convert.h"
 #include "platform/setting_values.h"
 #include "platform/settings_access.h"
+#include "platform/units.h"
 
 namespace layout {
 namespace {
@@ -17,6 +18,8 @@ PageSpec CommonPage(const LayoutState& state) {
   spec.lines_per_page = state.LinesPerPage;
   spec.tab_size = state.TabSize;
   spec.wrap = state.WrapLines;
+  spec.line_numbers = state.LineNumbers;
+  spec.columns = state.Columns;
   spec.wrap_width = state.FullPageWidth / kTwipsPerPoint -
                     (static_cast<double>(state.MarginLeftRight) + state.MarginRight) *
                         static_cast<double>(kPointsPerCm);
@@ -29,6 +32,10 @@ void ReadPageSwitches(LayoutState& state, platform::SettingsAccess& settings) {
   if (CBoolean(settings.Read("Setup", "NumberPage", "no"))) state.ShowPageNumbers = true;
   state.HeaderText = TrimSpaces(settings.Read("Setup", "Header", ""));
   state.WrapLines = CBoolean(settings.Read("Setup", "Wrap", "no"));
+  state.LineNumbers = CBoolean(settings.Read("Setup", "LineNumbers", "no"));
+  const double columns = LeadingNumber(settings.Read("Setup", "Columns", "1"));
+  state.Columns =
+      columns >= 1 && columns <= PageSpec::kMaxColumns ? RoundClamped<int16_t>(columns) : 1;
 }
 
 void SetPaperGeometry(LayoutState& state, double printable_width, double printable_height,
@@ -54,8 +61,9 @@ PageSpec PaperPage(const LayoutState& state, double printable_width) {
 }
 
 HeaderSettings CurrentHeader(const LayoutState& state, platform::SettingsAccess& settings,
-                             int32_t page_number) {
+                             int32_t page_number, const DocumentFacts& facts) {
   HeaderSettings header;
+  header.facts = facts;
   header.text = state.HeaderText;
   header.page_numbers = state.ShowPageNumbers;
   if (page_number == 1 && !header.text.empty())

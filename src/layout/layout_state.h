@@ -29,6 +29,8 @@ struct LayoutState {
   bool FontItalic = false;
   int16_t TabSize = 8;        // columns from one tab stop to the next, 1..16
   bool WrapLines = false;     // long lines wrap at the right margin
+  bool LineNumbers = false;   // each line's number before it
+  int16_t Columns = 1;        // the body in 1 to 4 columns
 
   float PageAspect = 0;       // printable height / printable width
   int16_t LinesPerPage = 0;   // body lines between the top and bottom margins
@@ -39,8 +41,10 @@ struct LayoutState {
   FontSpec BodyFont() const { return FontSpec{FontName, FontSize, FontBold, FontItalic}; }
 };
 
-// The page's switches as the settings file has them: page numbers, the header line, wrapping.
-// Page numbers are only ever switched on here; a file from before the Wrap key cuts its lines.
+// The page's switches as the settings file has them: page numbers, the header line, wrapping,
+// line numbers and columns. Page numbers are only ever switched on here; a file from before the
+// Wrap key cuts its lines, one from before LineNumbers and Columns has neither; a count of
+// columns outside 1 to 4 gives 1.
 void ReadPageSwitches(LayoutState& state, platform::SettingsAccess& settings);
 
 // The geometry the printer's printable area (points) and the body font's line height on it
@@ -57,9 +61,10 @@ PageSpec ScreenPage(const LayoutState& state, double picture_width);
 // The page on paper: points, at scale 1, `printable_width` points wide.
 PageSpec PaperPage(const LayoutState& state, double printable_width);
 
-// The header block of page `page_number` as the state and the settings file say now; the first
-// page's header size is read from the settings file anew for every first page.
+// The header block of page `page_number` as the state and the settings file say now, its
+// placeholders filled in from `facts`; the first page's header size is read from the settings
+// file anew for every first page.
 HeaderSettings CurrentHeader(const LayoutState& state, platform::SettingsAccess& settings,
-                             int32_t page_number);
+                             int32_t page_number, const DocumentFacts& facts = {});
 
 }  // namespace layout

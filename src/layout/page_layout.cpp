@@ -1,8 +1,10 @@
 #include "layout/page_layout.h"
 
+#include <algorithm>
 #include <limits>
 #include <stdexcept>
 
+#include "layout/header_fields.h"
 #include "layout/line_breaks.h"
 #include "layout/page_rules.h"
 #include "layout/text_columns.h"
@@ -116,6 +118,8 @@ void LayOutPageHeader(PageCursor& page, const HeaderSettings& header, int32_t pa
     line_count = 3;
   };
   try {
+    // The block keeps its slots whatever the words filled in: only the text differs.
+    const std::string shown = FillInHeader(header.text, header.facts, page_number);
     if (!header.text.empty()) {
       page.SetFontName("Times New Roman");
       page.SetFontItalic(false);
@@ -123,13 +127,13 @@ void LayOutPageHeader(PageCursor& page, const HeaderSettings& header, int32_t pa
         page.SetFontSize(spec.Points(header.first_page_size));
         page.SetFontBold(true);
         page.CurrentX = spec.LeftMargin();
-        page.Print(header.text, false);
+        page.PrintUtf8(shown, false);
         if (!header.page_numbers) block_end();  // else the number ends the line
       } else {
         page.SetFontSize(spec.Points(6));
         page.SetFontBold(false);
         page.CurrentX = spec.LeftMargin();
-        page.Print(header.text, false);
+        page.PrintUtf8(shown, false);
         if (header.page_numbers) {
           page.SetFontSize(spec.Points(spec.body.size));
           page.SetFontBold(true);
@@ -166,7 +170,11 @@ PageLayout::PageLayout(PageSpec spec, TextMeasure& measure, HeaderStep header, T
 bool PageLayout::AddLine(std::string_view line, bool end_marker, bool more_follows, bool goes_on) {
   if (end_marker) {
     // A read that failed inside a line ends the line with what came of it.
-    if (line_open_ && !TakeText("", true, true, false)) return false;
+    if (line_open_) {
+      const bool laid = TakeText("", true, true, false);
+      ++lines_ended_;
+      if (!laid) return false;
+    }
     line_open_ = false;
     if (break_pending_) {
       if (!more_follows) return true;  // no page is begun for the end marker
@@ -184,7 +192,9 @@ bool PageLayout::AddLine(std::string_view line, bool end_marker, bool more_follo
     const size_t feed = text.find('\f', from);
     if (feed == std::string::npos) {
       if (from > 0) text.erase(0, from);
-      return TakeText(std::move(text), !goes_on, !goes_on, goes_on || more_follows);
+      const bool laid = TakeText(std::move(text), !goes_on, !goes_on, goes_on || more_follows);
+      if (!goes_on) ++lines_ended_;
+      return laid;
     }
     // Around a form feed only the text is a line; the feed ends the page.
     if (!TakeText(text.substr(from, feed - from), true, false, true)) return false;
@@ -228,7 +238,8 @@ bool PageLayout::TakeText(std::string text, bool segment_ends, bool line_ends, b
 }
 
 bool PageLayout::LayOutWrapped(bool segment_ends, bool more_follows) {
-  const std::vector<size_t> pieces = WrapLine(pending_, spec_.wrap_width, spec_.body, paper_);
+  const double width = WrapWidth();
+  const std::vector<size_t> pieces = WrapLine(pending_, width, spec_.body, paper_);
   // While the segment goes on, its last piece waits for the text that may still join it.
   const size_t laid = segment_ends ? pieces.size() : pieces.size() - 1;
   size_t at = 0;
@@ -243,7 +254,7 @@ bool PageLayout::LayOutWrapped(bool segment_ends, bool more_follows) {
   // A waiting piece this long is one that ends in blanks (which hang at its end, however many
   // follow), or text of next to no width: it is laid out now, so that memory stays bounded.
   size_t cut = pending_.size();
-  if (pending_.back() == ' ' && !paper_.Fits(spec_.body, pending_, spec_.wrap_width)) {
+  if (pending_.back() == ' ' && !paper_.Fits(spec_.body, pending_, width)) {
     hanging_blanks_ = true;
   } else {
     cut = platform::Utf8CutLength(pending_, kMaxLineBytes);
@@ -260,16 +271,60 @@ bool PageLayout::AddBodyLine(std::string_view utf8, bool more_follows) {
     break_pending_ = false;
   }
   if (!page_ && !BeginPage()) return false;
-  if (!counting_page_) {
-    page_->CurrentX = spec_.LeftMargin();
-    // A body line is cut where the right margin begins; the header runs to the page's edge.
-    page_->RightEdge = spec_.page_width - spec_.RightMargin();
-    page_->PrintUtf8(utf8, true);
-    page_->RightEdge = spec_.page_width;
-  }
+  if (!counting_page_) DrawBodyLine(utf8);
   ++line_count_;
-  if (PageIsFull(line_count_, spec_.lines_per_page) && more_follows) break_pending_ = true;
+  if (PageIsFull(line_count_, spec_.lines_per_page) && more_follows) {
+    if (body_column_ + 1 < spec_.Columns()) {
+      // The next column begins under the header block, with as many slots as the first.
+      ++body_column_;
+      line_count_ = header_slots_;
+      page_->CurrentY = body_top_;
+    } else {
+      break_pending_ = true;
+    }
+  }
   return true;
+}
+
+void PageLayout::DrawBodyLine(std::string_view utf8) {
+  PageCursor& page = *page_;
+  const double left = spec_.ColumnLeft(body_column_);
+  // A body line is cut where its column ends; the header runs to the page's edge.
+  page.RightEdge = spec_.ColumnRight(body_column_);
+  page.CurrentX = left;
+  if (spec_.line_numbers) {
+    const NumberColumn& numbers = NumberColumnOfLine();
+    if (!segment_laid_) {
+      // Right-aligned in the body font; a line's continuations have none.
+      const std::string number = std::to_string(lines_ended_ + 1);
+      page.CurrentX = left + numbers.digits_width - measure_.TextWidth(spec_.BodyFont(), number);
+      page.PrintUtf8(number, false);
+    }
+    page.CurrentX = left + numbers.width;
+  }
+  page.PrintUtf8(utf8, true);
+  page.RightEdge = spec_.page_width;
+}
+
+PageLayout::NumberColumn& PageLayout::NumberColumnOfLine() {
+  const int digits = std::max<int>(6, static_cast<int>(std::to_string(lines_ended_ + 1).size()));
+  if (number_column_.digits != digits) {
+    number_column_ = NumberColumn{digits};
+    number_column_.paper_width = paper_.TextWidth(spec_.body, std::string(digits, '0') + ' ');
+  }
+  // Measured on the page's device only when a page is drawn: counting needs the paper's alone.
+  if (!number_column_.drawn && page_ && !counting_page_) {
+    const FontSpec body = spec_.BodyFont();
+    number_column_.digits_width = measure_.TextWidth(body, std::string(digits, '0'));
+    number_column_.width = measure_.TextWidth(body, std::string(digits, '0') + ' ');
+    number_column_.drawn = true;
+  }
+  return number_column_;
+}
+
+double PageLayout::WrapWidth() {
+  const double column = spec_.ColumnWrapWidth();
+  return spec_.line_numbers ? column - NumberColumnOfLine().paper_width : column;
 }
 
 bool PageLayout::FormFeed() {
@@ -294,6 +349,8 @@ bool PageLayout::BeginPage() {
     header_(*page_, page_number_, line_count_);
     if (page_number_ == 2) later_header_slots_ = line_count_;
   }
+  header_slots_ = line_count_;
+  body_column_ = 0;
   if (page_number_ == 1) {
     body_top_ = page_->CurrentY;
   } else {
@@ -303,7 +360,10 @@ bool PageLayout::BeginPage() {
 }
 
 void PageLayout::Finish() {
-  if (line_open_) TakeText("", true, true, false);  // a text that ends inside a line
+  if (line_open_) {  // a text that ends inside a line
+    TakeText("", true, true, false);
+    ++lines_ended_;
+  }
   line_open_ = false;
   break_pending_ = false;
   if (PageOpen()) FinishPage();
@@ -323,8 +383,8 @@ void PageLayout::FinishPage() {
 
 std::optional<PageLayout::ResumePoint> PageLayout::ResumableHere() const {
   if (line_open_) return std::nullopt;  // inside a line that comes in pieces
-  if (!PageOpen()) return ResumePoint{page_number_, false};
-  if (break_pending_) return ResumePoint{page_number_, true};
+  if (!PageOpen()) return ResumePoint{page_number_, false, lines_ended_};
+  if (break_pending_) return ResumePoint{page_number_, true, lines_ended_};
   return std::nullopt;
 }
 
@@ -334,6 +394,8 @@ void PageLayout::Resume(const ResumePoint& point, double body_top) {
   page_number_ = point.pages_before;
   pages_finished_ = point.pages_before - (point.page_open ? 1 : 0);
   line_count_ = 0;
+  body_column_ = 0;
+  lines_ended_ = point.lines_before;
   line_open_ = false;
   pending_.clear();
   column_ = 0;

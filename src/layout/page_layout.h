@@ -80,9 +80,10 @@ class PageCursor {
 };
 
 // The header block at the top of one page: the header line (page 1 in its own size and bold,
-// later pages in 6 points), the page number "- n -" at the right, ending one width of "XXX"
-// before the page's right edge, and an empty line. `line_count` becomes 3 when a block was laid
-// out. A size the device refuses leaves the block as far as it got. The body font is restored.
+// later pages in 6 points) with its placeholders filled in from the header's facts, the page
+// number "- n -" at the right, ending one width of "XXX" before the page's right edge, and an
+// empty line. `line_count` becomes 3 when a block was laid out, whatever the filled-in text. A
+// size the device refuses leaves the block as far as it got. The body font is restored.
 void LayOutPageHeader(PageCursor& page, const HeaderSettings& header, int32_t page_number,
                       int32_t& line_count);
 
@@ -99,6 +100,13 @@ void LayOutPageHeader(PageCursor& page, const HeaderSettings& header, int32_t pa
 // text after it begins the next; a form feed with no page begun gives an empty page, one at
 // the very end none); with `wrap` a line too long for the wrap width goes on in the next slots.
 // An empty text still gives its one page.
+//
+// With columns, the slots of a page are those of its first column, and every column has as
+// many: the body fills the first column below the header block, then the next, at the same
+// height; a page is full when its last column is. With line numbers, the first body line of a
+// line (and of each part of it after a form feed) has the line's number, from 1, counting every
+// line end, right-aligned in a column of six digits (more past 999,999) and a blank at the
+// column's left; the text and the continuations of a wrapped line begin after it.
 class PageLayout {
  public:
   // Lays out the header block of a page (DrawPageHeader on the screen, the print job's own on
@@ -137,6 +145,7 @@ class PageLayout {
   struct ResumePoint {
     int32_t pages_before = 0;  // the next page begun is pages_before + 1
     bool page_open = false;    // a full page is open, the next line finishes it
+    int64_t lines_before = 0;  // line ends before the next line: its number is one more
   };
   std::optional<ResumePoint> ResumableHere() const;
   // Goes on from a resume point of a layout of the same text and spec, before the same line.
@@ -160,6 +169,19 @@ class PageLayout {
   bool TakeText(std::string text, bool segment_ends, bool line_ends, bool more_follows);
   bool LayOutWrapped(bool segment_ends, bool more_follows);
   bool AddBodyLine(std::string_view utf8, bool more_follows);
+  // Draws a body line in the column being filled, with its number when it is a line's first.
+  void DrawBodyLine(std::string_view utf8);
+  // The number column of the line being laid out, measured once for each count of digits.
+  struct NumberColumn {
+    int digits = 0;
+    double paper_width = 0;   // points on paper: the digits and the blank
+    double digits_width = 0;  // the page's unit: where the digits end
+    double width = 0;         // the page's unit: where the text begins
+    bool drawn = false;       // the page's unit widths are measured
+  };
+  NumberColumn& NumberColumnOfLine();
+  // What a wrapped line may take: its column's width less its number column.
+  double WrapWidth();
   bool FormFeed();
   bool BeginPage();
   void FinishPage();
@@ -179,6 +201,10 @@ class PageLayout {
   int32_t first_kept_page_ = 0;
   bool counting_page_ = false;       // the open page is only counted
   int32_t later_header_slots_ = -1;  // the slots page 2's header block took; -1 before it
+  int32_t header_slots_ = 0;         // the slots the open page's header block took
+  int body_column_ = 0;              // the open page's column being filled, from 0
+  int64_t lines_ended_ = 0;          // line ends taken so far
+  NumberColumn number_column_;
   int32_t pages_finished_ = 0;
   double body_top_ = 0;
   // A line that comes in pieces.

@@ -4,6 +4,7 @@
 #include <QString>
 #include <algorithm>
 
+#include "layout/text_columns.h"
 #include "platform/font_size.h"
 
 namespace layout {
@@ -16,7 +17,20 @@ QString Decoded(std::string_view utf8) {
   return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
+bool PrintableAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) {
+    return static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7F;
+  });
+}
+
 }  // namespace
+
+bool FixedPitch(const FontSpec& font) {
+  QFont q(Decoded(font.name));
+  q.setBold(font.bold);
+  q.setItalic(font.italic);
+  return QFontInfo(q).fixedPitch();
+}
 
 PaperMeasure::Realised& PaperMeasure::Realise(const FontSpec& font) {
   if (last_ < fonts_.size() && fonts_[last_].spec == font) return fonts_[last_];
@@ -38,7 +52,7 @@ PaperMeasure::Realised& PaperMeasure::Realise(const FontSpec& font) {
     realised.ascii_advance[c - 0x20] = advance;
     realised.widest_ascii = std::max(realised.widest_ascii, advance);
   }
-  realised.fixed_pitch = QFontInfo(realised.font).fixedPitch();
+  realised.fixed_pitch = FixedPitch(font);
   fonts_.push_back(std::move(realised));
   last_ = fonts_.size() - 1;
   return fonts_.back();
@@ -49,17 +63,20 @@ double PaperMeasure::LineHeight(const FontSpec& font) {
 }
 
 double PaperMeasure::TextWidth(const FontSpec& font, std::string_view text) {
-  return Realise(font).metrics->horizontalAdvance(Decoded(text)) * kPointsPerPixel;
+  Realised& realised = Realise(font);
+  if (realised.fixed_pitch && !PrintableAscii(text))
+    return static_cast<double>(TextColumns(text)) * realised.ascii_advance[0] * kPointsPerPixel;
+  return realised.metrics->horizontalAdvance(Decoded(text)) * kPointsPerPixel;
 }
 
-double PaperMeasure::PixelWidth() const { return kPointsPerPixel; }
+double PaperMeasure::PixelWidth() const {
+  return kPointsPerPixel;
+}
 
 bool PaperMeasure::Fits(const FontSpec& font, std::string_view text, double width) {
   Realised& realised = Realise(font);
   // A line of printable ASCII no longer than the widest of its characters allows fits at once.
-  const bool printable_ascii = std::all_of(text.begin(), text.end(), [](char c) {
-    return static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7F;
-  });
+  const bool printable_ascii = PrintableAscii(text);
   if (printable_ascii) {
     if (text.size() * realised.widest_ascii * kPointsPerPixel <= width) return true;
     // The sum of the characters' own advances is the width but for kerning and rounding: only a
@@ -67,7 +84,8 @@ bool PaperMeasure::Fits(const FontSpec& font, std::string_view text, double widt
     // font has no kerning, its margin is rounding alone.
     double sum = 0;
     for (const char c : text) sum += realised.ascii_advance[static_cast<unsigned char>(c) - 0x20];
-    const double margin = realised.fixed_pitch ? 0.01 * realised.widest_ascii : realised.widest_ascii;
+    const double margin =
+        realised.fixed_pitch ? 0.01 * realised.widest_ascii : realised.widest_ascii;
     const double width_px = width / kPointsPerPixel;
     if (sum + margin <= width_px) return true;
     if (sum - margin > width_px) return false;

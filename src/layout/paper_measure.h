@@ -10,9 +10,14 @@
 
 namespace layout {
 
+// Whether a font is fixed-pitch: its text then stands on the grid of its advance, each cluster
+// in its columns (TextClusters), on paper and on the screen alike.
+bool FixedPitch(const FontSpec& font);
+
 // The measure by which the layout decides what fits on a line: the fonts as a printer realises
 // them at 1200 dots per inch, in points. The page view and the print job decide with it alike,
 // whatever their devices measure, so a line wraps at the same place on the screen and on paper.
+// A fixed-pitch font's text is as wide as its columns, as it is drawn.
 class PaperMeasure : public TextMeasure {
  public:
   double LineHeight(const FontSpec& font) override;

@@ -1,6 +1,7 @@
 #include "layout/text_columns.h"
 
 #include <QChar>
+#include <QTextBoundaryFinder>
 #include <algorithm>
 #include <iterator>
 
@@ -87,6 +88,43 @@ void ExpandTabs(std::string& utf8, int tab_size, long* start_column) {
   }
   if (start_column) *start_column = column;
   if (tabs) utf8.swap(expanded);
+}
+
+long TextColumns(std::string_view utf8) {
+  long columns = 0;
+  for (size_t at = 0; at < utf8.size();) {
+    const auto lead = static_cast<unsigned char>(utf8[at]);
+    if (lead < 0x80) {
+      ++columns;  // ASCII, one column each
+      ++at;
+      continue;
+    }
+    size_t length = 1;
+    columns += CharacterColumns(CodePointAt(utf8, at, &length));
+    at += length;
+  }
+  return columns;
+}
+
+std::vector<platform::TextCluster> TextClusters(const QString& text) {
+  std::vector<platform::TextCluster> clusters;
+  QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+  qsizetype from = 0;
+  for (qsizetype to = finder.toNextBoundary(); to > from; to = finder.toNextBoundary()) {
+    int32_t columns = 0;
+    for (qsizetype at = from; at < to; ++at) {
+      char32_t c = text[at].unicode();
+      if (text[at].isHighSurrogate() && at + 1 < to && text[at + 1].isLowSurrogate()) {
+        c = QChar::surrogateToUcs4(text[at], text[at + 1]);
+        ++at;
+      }
+      columns += CharacterColumns(c);
+    }
+    clusters.push_back({static_cast<uint32_t>(to - from), columns});
+    from = to;
+  }
+  if (from < text.size()) clusters.push_back({static_cast<uint32_t>(text.size() - from), 0});
+  return clusters;
 }
 
 }  // namespace layout

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <QString>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/text_cluster.h"
 
 // Columns of a line of text, as text printers count them for their tab stops.
 namespace layout {
@@ -14,6 +18,16 @@ int CharacterColumns(char32_t c);
 // columns from the line's start. For a piece of a longer line, `start_column` is the column it
 // begins at, and becomes the column after it.
 void ExpandTabs(std::string& utf8, int tab_size, long* start_column = nullptr);
+
+// The columns a UTF-8 text takes from its start: its characters' columns together, as the tab
+// stops count them.
+long TextColumns(std::string_view utf8);
+
+// The clusters of a line (after its tabs are expanded) with the columns each takes: a cluster is a
+// grapheme (a base character and what joins it: marks, joiners, variation selectors) and takes
+// its characters' columns together, so that the columns of a line's clusters add up to the
+// columns its tab stops were counted in. A fixed-pitch font draws each cluster in its columns.
+std::vector<platform::TextCluster> TextClusters(const QString& text);
 
 // The code point at `at` of valid UTF-8 text, and how many bytes it takes.
 char32_t CodePointAt(std::string_view utf8, size_t at, size_t* length);

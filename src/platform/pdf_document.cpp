@@ -1,6 +1,9 @@
 #include "platform/pdf_document.h"
 
+#include "platform/application_info.h"
+#include "platform/font_embedding.h"
 #include "platform/posix_files.h"
+#include "platform/shaped_text.h"
 #include "platform/system_error.h"
 
 #include <fcntl.h>
@@ -8,15 +11,18 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <QDateTime>
+#include <QImage>
+#include <QPainter>
 #include <QPainterPath>
-#include <QTextLayout>
+#include <QTimeZone>
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <functional>
+#include <set>
 #include <thread>
 
 namespace platform {
@@ -33,9 +39,10 @@ constexpr size_t kOffsetsHeld = 8192;
 // The objects made before any page, written at the end: their numbers are fixed, so that the
 // pages can refer to them, and every later object is numbered in the order it is written.
 constexpr int kCatalog = 1, kPageTree = 2, kInfo = 3, kResources = 4, kReserved = 4;
-// Parts of a text searched for the characters its missing glyphs stand for, at most; what is
-// left unsearched counts as a whole.
-constexpr int kMaxSearches = 512;
+// Colour glyphs are pictures at the printer's resolution, or at their font's own where it is
+// smaller (enlarged they would gain no detail, only bytes).
+constexpr double kImageDpi = 1200;
+constexpr int kMostImagePixels = 512;
 
 // The page object of the page `index` (from 0): each page is its content stream and then its
 // page object, and nothing else is written between the pages.
@@ -105,66 +112,70 @@ int16_t Be16s(const QByteArray& data, int at) {
   return static_cast<int16_t>(Be16(data, at));
 }
 
-void PutBe32(std::string& out, uint32_t v) {
-  for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((v >> shift) & 0xFF);
-}
-void PutBe16(std::string& out, uint16_t v) {
-  out += static_cast<char>(v >> 8);
-  out += static_cast<char>(v & 0xFF);
-}
-
-// A font of Qt's that can be written. For a character that no font has, Qt draws a box of a
-// font engine of its own that stands for every character (even the non-character U+FFFF) and has
-// no file, no size and no names (asking for its family crashes): its glyphs are drawn otherwise.
-bool IsFont(const QRawFont& raw) {
-  return raw.isValid() && raw.pixelSize() > 0 && !raw.supportsCharacter(0xFFFFu);
-}
-
-// The code point at `at` of `text` and how many UTF-16 units it takes.
-char32_t CodePointAt(const QString& text, qsizetype at, int* units) {
-  const QChar c = text[at];
-  if (c.isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate()) {
-    *units = 2;
-    return QChar::surrogateToUcs4(c, text[at + 1]);
+// A PDF date: D:YYYYMMDDHHmmSS and the offset from UTC.
+std::string PdfDate(const QDateTime& when) {
+  const int offset = when.offsetFromUtc() / 60;
+  char zone[16];
+  if (offset == 0) {
+    std::snprintf(zone, sizeof zone, "Z");
+  } else {
+    std::snprintf(zone, sizeof zone, "%c%02d'%02d'", offset < 0 ? '-' : '+', std::abs(offset) / 60,
+                  std::abs(offset) % 60);
   }
-  *units = 1;
-  return c.unicode();
+  return "(D:" + when.toString("yyyyMMddHHmmss").toStdString() + zone + ")";
 }
 
-// The font file again, from the tables a PDF viewer needs: a TrueType font as its own file.
-std::string SfntOf(const QRawFont& raw) {
-  static const char* const kTags[] = {"OS/2", "cmap", "cvt ", "fpgm", "gasp", "glyf", "head",
-                                      "hhea", "hmtx", "loca", "maxp", "name", "post", "prep"};
-  std::vector<std::pair<const char*, QByteArray>> tables;
-  for (const char* tag : kTags) {
-    QByteArray table = raw.fontTable(tag);
-    if (!table.isEmpty()) tables.emplace_back(tag, std::move(table));
+// The code points of a text, surrogate pairs made whole.
+std::vector<char32_t> CodePoints(const QString& text) {
+  std::vector<char32_t> out;
+  for (qsizetype at = 0; at < text.size(); ++at) {
+    char32_t c = text[at].unicode();
+    if (text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate()) {
+      c = QChar::surrogateToUcs4(text[at], text[at + 1]);
+      ++at;
+    }
+    out.push_back(c);
   }
-  const auto count = static_cast<uint16_t>(tables.size());
-  uint16_t entry_selector = 0;
-  while ((2u << entry_selector) <= count) ++entry_selector;
-  const uint16_t search_range = static_cast<uint16_t>((1u << entry_selector) * 16);
+  return out;
+}
+
+// A character that draws no glyph of its own where a font shapes it: joiners, direction marks,
+// variation selectors.
+bool Ignorable(char32_t c) {
+  return QChar::category(c) == QChar::Other_Format || (c >= 0xFE00 && c <= 0xFE0F) ||
+         (c >= 0xE0100 && c <= 0xE01EF);
+}
+
+// Rows of 8-bit samples for PNG's predictors (Flate's /Predictor 15): each row after its filter
+// byte, here Paeth's, which leaves little but zeros of a picture's flat areas.
+std::string PaethRows(const std::vector<uint8_t>& samples, int width, int channels, int height) {
+  const size_t row = static_cast<size_t>(width) * channels;
   std::string out;
-  PutBe32(out, 0x00010000);
-  PutBe16(out, count);
-  PutBe16(out, search_range);
-  PutBe16(out, entry_selector);
-  PutBe16(out, static_cast<uint16_t>(count * 16 - search_range));
-  uint32_t at = 12 + 16u * count;
-  std::string body;
-  for (const auto& [tag, table] : tables) {
-    const QByteArray padded = table + QByteArray(3, '\0');
-    uint32_t sum = 0;
-    for (int i = 0; i < table.size(); i += 4) sum += Be32(padded, i);
-    out.append(tag, 4);
-    PutBe32(out, sum);
-    PutBe32(out, at);
-    PutBe32(out, static_cast<uint32_t>(table.size()));
-    body.append(table.constData(), static_cast<size_t>(table.size()));
-    while (body.size() % 4) body += '\0';
-    at = 12 + 16u * count + static_cast<uint32_t>(body.size());
+  out.reserve((row + 1) * static_cast<size_t>(height));
+  for (int y = 0; y < height; ++y) {
+    out += '\x04';
+    const uint8_t* line = samples.data() + row * static_cast<size_t>(y);
+    const uint8_t* above = y > 0 ? line - row : nullptr;
+    for (size_t i = 0; i < row; ++i) {
+      const size_t back = static_cast<size_t>(channels);
+      const int a = i >= back ? line[i - back] : 0;
+      const int b = above ? above[i] : 0;
+      const int c = above && i >= back ? above[i - back] : 0;
+      const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+      const int predicted = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      out += static_cast<char>((line[i] - predicted) & 0xFF);
+    }
   }
-  return out + body;
+  return out;
+}
+
+// Six capital letters that tell one subset of a font from another, from what it holds.
+std::string SubsetTag(const std::set<uint32_t>& glyphs, size_t face) {
+  uint64_t hash = 1469598103934665603ull ^ face;
+  for (const uint32_t glyph : glyphs) hash = (hash ^ glyph) * 1099511628211ull;
+  std::string tag;
+  for (int i = 0; i < 6; ++i, hash /= 26) tag += static_cast<char>('A' + hash % 26);
+  return tag;
 }
 
 // A glyph's outline, filled, with its origin at (x, y) on the page, scaled from font units.
@@ -206,10 +217,11 @@ int OpenSpillFile() {
 }  // namespace
 
 // zlib's compression, one stream for many pieces: its state is made once for the document, not
-// for each page.
+// for each page. Its best level: a page of text costs it little more time (the pages of a batch
+// are compressed on every core), and the file less room.
 class PdfDocument::Deflater {
  public:
-  Deflater() { ok_ = deflateInit(&stream_, Z_DEFAULT_COMPRESSION) == Z_OK; }
+  Deflater() { ok_ = deflateInit(&stream_, Z_BEST_COMPRESSION) == Z_OK; }
   ~Deflater() {
     if (ok_) deflateEnd(&stream_);
   }
@@ -234,19 +246,135 @@ class PdfDocument::Deflater {
   bool ok_ = false;
 };
 
-struct PdfDocument::Font {
-  QRawFont raw;       // at kUnits pixels, so that advances are in text space units
-  int simple_id = 0;  // the ASCII font: codes as characters, the standard encoding
-  int glyph_id = 0;   // the font of glyph codes, for everything else
-  std::string simple_name, glyph_name;
-  bool embeddable = false;   // TrueType outlines: embedded; else drawn as outlines
-  uint32_t glyph_count = 0;  // glyphs in the font; a glyph number beyond is its missing glyph
+// One face and style: one font of the document.
+struct PdfDocument::Face {
+  enum class Kind { TrueType, Cff, Colour, Outlines };
+  QRawFont raw;       // at kUnits pixels: Qt's glyph numbers are this font's
+  QRawFont source;    // the font embedded: `raw`, or its OpenType twin where Qt took a Type 1 font
+  QString file;       // the twin's file; empty for `raw`
+  bool twin = false;  // Qt's glyphs are mapped to the twin's by their characters
+  Kind kind = Kind::Outlines;
+  bool whole = false;           // embedded whole: its embedding bits forbid a subset
+  std::optional<CffKeys> keys;  // of a CID-keyed CFF font: its glyphs' codes are their CIDs
+  uint32_t glyph_count = 0;     // Qt's glyph numbers beyond are its missing glyph
+  size_t number = 0;            // from 1, in the order of first use
+  std::string name;             // in the resources
+  int id = 0;                   // its font object
+  struct Used {
+    uint32_t glyph;  // of `source`
+    double width;    // its advance, text space units
+  };
+  // The text's codes, by the font's encoding of our own: printable ASCII as its own bytes, in a
+  // fixed-pitch font as much of the text as a file has (so a page's text compresses as the text
+  // itself does), every other glyph as two bytes from 0x8000 on, given out as glyphs come.
+  std::map<uint16_t, Used> codes;     // the CIDs used
+  std::map<uint16_t, uint16_t> wide;  // the two-byte code of each CID shaped text uses
+  uint32_t next_wide = 0x8000;
+  std::map<uint16_t, QString> unicode;  // what each CID stands for
+  // Printable ASCII of a fixed-pitch font goes out without shaping: its codes, as literal-string
+  // bytes, and which of them were drawn.
+  bool ascii_ready = false;
+  std::array<uint16_t, kAsciiCount> ascii_code{};
   std::array<uint32_t, kAsciiCount> ascii_glyph{};
-  std::array<double, kAsciiCount> ascii_advance{};
-  bool ascii_complete = false;  // every printable ASCII character has a glyph
-  bool simple_used = false, glyph_used = false;
-  std::map<uint32_t, double> widths;    // glyph codes used, their advances
-  std::map<uint32_t, QString> unicode;  // what each stands for
+  std::array<std::string, kAsciiCount> ascii_bytes;
+  std::array<bool, kAsciiCount> ascii_used{};
+  double ascii_width = 0;
+  double space = 0;  // the advance of a blank: the grid's cell, text space units
+
+  bool Embedded() const { return kind == Kind::TrueType || kind == Kind::Cff; }
+  uint16_t CodeOf(uint32_t glyph) const {
+    if (keys && glyph < keys->cid_of_glyph.size()) return keys->cid_of_glyph[glyph];
+    return static_cast<uint16_t>(glyph);
+  }
+  // The CID of a glyph of `source`, noted as used, with a code of two bytes in the text where
+  // there is room left for one.
+  uint16_t Use(uint32_t glyph) {
+    const uint16_t cid = CodeOf(glyph);
+    if (codes.find(cid) == codes.end()) {
+      const QList<QPointF> advances =
+          source.advancesForGlyphIndexes(QList<quint32>{glyph}, QRawFont::UseDesignMetrics);
+      codes.emplace(cid, Used{glyph, advances.isEmpty() ? 0 : advances[0].x()});
+    }
+    if (wide.find(cid) == wide.end() && next_wide <= 0xFFFF)
+      wide.emplace(cid, static_cast<uint16_t>(next_wide++));
+    return cid;
+  }
+  bool Codable(uint16_t cid) const { return wide.find(cid) != wide.end(); }
+  double Width(uint16_t code) const {
+    const auto found = codes.find(code);
+    return found == codes.end() ? 0 : found->second.width;
+  }
+};
+
+// A colour glyph drawn as its picture: an image of the document.
+struct PdfDocument::Image {
+  const Face* face = nullptr;
+  uint32_t glyph = 0;
+  std::string name;  // in the resources
+  int pixels = 0;    // the largest pixel size it is drawn at
+  int id = 0;
+};
+
+// The glyphs of one text object: the font, the rise and the render mode set as they change,
+// each glyph moved to its place by the adjustment of a TJ array.
+class PdfDocument::TextWriter {
+ public:
+  TextWriter(std::string& out, double size) : out_(out), size_(size) {}
+
+  // A glyph with its origin at (x, y) from the run's origin, text space units of the font at
+  // kUnits pixels (y down).
+  void Show(Face& face, uint16_t code, double x, double y, bool invisible = false) {
+    if (&face != face_) {
+      Close();
+      out_ += '/' + face.name + ' ' + Num(size_) + " Tf\n";
+      face_ = &face;
+    }
+    const double rise = -y * size_ / kUnits;
+    if (std::abs(rise - rise_) > 0.0005) {
+      Close();
+      out_ += Num(rise) + " Ts\n";
+      rise_ = rise;
+    }
+    if (invisible != invisible_) {
+      Close();
+      out_ += invisible ? "3 Tr\n" : "0 Tr\n";
+      invisible_ = invisible;
+    }
+    if (!open_) {
+      out_ += '[';
+      open_ = true;
+    }
+    const double adjustment = pen_ - x;
+    if (std::abs(adjustment) >= 0.0005) out_ += Num(adjustment);
+    out_ += '<' + Hex4(face.wide.at(code)) + '>';
+    pen_ = x + face.Width(code);
+  }
+  void Mark(const QString& actual) {
+    Close();
+    out_ += "/Span << /ActualText " + TextString(actual) + " >> BDC\n";
+  }
+  void EndMark() {
+    Close();
+    out_ += "EMC\n";
+  }
+  // The text state back as every run expects it.
+  void End() {
+    Close();
+    if (std::abs(rise_) > 0.0005) out_ += "0 Ts\n";
+    if (invisible_) out_ += "0 Tr\n";
+  }
+
+ private:
+  void Close() {
+    if (open_) out_ += "] TJ\n";
+    open_ = false;
+  }
+
+  std::string& out_;
+  double size_;
+  Face* face_ = nullptr;
+  double pen_ = 0, rise_ = 0;
+  bool open_ = false, invisible_ = false;
 };
 
 PdfDocument::PdfDocument(int fd, const QString& title, const QString& creator)
@@ -315,9 +443,11 @@ void PdfDocument::NoteHeld() {
                 batch_.capacity() * sizeof(Page);
   for (const Page& page : batch_) held += page.box.capacity() + page.content.capacity();
   if (page_) held += page_->content.capacity();
-  for (const auto& font : fonts_)
-    held +=
-        (font->widths.size() + font->unicode.size()) * (sizeof(uint32_t) + sizeof(QString) + 32);
+  for (const auto& face : faces_)
+    held += face->codes.size() * (sizeof(Face::Used) + 40) +
+            face->unicode.size() * (sizeof(QString) + 48) +
+            (face->keys ? face->keys->cid_of_glyph.capacity() * sizeof(uint16_t) : 0);
+  held += images_.size() * (sizeof(Image) + 64);
   peak_held_ = std::max(peak_held_, held);
 }
 
@@ -330,45 +460,100 @@ int PdfDocument::WriteStream(std::string_view extra, std::string_view data, bool
   return id;
 }
 
-PdfDocument::Font& PdfDocument::FontFor(const QRawFont& raw) {
+PdfDocument::Face& PdfDocument::FaceFor(const QRawFont& raw) {
   const QString key = raw.familyName() + '|' + raw.styleName() + '|' +
                       QString::number(raw.weight()) + '|' + QString::number(raw.style());
-  if (const auto found = fonts_by_key_.find(key); found != fonts_by_key_.end())
+  if (const auto found = faces_by_key_.find(key); found != faces_by_key_.end())
     return *found->second;
-  auto font = std::make_unique<Font>();
+  auto face = std::make_unique<Face>();
   QRawFont sized = raw;
   sized.setPixelSize(kUnits);
-  font->raw = IsFont(sized) ? sized : raw;
-  font->embeddable = !raw.fontTable("glyf").isEmpty() && !raw.fontTable("loca").isEmpty() &&
-                     !raw.fontTable("head").isEmpty();
-  const QByteArray maxp = font->raw.fontTable("maxp");
-  font->glyph_count = maxp.size() >= 6 ? Be16(maxp, 4) : 0x10000;
+  face->raw = IsRealFont(sized) ? sized : raw;
+  face->source = face->raw;
+  auto has = [](const QRawFont& font, const char* tag) { return !font.fontTable(tag).isEmpty(); };
+  const bool colour = has(raw, "CBDT") || has(raw, "sbix") || has(raw, "COLR");
+  if (!colour && !has(raw, "glyf") && !has(raw, "CFF ")) {
+    // A font without tables of its own (Type 1): its OpenType twin, where there is one, is
+    // embedded in its place.
+    const QString file =
+        SfntFileOf(raw.familyName(), raw.styleName(), raw.weight() >= QFont::DemiBold,
+                   raw.style() != QFont::StyleNormal);
+    if (!file.isEmpty()) {
+      QRawFont twin(file, kUnits, QFont::PreferNoHinting);
+      if (twin.isValid() && (has(twin, "glyf") || has(twin, "CFF "))) {
+        face->source = twin;
+        face->file = file;
+        face->twin = true;
+      }
+    }
+  }
+  const QRawFont& source = face->source;
+  if (colour) {
+    face->kind = Face::Kind::Colour;
+  } else if (has(source, "glyf") && has(source, "loca") && has(source, "head")) {
+    face->kind = Face::Kind::TrueType;
+  } else if (has(source, "CFF ")) {
+    face->kind = Face::Kind::Cff;
+  }
+  if (face->Embedded()) {
+    const Embedding allowed = EmbeddingOf(source.fontTable("OS/2"));
+    if (allowed == Embedding::Forbidden) face->kind = Face::Kind::Outlines;
+    face->whole = allowed == Embedding::Whole;
+  }
+  if (face->kind == Face::Kind::Cff) face->keys = CidKeysOf(source.fontTable("CFF "));
+  const QByteArray maxp = face->raw.fontTable("maxp");
+  face->glyph_count = maxp.size() >= 6 ? Be16(maxp, 4) : 0x10000;
+  face->number = faces_.size() + 1;
+  face->name = "F" + std::to_string(face->number);
+
+  // Printable ASCII, and the blank's advance that a grid of the font steps by.
   QString ascii;
   for (char16_t c = kFirstAscii; c <= kLastAscii; ++c) ascii += QChar(c);
-  const QList<quint32> glyphs = font->raw.glyphIndexesForString(ascii);
+  const QList<quint32> own = face->raw.glyphIndexesForString(ascii);
   const QList<QPointF> advances =
-      font->raw.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics);
-  // Only a fixed-pitch font has no kerning: its ASCII text is placed by the advances alone, as
-  // Qt places it; any other font's text goes through Qt's shaping and its kerning.
-  const QByteArray post = font->raw.fontTable("post");
-  const bool fixed_pitch = post.size() >= 16 && Be32(post, 12) != 0;
-  font->ascii_complete = font->embeddable && fixed_pitch &&
-                         glyphs.size() == static_cast<qsizetype>(kAsciiCount) &&
-                         advances.size() == glyphs.size();
-  for (size_t i = 0; i < kAsciiCount && i < static_cast<size_t>(glyphs.size()); ++i) {
-    const quint32 glyph = glyphs[static_cast<qsizetype>(i)];
-    font->ascii_glyph[i] = glyph;
-    if (i < static_cast<size_t>(advances.size()))
-      font->ascii_advance[i] = advances[static_cast<qsizetype>(i)].x();
-    if (glyph == 0 || glyph >= font->glyph_count) font->ascii_complete = false;
+      face->raw.advancesForGlyphIndexes(own, QRawFont::UseDesignMetrics);
+  if (!advances.isEmpty()) face->space = advances[0].x();
+  if (face->Embedded()) {
+    const QList<quint32> glyphs = face->twin ? source.glyphIndexesForString(ascii) : own;
+    // Only a fixed-pitch font has no kerning: its ASCII text is placed by the advances alone, as
+    // Qt places it.
+    bool ready = glyphs.size() == static_cast<qsizetype>(kAsciiCount) &&
+                 advances.size() == static_cast<qsizetype>(kAsciiCount);
+    for (size_t i = 0; ready && i < kAsciiCount; ++i) {
+      const auto at = static_cast<qsizetype>(i);
+      ready = glyphs[at] != 0 && std::abs(advances[at].x() - advances[0].x()) < 0.001;
+      face->ascii_glyph[i] = glyphs[at];
+      face->ascii_code[i] = face->CodeOf(glyphs[at]);
+      const char byte = static_cast<char>(kFirstAscii + i);
+      face->ascii_bytes[i] = byte == '(' || byte == ')' || byte == '\\' ? std::string{'\\', byte}
+                                                                        : std::string(1, byte);
+      // ASCII stands for itself whatever else its glyphs are shared with.
+      face->unicode.emplace(face->ascii_code[i],
+                            QString(QChar(static_cast<char16_t>(kFirstAscii + i))));
+    }
+    face->ascii_ready = ready;
+    if (ready) {
+      const QList<QPointF> widths =
+          source.advancesForGlyphIndexes(QList<quint32>{glyphs[0]}, QRawFont::UseDesignMetrics);
+      face->ascii_width = widths.isEmpty() ? 0 : widths[0].x();
+    }
   }
-  const size_t index = fonts_.size() + 1;
-  font->simple_name = "A" + std::to_string(index);
-  font->glyph_name = "G" + std::to_string(index);
-  Font& made = *font;
-  fonts_by_key_[key] = font.get();
-  fonts_.push_back(std::move(font));
+  Face& made = *face;
+  faces_by_key_[key] = face.get();
+  faces_.push_back(std::move(face));
   return made;
+}
+
+PdfDocument::Face* PdfDocument::PrimaryFace(const QFont& qfont) {
+  const QString key = qfont.key();
+  if (const auto found = primary_.find(key); found != primary_.end()) return found->second;
+  QFont measured(qfont);
+  measured.setPixelSize(kUnits);
+  measured.setHintingPreference(QFont::PreferNoHinting);
+  const QRawFont raw = QRawFont::fromFont(measured);
+  Face* primary = IsRealFont(raw) ? &FaceFor(raw) : nullptr;  // none: no font at all
+  primary_[key] = primary;
+  return primary;
 }
 
 void PdfDocument::BeginPage(double width, double height) {
@@ -379,196 +564,224 @@ void PdfDocument::BeginPage(double width, double height) {
 }
 
 void PdfDocument::DrawText(const QFont& qfont, double size, double x, double baseline,
-                           const QString& text) {
+                           const QString& text, const std::vector<TextCluster>* grid) {
   if (!page_ || text.isEmpty()) return;
-  const QString key = qfont.key();
-  Font* primary = nullptr;
-  if (const auto found = primary_.find(key); found != primary_.end()) {
-    primary = found->second;
-  } else {
-    QFont measured(qfont);
-    measured.setPixelSize(kUnits);
-    measured.setHintingPreference(QFont::PreferNoHinting);
-    const QRawFont raw = QRawFont::fromFont(measured);
-    primary = IsFont(raw) ? &FontFor(raw) : nullptr;  // none: no font on the machine at all
-    primary_[key] = primary;
-  }
+  Face* primary = PrimaryFace(qfont);
   const bool plain_ascii =
-      primary && primary->ascii_complete && std::all_of(text.begin(), text.end(), [](QChar c) {
+      primary && primary->ascii_ready && std::all_of(text.begin(), text.end(), [](QChar c) {
         return c.unicode() >= kFirstAscii && c.unicode() <= kLastAscii;
       });
   if (!plain_ascii) {
-    DrawShaped(qfont, primary, size, x, baseline, text);
+    DrawShaped(qfont, primary, size, x, baseline, text, grid);
     return;
   }
-  primary->simple_used = true;
-  std::string& out = page_->content;
-  out += "BT /" + primary->simple_name + ' ' + Num(size) + " Tf " + Num(x) + ' ' +
-         Num(page_height_ - baseline) + " Td (";
+  Page& page = *page_;
+  std::string& out = page.content;
+  auto thousandths = [](double v) { return std::llround(v * 1000) / 1000.0; };
+  const double y = page_height_ - baseline;
+  if (page.placed && std::abs(x - page.start_x) < 0.0005) {
+    const double down = thousandths(y - page.shift - page.start_y);
+    if (down != 0) {
+      out += "1 0 0 1 0 " + Num(down) + " cm\n";
+      page.shift += down;
+    }
+  } else {
+    page.start_x = thousandths(x);
+    page.start_y = thousandths(y - page.shift);
+    page.placed = true;
+  }
+  out += "BT ";
+  if (page.font != primary || page.font_size != size) {
+    out += '/' + primary->name + ' ' + Num(size) + " Tf ";
+    page.font = primary;
+    page.font_size = size;
+  }
+  out += Num(page.start_x) + ' ' + Num(page.start_y) + " Td (";
   for (const QChar c : text) {
-    const char ch = static_cast<char>(c.unicode());
-    if (ch == '(' || ch == ')' || ch == '\\') out += '\\';
-    out += ch;
+    const size_t i = c.unicode() - kFirstAscii;
+    out += primary->ascii_bytes[i];
+    primary->ascii_used[i] = true;
   }
   out += ") Tj ET\n";
 }
 
-void PdfDocument::DrawShaped(const QFont& qfont, Font* primary, double size, double x,
-                             double baseline, const QString& text) {
+void PdfDocument::DrawShaped(const QFont& qfont, Face* primary, double size, double x,
+                             double baseline, const QString& text,
+                             const std::vector<TextCluster>* grid) {
   QFont measured(qfont);
   measured.setPixelSize(kUnits);
   measured.setHintingPreference(QFont::PreferNoHinting);
-  QTextLayout layout(text, measured);
-  QTextOption option;
-  option.setUseDesignMetrics(true);
-  option.setWrapMode(QTextOption::NoWrap);
-  layout.setTextOption(option);
-  layout.beginLayout();
-  QTextLine line = layout.createLine();
-  layout.endLayout();
-  if (!line.isValid()) return;
+  const bool on_grid = grid && primary && primary->space > 0;
+  const ShapedText shaped(measured, text, true, on_grid ? grid : nullptr,
+                          on_grid ? primary->space : 0);
   const double scale = size / kUnits;
-  const double top = baseline - line.ascent() * scale;  // of the line, from the page's top
-  const QList<QGlyphRun> runs = layout.glyphRuns();
-  qsizetype missing = 0;
-  for (const QGlyphRun& run : runs) {
-    const QRawFont raw = run.rawFont();
-    if (!IsFont(raw)) {
-      missing += DrawRun(nullptr, primary, run, true, 0, 0, 0);  // counted only
-      continue;
-    }
-    Font& font = FontFor(raw);
-    // What each glyph stands for, as far as one character maps to one glyph.
-    for (qsizetype at = 0; at < text.size();) {
-      int units = 1;
-      CodePointAt(text, at, &units);
-      const QString character = text.mid(at, units);
-      at += units;
-      const QList<quint32> own = font.raw.glyphIndexesForString(character);
-      if (!own.isEmpty() && own[0] != 0 && own[0] < font.glyph_count && !font.unicode.count(own[0]))
-        font.unicode[own[0]] = character;
-    }
-    DrawRun(&font, primary, run, false, scale, x, top);
-    missing += DrawRun(&font, primary, run, true, 0, 0, 0);
-  }
-  if (missing == 0) return;
-
-  // Qt does not say which characters its missing glyphs stand for (it is one glyph for all of
-  // them): the text is searched for them, halved down to single characters. Each stretch of such
-  // characters is drawn with its own text as what it stands for, so that the text can be found
-  // and copied.
-  auto font_of = [this](const QGlyphRun& run) {
-    return IsFont(run.rawFont()) ? &FontFor(run.rawFont()) : nullptr;
-  };
-  auto missing_in = [&](int from, int length) {
-    qsizetype n = 0;
-    for (const QGlyphRun& run : layout.glyphRuns(from, length))
-      n += DrawRun(font_of(run), primary, run, true, 0, 0, 0);
-    return n;
-  };
-  std::vector<bool> shown_missing(static_cast<size_t>(text.size()));
-  int queries = 0;
-  std::function<void(int, int)> search = [&](int from, int length) {
-    if (++queries > kMaxSearches) {
-      // Searched long enough: the rest of this part goes as one.
-      std::fill_n(shown_missing.begin() + from, length, true);
-      return;
-    }
-    if (missing_in(from, length) == 0) return;
-    int units = 1;
-    CodePointAt(text, from, &units);
-    if (length <= units) {
-      std::fill_n(shown_missing.begin() + from, length, true);
-      return;
-    }
-    int half = length / 2;
-    if (text[from + half].isLowSurrogate() && text[from + half - 1].isHighSurrogate()) ++half;
-    search(from, half);
-    if (half < length) search(from + half, length - half);
-  };
-  search(0, static_cast<int>(text.size()));
+  const double y = page_height_ - baseline - page_->shift;
+  page_->font = nullptr;  // the font the run ends in is left unknown
   std::string& out = page_->content;
-  const size_t before = out.size();
-  qsizetype drawn = 0;
-  QString all;  // the text of every stretch
-  for (int at = 0; at < static_cast<int>(text.size());) {
-    if (!shown_missing[static_cast<size_t>(at)]) {
-      ++at;
-      continue;
-    }
-    int end = at;
-    while (end < static_cast<int>(text.size()) && shown_missing[static_cast<size_t>(end)]) ++end;
-    const QString stretch = text.mid(at, end - at);
-    all += stretch;
-    out += "/Span << /ActualText " + TextString(stretch) + " >> BDC\n";
-    for (const QGlyphRun& run : layout.glyphRuns(at, end - at))
-      drawn += DrawRun(font_of(run), primary, run, true, scale, x, top);
-    out += "EMC\n";
-    at = end;
-  }
-  if (drawn == missing) return;
-  // Missing glyphs that the stretches do not account for (a cluster across two of them): all of
-  // them as one, with all their text.
-  out.resize(before);
-  if (!all.isEmpty()) out += "/Span << /ActualText " + TextString(all) + " >> BDC\n";
-  for (const QGlyphRun& run : runs) DrawRun(font_of(run), primary, run, true, scale, x, top);
-  if (!all.isEmpty()) out += "EMC\n";
-}
+  std::string after;  // pictures and outlines, which a text object cannot hold
+  out += "BT " + Num(x) + ' ' + Num(y) + " Td\n";
+  TextWriter writer(out, size);
+  std::vector<Face*> faces;
+  for (const QRawFont& raw : shaped.Fonts())
+    faces.push_back(IsRealFont(raw) ? &FaceFor(raw) : nullptr);
+  // The glyphs that stand for text where none of their own can: a missing glyph, a picture, an
+  // outline.
+  Face* carrier = primary && primary->Embedded() ? primary : nullptr;
+  for (Face* face : faces)
+    if (!carrier && face && face->Embedded()) carrier = face;
 
-// The glyphs of a run that its font has, or with `missing` those it has not (Qt's boxes, a
-// font's missing glyph, a glyph number beyond the font), with the line's top-left corner at
-// (x, top); their number. A scale of 0 only counts them. `font` is none for Qt's boxes, which
-// are drawn as the body font's own missing glyph where it can be embedded, else as the outline
-// of Qt's box.
-qsizetype PdfDocument::DrawRun(Font* font, Font* primary, const QGlyphRun& run, bool missing,
-                               double scale, double x, double top) {
-  const QList<quint32> glyphs = run.glyphIndexes();
-  const QList<QPointF> positions = run.positions();
-  const qsizetype count = std::min(glyphs.size(), positions.size());
-  QList<QPointF> advances;
-  if (scale > 0) {
-    const QRawFont measure = font ? font->raw : run.rawFont();
-    if (measure.isValid())
-      advances = measure.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics);
-  }
-  std::string& out = page_->content;
-  qsizetype drawn = 0;
-  for (qsizetype i = 0; i < count; ++i) {
-    const uint32_t glyph = font && glyphs[i] < font->glyph_count ? glyphs[i] : 0;
-    if ((!font || glyph == 0) != missing) continue;
-    ++drawn;
-    if (!(scale > 0)) continue;
-    const double gx = x + positions[i].x() * scale;
-    const double gy = page_height_ - (top + positions[i].y() * scale);
-    Font* const in = font ? font : primary;
-    if (font && !font->embeddable) {
-      // A font that cannot be embedded: the glyph's outline, filled.
-      AppendOutline(out, font->raw.pathForGlyph(glyph), gx, gy, scale);
-      continue;
-    }
-    if (!in || !in->embeddable) {
-      // Qt's box, as Qt draws it where there is no font to embed.
-      if (box_outline_.isEmpty() || box_glyph_ != glyphs[i]) {
-        box_glyph_ = glyphs[i];
-        box_outline_ =
-            run.rawFont().isValid() ? run.rawFont().pathForGlyph(glyphs[i]) : QPainterPath();
+  enum class Way { Text, Missing, Picture, Outline };
+  struct Drawn {
+    Way way;
+    Face* face;
+    uint32_t glyph;  // Qt's
+    uint16_t code;
+  };
+  const std::vector<ShapedText::Cluster>& clusters = shaped.Clusters();
+  std::vector<std::vector<Drawn>> all_drawn(clusters.size());
+  std::vector<bool> all_mapped(clusters.size());
+  for (size_t c = 0; c < clusters.size(); ++c) {
+    const ShapedText::Cluster& cluster = clusters[c];
+    std::vector<Drawn>& drawn = all_drawn[c];
+    const QString piece = text.mid(cluster.from, cluster.length);
+    std::vector<char32_t> characters = CodePoints(piece);
+    std::erase_if(characters, Ignorable);
+    for (int g = cluster.first; g < cluster.first + cluster.count; ++g) {
+      const ShapedText::Glyph& glyph = shaped.Glyphs()[static_cast<size_t>(g)];
+      Face* face = faces[static_cast<size_t>(glyph.font)];
+      Drawn d{Way::Missing, face, glyph.index, 0};
+      if (!face || glyph.index == 0 || glyph.index >= face->glyph_count) {
+        d.way = Way::Missing;
+      } else if (face->kind == Face::Kind::Colour) {
+        d.way = Way::Picture;
+      } else if (!face->Embedded()) {
+        d.way = Way::Outline;
+      } else if (!face->twin) {
+        d.code = face->Use(glyph.index);
+        d.way = face->Codable(d.code) ? Way::Text : Way::Outline;
+      } else {
+        // A Type 1 font's glyph as its twin's: by its character, where each glyph has its own.
+        const size_t nth = static_cast<size_t>(g - cluster.first);
+        const QList<quint32> twin =
+            nth < characters.size() && static_cast<size_t>(cluster.count) == characters.size()
+                ? face->source.glyphIndexesForString(QString::fromUcs4(&characters[nth], 1))
+                : QList<quint32>();
+        if (!twin.isEmpty() && twin[0] != 0 && face->Codable(face->Use(twin[0]))) {
+          d.way = Way::Text;
+          d.code = face->Use(twin[0]);
+        } else {
+          d.way = Way::Outline;
+        }
       }
-      AppendOutline(out, box_outline_, gx, gy, scale);
-      continue;
+      drawn.push_back(d);
     }
-    in->glyph_used = true;
-    // The advance shaping gave it (none for a combining mark), so that the glyph's box is where
-    // Qt's would be.
-    if (i + 1 < count)
-      in->widths[glyph] = positions[i + 1].x() - positions[i].x();
-    else if (i < advances.size())
-      in->widths[glyph] = advances[i].x();
-    else
-      in->widths.try_emplace(glyph, 0);
-    out += "BT /" + in->glyph_name + ' ' + Num(scale * kUnits) + " Tf " + Num(gx) + ' ' + Num(gy) +
-           " Td <" + Hex4(glyph) + "> Tj ET\n";
+    // The text each glyph stands for: a glyph that is a cluster of its own stands for its text,
+    // glyphs each of one character for theirs; the first use of a glyph decides. Any other
+    // cluster is marked with its text.
+    bool mapped = !drawn.empty() && std::all_of(drawn.begin(), drawn.end(),
+                                                [](const Drawn& d) { return d.way == Way::Text; });
+    std::vector<QString> meanings;
+    if (mapped && drawn.size() == 1) {
+      meanings.push_back(piece);
+    } else if (mapped && drawn.size() == characters.size()) {
+      for (size_t i = 0; i < drawn.size() && mapped; ++i) {
+        const QString character = QString::fromUcs4(&characters[i], 1);
+        const QList<quint32> own = drawn[i].face->source.glyphIndexesForString(character);
+        mapped = !own.isEmpty() && drawn[i].face->CodeOf(own[0]) == drawn[i].code;
+        meanings.push_back(character);
+      }
+    } else {
+      mapped = false;
+    }
+    for (size_t i = 0; mapped && i < drawn.size(); ++i) {
+      const auto known = drawn[i].face->unicode.find(drawn[i].code);
+      mapped = known == drawn[i].face->unicode.end() || known->second == meanings[i];
+    }
+    if (mapped) {
+      for (size_t i = 0; i < drawn.size(); ++i)
+        drawn[i].face->unicode.emplace(drawn[i].code, meanings[i]);
+    }
+    all_mapped[c] = mapped;
   }
-  return drawn;
+  // Clusters marked with their text one after another, in the text's order too, are marked as
+  // one: a reader takes them for one word.
+  size_t marked_to = 0;  // the open mark's clusters end before this one
+  for (size_t c = 0; c < clusters.size(); ++c) {
+    const ShapedText::Cluster& cluster = clusters[c];
+    const std::vector<Drawn>& drawn = all_drawn[c];
+    const bool mapped = all_mapped[c];
+    if (!mapped && c >= marked_to) {
+      int from = cluster.from, to = cluster.from + cluster.length;
+      marked_to = c + 1;
+      while (marked_to < clusters.size() && !all_mapped[marked_to]) {
+        const ShapedText::Cluster& next = clusters[marked_to];
+        if (next.from == to) {
+          to += next.length;
+        } else if (next.from + next.length == from) {
+          from = next.from;
+        } else {
+          break;
+        }
+        ++marked_to;
+      }
+      writer.Mark(text.mid(from, to - from));
+    }
+    bool text_drawn = false;
+    for (size_t i = 0; i < drawn.size(); ++i) {
+      const ShapedText::Glyph& glyph = shaped.Glyphs()[static_cast<size_t>(cluster.first) + i];
+      const Drawn& d = drawn[i];
+      const double gx = x + glyph.position.x() * scale, gy = y - glyph.position.y() * scale;
+      switch (d.way) {
+        case Way::Text:
+          writer.Show(*d.face, d.code, glyph.position.x(), glyph.position.y());
+          text_drawn = true;
+          break;
+        case Way::Missing:
+          if (Face* in = d.face && d.face->Embedded() ? d.face : carrier;
+              in && in->Codable(in->Use(0))) {
+            // The font's own missing glyph, else the body font's, as Qt draws where it has none.
+            writer.Show(*in, in->Use(0), glyph.position.x(), glyph.position.y());
+            text_drawn = true;
+          } else {
+            const QRawFont raw = shaped.Fonts()[static_cast<size_t>(glyph.font)];
+            if (box_outline_.isEmpty() || box_glyph_ != d.glyph) {
+              box_glyph_ = d.glyph;
+              box_outline_ = raw.isValid() ? raw.pathForGlyph(d.glyph) : QPainterPath();
+            }
+            AppendOutline(after, box_outline_, gx, gy, scale);
+          }
+          break;
+        case Way::Picture: {
+          auto& image = images_[{d.face, d.glyph}];
+          if (!image) {
+            image = std::make_unique<Image>();
+            image->face = d.face;
+            image->glyph = d.glyph;
+            image->name = "E" + std::to_string(images_.size());
+          }
+          image->pixels =
+              std::max(image->pixels, static_cast<int>(std::lround(size * kImageDpi / 72)));
+          const QRectF box = d.face->raw.boundingRect(d.glyph);
+          if (box.isEmpty()) break;
+          after += "q " + Num(box.width() * scale) + " 0 0 " + Num(box.height() * scale) + ' ' +
+                   Num(gx + box.left() * scale) + ' ' + Num(gy - box.bottom() * scale) + " cm /" +
+                   image->name + " Do Q\n";
+          break;
+        }
+        case Way::Outline:
+          AppendOutline(after, d.face->raw.pathForGlyph(d.glyph), gx, gy, scale);
+          break;
+      }
+    }
+    if (!mapped && !text_drawn && carrier && carrier->Codable(carrier->Use(0))) {
+      // Nothing of the text's own: an invisible glyph carries it, where the cluster stands.
+      writer.Show(*carrier, carrier->Use(0), cluster.left, 0, true);
+    }
+    if (!mapped && c + 1 == marked_to) writer.EndMark();
+  }
+  writer.End();
+  out += "ET\n";
+  out += after;
 }
 
 void PdfDocument::EndPage() {
@@ -577,6 +790,9 @@ void PdfDocument::EndPage() {
   page_.reset();
   ++pages_;
   page.box = "/MediaBox [0 0 " + Num(page_width_) + ' ' + Num(page_height_) + "]";
+  // The first page's paper is the page tree's, which every page of that paper takes from it.
+  if (pages_ == 1) first_box_ = page.box;
+  if (page.box == first_box_) page.box.clear();
   if (batch_.size() >= kPagesPerBatch) WriteBatch();
 }
 
@@ -600,72 +816,191 @@ void PdfDocument::WriteBatch() {
     const int content = WriteStream("", page.content, true);
     BeginObject();  // PageObject() of this page
     Write("<< /Type /Page /Parent " + std::to_string(kPageTree) + " 0 R " + page.box +
-          " /Resources " + std::to_string(kResources) + " 0 R /Contents " +
-          std::to_string(content) + " 0 R >>\nendobj\n");
+          " /Contents " + std::to_string(content) + " 0 R >>\nendobj\n");
   }
   NoteHeld();
   batch_.clear();
 }
 
-void PdfDocument::WriteFont(Font& font) {
-  const QByteArray head = font.raw.fontTable("head");
-  const double units_per_em = font.raw.unitsPerEm() > 0 ? font.raw.unitsPerEm() : 1000;
+void PdfDocument::WriteFont(Face& face) {
+  for (size_t i = 0; i < kAsciiCount; ++i)
+    if (face.ascii_used[i])
+      face.codes.try_emplace(face.ascii_code[i], Face::Used{face.ascii_glyph[i], face.ascii_width});
+  const QRawFont& source = face.source;
+  std::set<uint32_t> glyphs;
+  for (const auto& [code, used] : face.codes) glyphs.insert(used.glyph);
+  const bool cff = face.kind == Face::Kind::Cff;
+  // A CFF font keyed by names is found by glyph numbers, which its subset keeps.
+  const bool keep_numbers = cff && !face.keys;
+  const std::optional<FontProgram> program =
+      SubsetFont(source, face.file, glyphs, cff, keep_numbers, face.whole);
+
+  const QByteArray head = source.fontTable("head");
+  const double units_per_em = source.unitsPerEm() > 0 ? source.unitsPerEm() : 1000;
   auto em = [&](double v) { return Num(v * 1000 / units_per_em); };
-  const std::string base = PdfName(font.raw.familyName() + '-' + font.raw.styleName());
-  const QByteArray post = font.raw.fontTable("post");
-  const bool fixed = post.size() >= 16 && Be32(post, 12) != 0;
-  const std::string sfnt = SfntOf(font.raw);
-  const int file = WriteStream(" /Length1 " + std::to_string(sfnt.size()), Deflater()(sfnt), true);
+  const QByteArray post = source.fontTable("post");
+  const bool fixed = post.size() >= 16 ? Be32(post, 12) != 0 : face.ascii_ready;
+  const double italic_angle = post.size() >= 8 ? static_cast<int32_t>(Be32(post, 4)) / 65536.0 : 0;
+  const std::string base = (face.whole ? std::string() : SubsetTag(glyphs, face.number) + '+') +
+                           PdfName(source.familyName() + '-' + source.styleName());
+  int file = 0;
+  if (program) {
+    const std::string compressed = Deflater()(program->data);
+    file = cff ? WriteStream(" /Subtype /CIDFontType0C", compressed, true)
+               : WriteStream(" /Length1 " + std::to_string(program->data.size()), compressed, true);
+  }
   const int descriptor = BeginObject();
   Write("<< /Type /FontDescriptor /FontName /" + base + " /Flags " +
-        std::to_string(fixed ? 33 : 32) + " /FontBBox [" + em(Be16s(head, 36)) + ' ' +
-        em(Be16s(head, 38)) + ' ' + em(Be16s(head, 40)) + ' ' + em(Be16s(head, 42)) +
-        "] /ItalicAngle 0 /Ascent " + Num(font.raw.ascent()) + " /Descent " +
-        Num(-font.raw.descent()) + " /CapHeight " + Num(font.raw.capHeight()) +
-        " /StemV 80 /FontFile2 " + std::to_string(file) + " 0 R >>\nendobj\n");
+        std::to_string(4 + (fixed ? 1 : 0) + (italic_angle != 0 ? 64 : 0)) + " /FontBBox [" +
+        em(Be16s(head, 36)) + ' ' + em(Be16s(head, 38)) + ' ' + em(Be16s(head, 40)) + ' ' +
+        em(Be16s(head, 42)) + "] /ItalicAngle " + Num(italic_angle) + " /Ascent " +
+        Num(source.ascent()) + " /Descent " + Num(-source.descent()) + " /CapHeight " +
+        Num(source.capHeight()) + " /StemV 80" +
+        (file ? std::string(cff ? " /FontFile3 " : " /FontFile2 ") + std::to_string(file) + " 0 R"
+              : std::string()) +
+        " >>\nendobj\n");
 
-  if (font.simple_used) {
-    // The ASCII font: characters as codes, widths from the table.
-    font.simple_id = BeginObject();
-    std::string widths;
-    for (size_t i = 0; i < kAsciiCount; ++i) widths += Num(font.ascii_advance[i]) + ' ';
-    Write("<< /Type /Font /Subtype /TrueType /BaseFont /" + base + " /FirstChar " +
-          std::to_string(kFirstAscii) + " /LastChar " + std::to_string(kLastAscii) + " /Widths [" +
-          widths + "] /Encoding /WinAnsiEncoding /FontDescriptor " + std::to_string(descriptor) +
-          " 0 R >>\nendobj\n");
+  // Where the glyphs of a TrueType subset went: code (the glyph's number in the whole font) to
+  // its number in the subset.
+  int to_glyph = 0;
+  if (!cff && program && !program->new_glyph.empty()) {
+    std::string map;
+    map.reserve(program->new_glyph.size() * 2);
+    for (const uint16_t glyph : program->new_glyph) {
+      map += static_cast<char>(glyph >> 8);
+      map += static_cast<char>(glyph & 0xFF);
+    }
+    to_glyph = WriteStream("", Deflater()(map), true);
   }
-  if (!font.glyph_used) return;
-
-  // The font of glyph codes, with the map back to the text.
-  std::string w;
-  for (const auto& [glyph, advance] : font.widths)
-    w += std::to_string(glyph) + " [" + Num(advance) + "] ";
+  std::string widths;
+  for (auto at = face.codes.begin(); at != face.codes.end();) {
+    uint16_t next = at->first;
+    widths += std::to_string(next) + " [";
+    while (at != face.codes.end() && at->first == next) {
+      widths += Num(at->second.width) + ' ';
+      ++at;
+      ++next;
+      if (next == 0) break;
+    }
+    widths += "] ";
+  }
+  const std::string system =
+      face.keys ? "<< /Registry " + TextString(QString::fromStdString(face.keys->registry)) +
+                      " /Ordering " + TextString(QString::fromStdString(face.keys->ordering)) +
+                      " /Supplement " + std::to_string(face.keys->supplement) + " >>"
+                : std::string("<< /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>");
   const int cid = BeginObject();
-  Write("<< /Type /Font /Subtype /CIDFontType2 /BaseFont /" + base +
-        " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> "
-        "/FontDescriptor " +
-        std::to_string(descriptor) + " 0 R /CIDToGIDMap /Identity /W [" + w + "] >>\nendobj\n");
+  Write("<< /Type /Font /Subtype " + std::string(cff ? "/CIDFontType0" : "/CIDFontType2") +
+        " /BaseFont /" + base + " /CIDSystemInfo " + system + " /FontDescriptor " +
+        std::to_string(descriptor) + " 0 R" +
+        (cff ? std::string()
+             : " /CIDToGIDMap " +
+                   (to_glyph ? std::to_string(to_glyph) + " 0 R" : std::string("/Identity"))) +
+        " /W [" + widths + "] >>\nendobj\n");
+
+  // The font's encoding: each code to its CID.
+  const std::string cmap_name = "Folvane-" + face.name;
+  std::string encoding =
+      "%!PS-Adobe-3.0 Resource-CMap\n/CIDInit /ProcSet findresource begin 12 dict begin "
+      "begincmap /CIDSystemInfo " +
+      system + " def /CMapName /" + cmap_name +
+      " def /CMapType 1 def 2 begincodespacerange <00> <7F> <8000> <FFFF> endcodespacerange\n";
+  std::vector<std::pair<std::string, uint16_t>> to_cid;  // code (hex), CID
+  // The map back to the text, for the codes used.
+  std::vector<std::pair<std::string, QString>> to_text;  // code (hex), text
+  for (size_t i = 0; i < kAsciiCount; ++i) {
+    if (!face.ascii_used[i]) continue;
+    char code[4];
+    std::snprintf(code, sizeof code, "%02X", static_cast<unsigned>(kFirstAscii + i));
+    to_cid.emplace_back(code, face.ascii_code[i]);
+    to_text.emplace_back(code, QString(QChar(static_cast<char16_t>(kFirstAscii + i))));
+  }
+  for (const auto& [cid, code] : face.wide) {
+    to_cid.emplace_back(Hex4(code), cid);
+    if (const auto meaning = face.unicode.find(cid);
+        meaning != face.unicode.end() && !meaning->second.isEmpty())
+      to_text.emplace_back(Hex4(code), meaning->second);
+  }
+  for (size_t at = 0; at < to_cid.size(); at += 100) {
+    const size_t n = std::min<size_t>(100, to_cid.size() - at);
+    encoding += std::to_string(n) + " begincidchar\n";
+    for (size_t i = at; i < at + n; ++i)
+      encoding += '<' + to_cid[i].first + "> " + std::to_string(to_cid[i].second) + '\n';
+    encoding += "endcidchar\n";
+  }
+  encoding += "endcmap CMapName currentdict /CMap defineresource pop end end\n";
+  const int encoding_id =
+      WriteStream(" /Type /CMap /CMapName /" + cmap_name + " /CIDSystemInfo " + system,
+                  Deflater()(encoding), true);
   std::string cmap =
       "/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CIDSystemInfo << /Registry "
       "(Adobe) /Ordering (UCS) /Supplement 0 >> def /CMapName /Adobe-Identity-UCS def /CMapType 2 "
-      "def 1 begincodespacerange <0000> <FFFF> endcodespacerange\n";
-  std::vector<std::pair<uint32_t, QString>> entries(font.unicode.begin(), font.unicode.end());
-  for (size_t at = 0; at < entries.size(); at += 100) {
-    const size_t n = std::min<size_t>(100, entries.size() - at);
+      "def 2 begincodespacerange <00> <7F> <8000> <FFFF> endcodespacerange\n";
+  for (size_t at = 0; at < to_text.size(); at += 100) {
+    const size_t n = std::min<size_t>(100, to_text.size() - at);
     cmap += std::to_string(n) + " beginbfchar\n";
     for (size_t i = at; i < at + n; ++i) {
-      cmap += '<' + Hex4(entries[i].first) + "> <";
-      for (const QChar c : entries[i].second) cmap += Hex4(c.unicode());
+      cmap += '<' + to_text[i].first + "> <";
+      for (const QChar c : to_text[i].second) cmap += Hex4(c.unicode());
       cmap += ">\n";
     }
     cmap += "endbfchar\n";
   }
   cmap += "endcmap CMapName currentdict /CMap defineresource pop end end\n";
-  const int to_unicode = WriteStream("", cmap, false);
-  font.glyph_id = BeginObject();
-  Write("<< /Type /Font /Subtype /Type0 /BaseFont /" + base +
-        " /Encoding /Identity-H /DescendantFonts [" + std::to_string(cid) + " 0 R] /ToUnicode " +
-        std::to_string(to_unicode) + " 0 R >>\nendobj\n");
+  const int to_unicode = WriteStream("", Deflater()(cmap), true);
+  face.id = BeginObject();
+  Write("<< /Type /Font /Subtype /Type0 /BaseFont /" + base + " /Encoding " +
+        std::to_string(encoding_id) + " 0 R /DescendantFonts [" + std::to_string(cid) +
+        " 0 R] /ToUnicode " + std::to_string(to_unicode) + " 0 R >>\nendobj\n");
+}
+
+// The picture of a colour glyph, as Qt draws it, with its transparency as a soft mask.
+void PdfDocument::WriteImage(Image& image) {
+  QRawFont raw = image.face->raw;
+  int pixels = std::clamp(image.pixels, 8, kMostImagePixels);
+  if (const int strike = LargestStrike(raw.fontTable("CBLC")); strike > 0)
+    pixels = std::min(pixels, strike);
+  raw.setPixelSize(pixels);
+  const QRectF box = raw.boundingRect(image.glyph);
+  const int width = std::max(1, static_cast<int>(std::ceil(box.width())));
+  const int height = std::max(1, static_cast<int>(std::ceil(box.height())));
+  QImage picture(width, height, QImage::Format_ARGB32_Premultiplied);
+  picture.fill(Qt::transparent);
+  {
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    QGlyphRun run;
+    run.setRawFont(raw);
+    run.setGlyphIndexes({image.glyph});
+    run.setPositions({QPointF(0, 0)});
+    painter.drawGlyphRun(-box.topLeft(), run);
+  }
+  picture = picture.convertToFormat(QImage::Format_ARGB32);
+  std::vector<uint8_t> colour, alpha;
+  colour.reserve(static_cast<size_t>(width) * height * 3);
+  alpha.reserve(static_cast<size_t>(width) * height);
+  for (int row = 0; row < height; ++row) {
+    const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(row));
+    for (int i = 0; i < width; ++i) {
+      colour.push_back(static_cast<uint8_t>(qRed(line[i])));
+      colour.push_back(static_cast<uint8_t>(qGreen(line[i])));
+      colour.push_back(static_cast<uint8_t>(qBlue(line[i])));
+      alpha.push_back(static_cast<uint8_t>(qAlpha(line[i])));
+    }
+  }
+  auto params = [width](int colours) {
+    return " /DecodeParms << /Predictor 15 /Colors " + std::to_string(colours) +
+           " /BitsPerComponent 8 /Columns " + std::to_string(width) + " >>";
+  };
+  const std::string size =
+      " /Width " + std::to_string(width) + " /Height " + std::to_string(height);
+  const int mask = WriteStream(" /Type /XObject /Subtype /Image" + size +
+                                   " /ColorSpace /DeviceGray /BitsPerComponent 8" + params(1),
+                               Deflater()(PaethRows(alpha, width, 1, height)), true);
+  image.id = WriteStream(" /Type /XObject /Subtype /Image" + size +
+                             " /ColorSpace /DeviceRGB /BitsPerComponent 8 /SMask " +
+                             std::to_string(mask) + " 0 R" + params(3),
+                         Deflater()(PaethRows(colour, width, 3, height)), true);
 }
 
 // The cross-reference table: the reserved objects' offsets, then the others' in their order,
@@ -704,19 +1039,27 @@ void PdfDocument::WriteOffsets() {
 std::string PdfDocument::Finish() {
   EndPage();
   WriteBatch();
-  for (const auto& font : fonts_)
-    if (font->simple_used || font->glyph_used) WriteFont(*font);
-  BeginReserved(kResources);
   std::string fonts;
-  for (const auto& font : fonts_) {
-    if (font->simple_used)
-      fonts += " /" + font->simple_name + ' ' + std::to_string(font->simple_id) + " 0 R";
-    if (font->glyph_used)
-      fonts += " /" + font->glyph_name + ' ' + std::to_string(font->glyph_id) + " 0 R";
+  for (const auto& face : faces_) {
+    const bool used =
+        !face->codes.empty() ||
+        std::find(face->ascii_used.begin(), face->ascii_used.end(), true) != face->ascii_used.end();
+    if (!used || !face->Embedded()) continue;
+    WriteFont(*face);
+    fonts += " /" + face->name + ' ' + std::to_string(face->id) + " 0 R";
   }
-  Write("<< /Font <<" + fonts + " >> >>\nendobj\n");
+  std::string images;
+  for (auto& [key, image] : images_) {
+    WriteImage(*image);
+    images += " /" + image->name + ' ' + std::to_string(image->id) + " 0 R";
+  }
+  BeginReserved(kResources);
+  Write("<< /Font <<" + fonts + " >>" +
+        (images.empty() ? std::string() : " /XObject <<" + images + " >>") + " >>\nendobj\n");
   BeginReserved(kPageTree);
-  Write("<< /Type /Pages /Kids [");
+  Write("<< /Type /Pages " +
+        (first_box_.empty() ? std::string("/MediaBox [0 0 612 792]") : first_box_) +
+        " /Resources " + std::to_string(kResources) + " 0 R /Kids [");
   std::string kids;
   for (int index = 0; index < pages_; ++index) {
     kids += std::to_string(PageObject(index)) + " 0 R ";
@@ -729,8 +1072,13 @@ std::string PdfDocument::Finish() {
   BeginReserved(kCatalog);
   Write("<< /Type /Catalog /Pages " + std::to_string(kPageTree) + " 0 R >>\nendobj\n");
   BeginReserved(kInfo);
+  const QString producer = QStringLiteral("Text Folvane %1.%2.%3")
+                               .arg(VersionMajor())
+                               .arg(VersionMinor())
+                               .arg(VersionRevision());
   Write("<< /Title " + TextString(title_) + " /Creator " + TextString(creator_) + " /Producer " +
-        TextString(creator_) + " >>\nendobj\n");
+        TextString(producer) + " /CreationDate " + PdfDate(QDateTime::currentDateTime()) +
+        " >>\nendobj\n");
   const uint64_t xref = offset_;
   WriteOffsets();
   Write("trailer\n<< /Size " + std::to_string(objects_ + 1) + " /Root " + std::to_string(kCatalog) +

@@ -15,23 +15,32 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/text_cluster.h"
+
 namespace platform {
+
+class ShapedText;
 
 // A PDF document of text pages, written as it is drawn: a batch of pages goes out as soon as it
 // is complete, so memory does not grow with the document, and each batch's contents are
 // compressed on every core at once. Nothing of a page stays in memory once its batch is out:
 // objects are numbered so that the page tree follows from the count of pages, the pages share
-// one dictionary of the fonts, and where each object lies in the file (for the cross-reference
-// table) goes to a file without a name in the user's runtime or temporary directory. A document
-// of millions of pages holds no more memory than one of a few.
+// one dictionary of the fonts and images, and where each object lies in the file (for the
+// cross-reference table) goes to a file without a name in the user's runtime or temporary
+// directory. A document of millions of pages holds no more memory than one of a few.
 //
-// Text is drawn with the fonts themselves, embedded whole (TrueType), so that it can be searched
-// and copied. Printable ASCII, the great majority of every text file, goes out as it is, in a
-// simple font of the standard encoding, without any shaping; any other text is shaped by Qt
-// (combining marks, right-to-left and complex scripts, fallback fonts) and placed glyph by glyph
-// where Qt places them, in a font of glyph codes with a map back to the text. A glyph of a font
-// that is not TrueType is drawn as its outline. A character that no font has a glyph for, for
-// which Qt draws a box, is drawn as the body font's own missing-glyph box, with its text.
+// Text is drawn with the fonts themselves so that it can be searched and copied: each face and
+// style is one font of glyph codes (Type 0), embedded as what it is (TrueType outlines as
+// TrueType, CFF outlines as CFF) and subset to the glyphs used, which the document keeps a map of
+// as it goes and subsets once at its end. Each run of text is one text object. Printable ASCII
+// in a fixed-pitch font, the great majority of every text file, goes out as its glyph codes
+// without any shaping; any other text is shaped by Qt (combining marks, both directions, complex
+// scripts, fallback fonts), and every cluster of it carries its text: through the font's map
+// from glyph codes back to text, or as the text a marked stretch stands for where a glyph stands
+// for more than one text. Colour glyphs (emoji) are drawn as their pictures, and the glyphs of
+// a font whose embedding bits forbid embedding as their outlines, their text kept all the same.
+// A character that no font has a glyph for, for which Qt draws a box, is drawn as the body font's
+// own missing-glyph box, with its text.
 class PdfDocument {
  public:
   // Writes to `fd` (left open) from its start.
@@ -43,8 +52,11 @@ class PdfDocument {
   // Begins a page of the given whole size, points; the page before is ended.
   void BeginPage(double width, double height);
   // `text` with its baseline's left end at (x, baseline), points from the page's top-left
-  // corner, in `font` at `size` points (the QFont's own size is not used).
-  void DrawText(const QFont& font, double size, double x, double baseline, const QString& text);
+  // corner, in `font` at `size` points (the QFont's own size is not used). With `grid` (the
+  // text's clusters and their columns), each cluster stands in its columns on the grid of the
+  // font's advance, as a fixed-pitch font's text on the screen does.
+  void DrawText(const QFont& font, double size, double x, double baseline, const QString& text,
+                const std::vector<TextCluster>* grid = nullptr);
   // The fonts, the page tree and the cross-reference table, after the last page; "" when the
   // whole document is written, else why not (the text of the errno of the write that failed).
   std::string Finish();
@@ -54,11 +66,20 @@ class PdfDocument {
   size_t PeakHeldBytes() const { return peak_held_; }
 
  private:
-  struct Font;
+  struct Face;
+  struct Image;
   class Deflater;
+  class TextWriter;
   struct Page {
     std::string box;      // its MediaBox entry
     std::string content;  // compressed when its batch goes out
+    // Its lines of ASCII begin at one place, the page moved under them, so that the content
+    // repeats itself from line to line and compresses to little more than the text.
+    bool placed = false;
+    double start_x = 0, start_y = 0;  // where they begin
+    double shift = 0;                 // how far the page is moved down so far
+    const Face* font = nullptr;       // the font set, when known
+    double font_size = 0;
   };
 
   int BeginObject();
@@ -72,12 +93,12 @@ class PdfDocument {
   int WriteStream(std::string_view extra, std::string_view data, bool compressed);
   void EndPage();
   void WriteBatch();
-  void WriteFont(Font& font);
-  Font& FontFor(const QRawFont& raw);
-  void DrawShaped(const QFont& font, Font* primary, double size, double x, double baseline,
-                  const QString& text);
-  qsizetype DrawRun(Font* font, Font* primary, const QGlyphRun& run, bool missing, double scale,
-                    double x, double top);
+  void WriteFont(Face& face);
+  void WriteImage(Image& image);
+  Face& FaceFor(const QRawFont& raw);
+  Face* PrimaryFace(const QFont& font);
+  void DrawShaped(const QFont& font, Face* primary, double size, double x, double baseline,
+                  const QString& text, const std::vector<TextCluster>* grid);
 
   int fd_;
   std::string buffer_;
@@ -93,10 +114,12 @@ class PdfDocument {
   std::vector<std::unique_ptr<Deflater>> deflaters_;  // one for each core, kept for every batch
   std::unique_ptr<Page> page_;
   double page_width_ = 0, page_height_ = 0;
+  std::string first_box_;  // the first page's MediaBox, which the page tree holds for all
   int pages_ = 0;
-  std::vector<std::unique_ptr<Font>> fonts_;
-  std::map<QString, Font*> fonts_by_key_;
-  std::map<QString, Font*> primary_;  // by the QFont's key: the font its ASCII goes in, or none
+  std::vector<std::unique_ptr<Face>> faces_;
+  std::map<QString, Face*> faces_by_key_;
+  std::map<QString, Face*> primary_;  // by the QFont's key: its own face, or none
+  std::map<std::pair<const Face*, uint32_t>, std::unique_ptr<Image>> images_;
   // The outline of Qt's box, which Qt traces from its picture at every call: traced once.
   uint32_t box_glyph_ = 0;
   QPainterPath box_outline_;

@@ -12,6 +12,7 @@ namespace {
 PrinterDevice* g_override = nullptr;
 QtPrinterDevice* g_system = nullptr;
 std::string g_pdf_base;
+std::string g_in_use;
 
 // The system's device holds a QPrinter and maybe an open document, which need the application's
 // font machinery: it goes while the application object is taken down, not after it.
@@ -50,6 +51,15 @@ PrinterDevice& Printer() {
     qAddPostRoutine(DestroySystemPrinter);
   }
   return *g_system;
+}
+
+void SetPrinterInUse(const std::string& queue) {
+  g_in_use = queue;
+  if (g_system) g_system->FollowPrinterInUse();
+}
+
+const std::string& PrinterInUse() {
+  return g_in_use;
 }
 
 void SetPrinterOverride(PrinterDevice* device) {

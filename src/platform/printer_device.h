@@ -2,12 +2,16 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/app_error.h"
 #include "platform/font_size.h"
+#include "platform/print_system.h"
+#include "platform/text_cluster.h"
 
-// The printer device: the system's current printer as the layout and the print job use it.
+// The printer device: the printer in use as the layout and the print job use it.
 //
 // Units: after SetScaleMode(ScaleMode::Points) every coordinate and size is in points (72 per
 // inch) from the top-left corner of the printable area; before it, in twips (20 per point).
@@ -73,12 +77,35 @@ class PrinterDevice {
   // position. With line_end the position then goes to the left edge (x = 0) and down by one
   // line height of the current font; without it, right by the text's width.
   virtual void Print(const std::string& text, bool line_end) = 0;
+  // Prints a text as Print does without a line end, each of its clusters (`clusters`, in the
+  // UTF-16 units of the text decoded) in its columns on the grid of the current font's advance,
+  // as a fixed-pitch font's text stands on the screen; the position then goes right by the
+  // columns. A device without a grid of its own prints it as Print does.
+  virtual void PrintOnGrid(const std::string& text, const std::vector<TextCluster>& clusters) {
+    (void)clusters;
+    Print(text, false);
+  }
   // Begins the document when none is open, so that a page without a text still comes out.
   virtual void StartDoc() = 0;
   virtual void NewPage() = 0;
   virtual void EndDoc() = 0;
   virtual void AbortDoc() = 0;
   virtual bool DocumentOpen() const = 0;
+
+  // The print system's side. A device that is no print-system queue (a test twin) keeps these
+  // defaults: always ready, options taken and ignored.
+  //
+  // The queue as the print system reports it now; none for a device that prints to a file, or
+  // when the print system does not answer. Never raises.
+  virtual std::optional<PrinterInfo> QueueInfo() const { return std::nullopt; }
+  // True when documents go to a PDF file, because the system has no printer.
+  virtual bool PrintsToFile() const { return false; }
+  // The PDF file the last document handed over went to; empty when it went to a printer, or
+  // none has been handed over since a document last began.
+  virtual std::string LastPdfFile() const { return {}; }
+  // Job options handed to the print system with every document from now on, after the device's
+  // own (paper, orientation, copies), which they override where they name the same option.
+  virtual void SetJobOptions(const JobOptions& options) { (void)options; }
 };
 
 // The setting of a layout that the device refused while SetUpForLayout put it on the device.
@@ -99,9 +126,17 @@ class LayoutSettingRefused : public AppError {
 void SetUpForLayout(PrinterDevice& printer, const std::string& paper, int16_t orientation,
                     const std::string& font_name, float font_size, bool bold, bool italic);
 
-// The system's current printer: the CUPS default destination, or the PDF writer when the
-// system has no printer. Created on first use.
+// The printer in use: the queue PrinterInUse() names, the CUPS default destination when it
+// names none or one the print system does not have, or the PDF writer when the system has no
+// printer. Created on first use.
 PrinterDevice& Printer();
+
+// The printer in use by name: a CUPS queue ("name" or "name/instance"), empty for the system's
+// default. Start-up and the batch modes take it from the settings file, Print... sets it. The
+// system's device, and every device made later without a queue of its own, goes there; the
+// system's device moves at once (between jobs: a document open on it is thrown away).
+void SetPrinterInUse(const std::string& queue);
+const std::string& PrinterInUse();
 
 // Tests put a twin of the device in its place; nullptr goes back to the system's printer.
 void SetPrinterOverride(PrinterDevice* device);

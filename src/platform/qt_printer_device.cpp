@@ -23,6 +23,7 @@
 #include "platform/app_error.h"
 #include "platform/pdf_document.h"
 #include "platform/posix_files.h"
+#include "platform/print_system.h"
 #include "platform/shell_quote.h"
 #include "platform/system_error.h"
 #include "platform/text_decode.h"
@@ -42,36 +43,6 @@ constexpr size_t kTempNameChars = 12;
 // CUPS's texts do ("The printer or class does not exist.").
 std::string EndingIn(const std::string& cause) {
   return cause.ends_with('.') ? cause : cause + ".";
-}
-
-struct Destination {
-  std::string id;   // "name" or "name/instance", as Qt names print devices
-  std::string uri;  // the device URI, else the printer URI
-};
-
-// The destination `wanted` names ("name" or "name/instance"), or when it is empty the CUPS
-// default destination, else the first one; none when CUPS offers none (no scheduler, no queue,
-// no queue of that name).
-bool FindDestination(const std::string& wanted, Destination* found) {
-  cups_dest_t* dests = nullptr;
-  const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
-  auto id_of = [](const cups_dest_t& dest) {
-    std::string id = dest.name;
-    if (dest.instance) id += std::string("/") + dest.instance;
-    return id;
-  };
-  const cups_dest_t* pick = nullptr;
-  for (int i = 0; i < count && !pick; ++i)
-    if (wanted.empty() ? dests[i].is_default != 0 : id_of(dests[i]) == wanted) pick = &dests[i];
-  if (!pick && count > 0 && wanted.empty()) pick = &dests[0];
-  if (pick) {
-    found->id = id_of(*pick);
-    const char* uri = cupsGetOption("device-uri", pick->num_options, pick->options);
-    if (!uri) uri = cupsGetOption("printer-uri-supported", pick->num_options, pick->options);
-    found->uri = uri ? uri : "";
-  }
-  cupsFreeDests(count, dests);
-  return pick != nullptr;
 }
 
 std::string QueueName(const std::string& id) {
@@ -133,37 +104,75 @@ QtPrinterDevice::QtPrinterDevice(std::string pdf_base)
     : QtPrinterDevice(PrinterChoice{}, std::move(pdf_base)) {}
 
 QtPrinterDevice::QtPrinterDevice(const PrinterChoice& choice, std::string pdf_base)
-    : printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)),
-      pdf_base_(std::move(pdf_base)),
+    : pdf_base_(std::move(pdf_base)),
       export_file_(choice.pdf_file),
-      copies_(choice.copies) {
-  Destination destination;
-  if (!choice.queue.empty() && !FindDestination(choice.queue, &destination)) {
-    queue_ = choice.queue;
-    CheckQueue();  // says whether the scheduler or the queue is missing
-  }
-  // An export takes the paper and printable area of the queue it would print on, so that it
-  // holds the pages that queue would print.
-  if (FindDestination(choice.queue, &destination)) {
-    queue_ = destination.id;
-    device_uri_ = destination.uri;
-    const QString id = QString::fromStdString(queue_);
-    printer_->setPrinterName(id);
-    // Qt starts from its own default paper; the queue's default is what its user expects.
-    // (A queue Qt cannot describe, one without a driver, keeps Qt's paper and prints all the
-    // same: the document goes to CUPS as a PDF file of ours.)
-    if (printer_->printerName() == id) {
-      const QPageSize paper = QPrinterInfo::printerInfo(id).defaultPageSize();
-      if (paper.isValid()) printer_->setPageSize(paper);
-    }
-  } else {
-    printer_->setOutputFormat(QPrinter::PdfFormat);
-  }
-  own_paper_ = printer_->pageLayout().pageSize();
-  dpi_ = printer_->resolution();
+      own_queue_(choice.queue),
+      pdf_when_no_printer_(choice.pdf_when_no_printer),
+      copies_(choice.copies),
+      standing_options_(choice.options) {
+  ChoosePrinter();
   orientation_ = printer_->pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1;
   font_size_ = RealiseFontSize(12, dpi_);
   RealiseFont();
+}
+
+// Puts a new QPrinter on the queue asked for, the printer in use, the default or the PDF writer,
+// on the paper and in the orientation asked for so far.
+void QtPrinterDevice::ChoosePrinter() {
+  const std::string wanted = own_queue_.empty() ? PrinterInUse() : own_queue_;
+  std::optional<PrinterInfo> found = FindPrinter(wanted);
+  if (!found && !own_queue_.empty()) {
+    queue_ = own_queue_;
+    CheckQueue();  // says whether the scheduler or the queue is missing
+    found = FindPrinter(wanted);
+  }
+  // A printer in use that the print system no longer has: its default, as with none in use.
+  if (!found && !wanted.empty() && own_queue_.empty()) found = FindPrinter("");
+  if (!found && !pdf_when_no_printer_ && export_file_.empty())
+    throw AppError(kErrPrintSystem, "No printer: " + NoPrinterCause() + ".");
+  auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  // An export takes the paper and printable area of the queue it would print on, so that it
+  // holds the pages that queue would print.
+  if (found) {
+    queue_ = found->name;
+    device_uri_ = found->uri;
+    const QString id = QString::fromStdString(queue_);
+    printer->setPrinterName(id);
+    // Qt starts from its own default paper; the queue's default is what its user expects.
+    // (A queue Qt cannot describe, one without a driver, keeps Qt's paper and prints all the
+    // same: the document goes to CUPS as a PDF file of ours.)
+    if (printer->printerName() == id) {
+      const QPageSize paper = QPrinterInfo::printerInfo(id).defaultPageSize();
+      if (paper.isValid()) printer->setPageSize(paper);
+    }
+  } else {
+    queue_.clear();
+    device_uri_.clear();
+    printer->setOutputFormat(QPrinter::PdfFormat);
+  }
+  printer_ = std::move(printer);
+  own_paper_ = printer_->pageLayout().pageSize();
+  dpi_ = printer_->resolution();
+  if (const std::optional<QPageSize> paper = PageSizeByName(paper_wanted_))
+    printer_->setPageSize(*paper);
+  if (orientation_ == 2) printer_->setPageOrientation(QPageLayout::Landscape);
+}
+
+void QtPrinterDevice::FollowPrinterInUse() {
+  if (!own_queue_.empty()) return;
+  AbortDoc();
+  ChoosePrinter();
+  try {
+    font_size_ = RealiseFontSize(font_size_.points, dpi_);
+  } catch (const AppError&) {
+    font_size_ = RealiseFontSize(12, dpi_);  // the layout's own size is put on it again
+  }
+  RealiseFont();
+}
+
+std::optional<PrinterInfo> QtPrinterDevice::QueueInfo() const {
+  if (IsPdfWriter()) return std::nullopt;
+  return FindPrinter(queue_);
 }
 
 QtPrinterDevice::~QtPrinterDevice() {
@@ -202,6 +211,7 @@ std::optional<QPageSize> PageSizeByName(const std::string& name) {
 
 bool QtPrinterDevice::SetPaperSize(const std::string& name) {
   const std::optional<QPageSize> paper = PageSizeByName(name);
+  paper_wanted_ = paper ? name : "";
   printer_->setPageSize(paper ? *paper : own_paper_);
   // The paper keeps the orientation chosen for it.
   printer_->setPageOrientation(orientation_ == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
@@ -307,19 +317,32 @@ void QtPrinterDevice::Print(const std::string& text, bool line_end) {
   const QFontMetricsF& metrics = *metrics_;
   const double pixels_per_point = dpi_ / 72.0;
   const QString decoded = DecodeText(text);
-  if (!decoded.isEmpty()) {
-    // The position is the text's top-left corner in the printable area; PDF draws from the
-    // baseline, on the whole page.
-    const QRectF area = printer_->pageLayout().paintRectPoints();
-    pdf_->DrawText(font_, font_size_.pixels / pixels_per_point, area.left() + x_points_,
-                   area.top() + y_points_ + metrics.ascent() / pixels_per_point, decoded);
-  }
+  Draw(decoded, nullptr);
   if (line_end) {
     x_points_ = 0;
     y_points_ += metrics.lineSpacing() / pixels_per_point;
   } else {
     x_points_ += PixelWidth(text, &decoded) / pixels_per_point;
   }
+}
+
+void QtPrinterDevice::PrintOnGrid(const std::string& text,
+                                  const std::vector<TextCluster>& clusters) {
+  BeginDocument();
+  Draw(DecodeText(text), &clusters);
+  long columns = 0;
+  for (const TextCluster& cluster : clusters) columns += cluster.columns;
+  x_points_ += columns * metrics_->horizontalAdvance(QChar(' ')) / (dpi_ / 72.0);
+}
+
+// The position is the text's top-left corner in the printable area; PDF draws from the
+// baseline, on the whole page.
+void QtPrinterDevice::Draw(const QString& text, const std::vector<TextCluster>* grid) {
+  if (text.isEmpty()) return;
+  const double pixels_per_point = dpi_ / 72.0;
+  const QRectF area = printer_->pageLayout().paintRectPoints();
+  pdf_->DrawText(font_, font_size_.pixels / pixels_per_point, area.left() + x_points_,
+                 area.top() + y_points_ + metrics_->ascent() / pixels_per_point, text, grid);
 }
 
 void QtPrinterDevice::NewPage() {
@@ -372,6 +395,7 @@ bool QtPrinterDevice::DocumentOpen() const {
 
 void QtPrinterDevice::BeginDocument() {
   if (pdf_) return;
+  last_pdf_file_.clear();
   int fd = -1;
   if (IsPdfWriter()) {
     fd = OpenPdfSpool();
@@ -557,6 +581,10 @@ void QtPrinterDevice::SubmitSpool() {
   if (orientation_ == 2) num_options = cupsAddOption("landscape", "", num_options, &options);
   if (copies_ > 1)
     num_options = cupsAddOption("copies", std::to_string(copies_).c_str(), num_options, &options);
+  // What the user asked for comes last and wins; CUPS decides on options it does not know.
+  for (const JobOptions* asked : {&standing_options_, &job_options_})
+    for (const auto& [name, value] : *asked)
+      num_options = cupsAddOption(name.c_str(), value.c_str(), num_options, &options);
   const int job =
       cupsCreateJob(CUPS_HTTP_DEFAULT, queue.c_str(), title.c_str(), num_options, options);
   cupsFreeOptions(num_options, options);

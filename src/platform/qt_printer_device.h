@@ -22,10 +22,11 @@ class PdfDocument;
 
 // The printer device on Qt's QPrinter (high resolution) and the CUPS client library.
 //
-// The printer is chosen when the device is made: the CUPS default destination (CUPS_SERVER and
-// the user's lpoptions count, as for every CUPS client), else the first destination, else the
-// PDF writer, which puts each document in a new file beside the text file. The queue's paper and
-// printable margins come from its driver through Qt.
+// The printer is chosen when the device is made: the queue asked for, else the printer in use
+// (PrinterInUse), else the CUPS default destination (CUPS_SERVER and the user's lpoptions count,
+// as for every CUPS client), else the first destination, else the PDF writer, which puts each
+// document in a new file beside the text file. The queue's paper and printable margins come from
+// its driver through Qt.
 //
 // A document is drawn into a file without a name: for a queue our own spool, which EndDoc hands
 // to CUPS as one job from its descriptor; for the PDF writer a file in the output's directory,
@@ -37,12 +38,16 @@ std::optional<QPageSize> PageSizeByName(const std::string& name);
 
 // Where a device's documents go, when not to the current printer.
 struct PrinterChoice {
-  std::string queue;     // this CUPS destination ("name" or "name/instance"); empty: the current
-  std::string pdf_file;  // instead of printing: this PDF file, replaced whole by each document,
-                         // on the paper of the queue it would print on; a relative name is
-                         // written from the working directory as given, and named in full
-                         // in messages
-  int copies = 1;        // asked of the queue for each job
+  std::string queue = {};     // this CUPS destination ("name" or "name/instance"); empty: the
+                              // printer in use, which it follows when that changes
+  std::string pdf_file = {};  // instead of printing: this PDF file, replaced whole by each
+                              // document, on the paper of the queue it would print on; a relative
+                              // name is written from the working directory as given, and named in
+                              // full in messages
+  int copies = 1;             // asked of the queue for each job
+  JobOptions options = {};    // handed to the queue with each job, over the device's own
+  // Without any printer: the PDF writer, or (false) a failure that names the cause, 484.
+  bool pdf_when_no_printer = true;
 };
 
 class QtPrinterDevice : public PrinterDevice {
@@ -51,7 +56,7 @@ class QtPrinterDevice : public PrinterDevice {
   // each job's title.
   explicit QtPrinterDevice(std::string pdf_base = {});
   // A queue named that the print system does not have raises 482 (484 when the print system
-  // itself does not answer).
+  // itself does not answer). A printer in use that it does not have gives its default.
   QtPrinterDevice(const PrinterChoice& choice, std::string pdf_base);
   ~QtPrinterDevice() override;  // an open document is aborted
   QtPrinterDevice(const QtPrinterDevice&) = delete;
@@ -88,28 +93,40 @@ class QtPrinterDevice : public PrinterDevice {
   void SetCurrentY(double y) override { y_points_ = ToPoints(y); }
 
   void Print(const std::string& text, bool line_end) override;
+  void PrintOnGrid(const std::string& text, const std::vector<TextCluster>& clusters) override;
   void StartDoc() override { BeginDocument(); }
   void NewPage() override;
   void EndDoc() override;
   void AbortDoc() override;
   bool DocumentOpen() const override;
 
+  std::optional<PrinterInfo> QueueInfo() const override;
+  bool PrintsToFile() const override { return IsPdfWriter(); }
+  // In full.
+  std::string LastPdfFile() const override { return last_pdf_file_; }
+  void SetJobOptions(const JobOptions& options) override { job_options_ = options; }
+
   // The text file after which the PDF writer names its output ("<file>.pdf").
   void SetPdfOutputBase(const std::string& text_file) { pdf_base_ = text_file; }
   bool IsPdfWriter() const { return queue_.empty() || !export_file_.empty(); }
   // The CUPS job id of the last document handed to the print system; 0 before the first.
   int LastJobId() const { return last_job_id_; }
-  // The file the PDF writer put the last document in, in full; empty before the first.
-  const std::string& LastPdfFile() const { return last_pdf_file_; }
+  // A device made without a queue of its own goes to the printer in use as it is now (the
+  // print system may have come or gone meanwhile): its paper, printable area and resolution
+  // are that printer's, the paper, orientation and font asked for are kept. An open document
+  // is thrown away.
+  void FollowPrinterInUse();
   double Dpi() const override { return dpi_; }
   // The underlying QPrinter, for the print-setup dialog (never while a document is open).
   QPrinter& QtPrinter() { return *printer_; }
 
  private:
+  void ChoosePrinter();
   double ToPoints(double value) const;
   double FromPoints(double points) const;
   void RealiseFont();
   double PixelWidth(const std::string& text, const QString* decoded) const;
+  void Draw(const QString& text, const std::vector<TextCluster>* grid);
   void BeginDocument();
   void CheckQueue() const;
   int OpenPdfSpool();
@@ -131,7 +148,12 @@ class QtPrinterDevice : public PrinterDevice {
   std::string device_uri_;  // the queue's device URI, shown as its port
   std::string pdf_base_;
   std::string export_file_;  // the PDF file every document replaces; empty: none
+  std::string own_queue_;    // the queue asked for; empty: the printer in use
+  bool pdf_when_no_printer_ = true;
   int copies_ = 1;
+  JobOptions standing_options_;        // of the choice, for every job
+  JobOptions job_options_;             // set by the program, for the jobs from now on
+  std::string paper_wanted_;           // the paper last asked for; empty: the printer's own
   QPageSize own_paper_;                // the queue's own default, or Qt's for the PDF writer
   std::string spool_dir_;              // where the open document's file lies
   bool spool_named_in_place_ = false;  // the PDF writer's file can be named where it lies

@@ -1,10 +1,27 @@
 #include "print/file_printer.h"
 
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
 #include <optional>
 
 #include "fileio/kernel_io.h"
+#include "layout/header_fields.h"
 #include "layout/page_rules.h"
+#include "platform/app_dir.h"
 #include "platform/printer_device.h"
+
+namespace {
+
+// The facts the header's placeholders give of the file printed now.
+layout::DocumentFacts FactsOfFile(const std::string& name) {
+  const QDateTime modified = QFileInfo(QFile::decodeName(name.c_str())).lastModified();
+  return layout::FactsOf(platform::FromWorkingDirectory(name), modified,
+                         QDateTime::currentDateTime(), QLocale::system());
+}
+
+}  // namespace
 
 FilePrinter::FilePrinter(cKernelIO& reader, int32_t handle, std::string name,
                          const layout::LayoutState& layout, platform::SettingsAccess& settings,
@@ -17,13 +34,27 @@ FilePrinter::FilePrinter(cKernelIO& reader, int32_t handle, std::string name,
       pages_(std::move(pages)),
       length_(reader.LOF_(handle, false)),
       paper_(printer, layout.BodyFont()),
+      facts_(FactsOfFile(name_)),
       laid_(
           layout::PaperPage(layout, printer.ScaleWidth()), paper_,
           [this](layout::PageCursor& page, int32_t number, int32_t& lines) {
-            layout::LayOutPageHeader(page, layout::CurrentHeader(layout_, settings_, number),
-                                     number, lines);
+            layout::LayOutPageHeader(page, Header(number), number, lines);
           },
-          &breaks_) {}
+          &breaks_) {
+  if (!layout::UsesPageCount(layout.HeaderText)) return;
+  // The count breaks pages as the drawing pass does: the same spec, measures and header.
+  counting_.emplace(
+      laid_.Spec(), paper_,
+      [this](layout::PageCursor& page, int32_t number, int32_t& lines) {
+        layout::LayOutPageHeader(page, Header(number), number, lines);
+      },
+      &breaks_);
+  counting_->SetCountOnly(true);
+}
+
+layout::HeaderSettings FilePrinter::Header(int32_t page_number) {
+  return layout::CurrentHeader(layout_, settings_, page_number, facts_);
+}
 
 double FilePrinter::Position() const {
   return reader_.Seek_(handle_, 0, 3, true);
@@ -42,6 +73,7 @@ void FilePrinter::Draw(const layout::Page& page) {
 
 FilePrinter::Step FilePrinter::Next() {
   if (done_) return Step::Done;
+  if (counting_) return Count();
   if (Position() >= length_ || at_end_) return Finish();
   if (reader_.EOF_(handle_) || reader_.LOF_(handle_, true) < length_) return Step::Changed;
   int32_t bytes = 0;
@@ -55,6 +87,26 @@ FilePrinter::Step FilePrinter::Next() {
     if (Shrunk()) return Step::Changed;
     Draw(*page);
   }
+  return Step::More;
+}
+
+FilePrinter::Step FilePrinter::Count() {
+  if (Position() >= length_ || at_end_) {
+    counting_->Finish();
+    facts_.pages = counting_->PagesBegun();
+    facts_.pages_known = true;
+    counting_.reset();
+    // The drawing pass reads the file again from its start.
+    at_end_ = false;
+    reader_.Seek_(handle_, 0, 1, false);
+    return Step::More;
+  }
+  if (reader_.EOF_(handle_) || reader_.LOF_(handle_, true) < length_) return Step::Changed;
+  int32_t bytes = 0;
+  bool goes_on = false;
+  reader_.Line_Input(handle_, line_, bytes, false, &at_end_, layout::kMaxLineBytes, &goes_on);
+  const bool more = Position() < length_ && !reader_.EOF_(handle_);
+  counting_->AddLine(line_, at_end_, more, goes_on && more);
   return Step::More;
 }
 

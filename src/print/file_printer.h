@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "layout/layout_state.h"
@@ -22,6 +23,10 @@ class SettingsAccess;
 // device. The file prints as it was when the job opened it, up to the length it had then; when it
 // becomes shorter than that while it prints, the job stops with Changed and draws no more, and
 // its caller throws the device's document away.
+//
+// A header that names the page count ({pages}) has it exact on every page: the job first counts
+// the pages in a pass that only breaks them (its first steps), then reads the file again from its
+// start and draws.
 class FilePrinter {
  public:
   enum class Step { More, Done, Changed };
@@ -46,8 +51,10 @@ class FilePrinter {
 
  private:
   Step Finish();
+  Step Count();
   void Draw(const layout::Page& page);
   bool Shrunk() const;
+  layout::HeaderSettings Header(int32_t page_number);
 
   cKernelIO& reader_;
   int32_t handle_;
@@ -58,7 +65,9 @@ class FilePrinter {
   double length_ = 0;
   PagePrinter paper_;
   layout::PaperMeasure breaks_;  // where lines wrap is decided as for the page view
+  layout::DocumentFacts facts_;  // what the header's placeholders say
   layout::PageLayout laid_;
+  std::optional<layout::PageLayout> counting_;  // the pass that counts the pages, while it runs
   std::string line_;
   bool at_end_ = false;  // the reader's own end report; a text line "$EOF" is printed
   bool done_ = false;

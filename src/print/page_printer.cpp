@@ -1,7 +1,11 @@
 #include "print/page_printer.h"
 
+#include <QString>
+#include <algorithm>
 #include <string>
 
+#include "layout/paper_measure.h"
+#include "layout/text_columns.h"
 #include "platform/printer_device.h"
 #include "platform/units.h"
 
@@ -27,8 +31,29 @@ double PagePrinter::LineHeight(const layout::FontSpec& font) {
   return height;
 }
 
+namespace {
+
+bool PrintableAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) {
+    return static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7F;
+  });
+}
+
+}  // namespace
+
+bool PagePrinter::OnGrid(const layout::FontSpec& font) {
+  for (const auto& [known, fixed] : fixed_pitch_)
+    if (known == font) return fixed;
+  const bool fixed = layout::FixedPitch(font);
+  fixed_pitch_.emplace_back(font, fixed);
+  return fixed;
+}
+
 double PagePrinter::TextWidth(const layout::FontSpec& font, std::string_view text) {
   UseFont(font);
+  // A fixed-pitch font's text takes its columns, as it is drawn.
+  if (!PrintableAscii(text) && OnGrid(font))
+    return static_cast<double>(layout::TextColumns(text)) * printer_.TextWidth(" ");
   return printer_.TextWidth(std::string(text));
 }
 
@@ -48,7 +73,14 @@ void PagePrinter::PrintPage(const layout::Page& page) {
     UseFont(page.RunFont(run));
     printer_.SetCurrentX(run.x);
     printer_.SetCurrentY(run.y);
-    printer_.Print(std::string(page.RunText(run)), false);
+    const std::string_view text = page.RunText(run);
+    if (!PrintableAscii(text) && OnGrid(page.RunFont(run))) {
+      printer_.PrintOnGrid(std::string(text),
+                           layout::TextClusters(QString::fromUtf8(
+                               text.data(), static_cast<qsizetype>(text.size()))));
+    } else {
+      printer_.Print(std::string(text), false);
+    }
   }
   UseFont(body_);
 }

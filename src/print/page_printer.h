@@ -29,10 +29,13 @@ class PagePrinter : public layout::TextMeasure {
  private:
   // Puts `font` on the device, changing only what differs from what was put there last.
   void UseFont(const layout::FontSpec& font);
+  // Whether a font's text stands on the grid of its advance (a fixed-pitch font's).
+  bool OnGrid(const layout::FontSpec& font);
 
   platform::PrinterDevice& printer_;
   layout::FontSpec body_;
   std::optional<layout::FontSpec> current_;  // unknown until set here
   std::vector<std::pair<layout::FontSpec, double>> heights_;
+  std::vector<std::pair<layout::FontSpec, bool>> fixed_pitch_;
   bool first_page_ = true;
 };

@@ -8,12 +8,15 @@
 #include "platform/app_error.h"
 #include "platform/event_loop.h"
 #include "platform/message_box.h"
+#include "platform/print_system.h"
 #include "platform/printer_device.h"
+#include "platform/shell_quote.h"
 #include "print/file_printer.h"
 #include "print/progress_dialog.h"
 
 namespace {
 
+constexpr const char* kTitle = "Print";
 constexpr double kGraceSeconds = 2;
 constexpr double kLastChanceSeconds = 5;
 constexpr const char* kChangedMessage =
@@ -40,6 +43,28 @@ bool WaitForCancel(PrintState& print, double seconds) {
   return print.PrintCancelled;
 }
 
+// What the print system says of the printer, before anything is begun: false when nothing is to
+// be printed.
+bool PrinterTakesJobs(platform::PrinterDevice& printer) {
+  const std::optional<platform::PrinterInfo> queue = printer.QueueInfo();
+  if (!queue) return true;  // no queue, or no answer: the job says what went wrong
+  if (!queue->accepting) {
+    platform::ShowMessage(
+        "The printer " + printer.DeviceName() + " does not accept jobs; nothing was printed.",
+        platform::MessageIcon::Exclamation, kTitle);
+    return false;
+  }
+  if (queue->state == platform::PrinterInfo::State::Stopped)
+    platform::ShowMessage("The printer " + printer.DeviceName() +
+                              " is stopped; the job will wait until it is started.",
+                          platform::MessageIcon::Exclamation, kTitle);
+  return true;
+}
+
+std::string Pages(int32_t count) {
+  return std::to_string(count) + (count == 1 ? " page" : " pages");
+}
+
 }  // namespace
 
 void AbortPrintJob(PrintJobContext& job) {
@@ -58,6 +83,7 @@ void AbortPrintJob(PrintJobContext& job) {
 void PrintDocument(PrintJobContext& job) {
   std::shared_ptr<cKernelIO> reader;  // the job's own, whatever happens to the shared slot
   PrintState& print = job.print;
+  if (!PrinterTakesJobs(job.printer)) return;
   try {
     Stamp::ShowStamp(print, job.printer, job.files.TextFileName);
     // The file prints as it is when Print is pressed: opened now, printed up to the length it
@@ -75,7 +101,7 @@ void PrintDocument(PrintJobContext& job) {
       return;  // nothing has been printed
     }
 
-    FilePrinter paper(*reader, handle, name, job.layout, job.settings, job.printer);
+    FilePrinter paper(*reader, handle, name, job.layout, job.settings, job.printer, job.pages);
     FilePrinter::Step step = FilePrinter::Step::More;
     while (!print.PrintCancelled && step == FilePrinter::Step::More) {
       step = paper.Next();
@@ -86,11 +112,24 @@ void PrintDocument(PrintJobContext& job) {
     if (changed) {
       // Pages of another text than the one asked for must not reach the printer.
       AbortPrintJob(job);
-      platform::ShowMessage(kChangedMessage, platform::MessageIcon::Exclamation, "Print");
+      platform::ShowMessage(kChangedMessage, platform::MessageIcon::Exclamation, kTitle);
+    } else if (step == FilePrinter::Step::Done && job.pages && paper.PagesDrawn() == 0) {
+      AbortPrintJob(job);
+      platform::ShowMessage("None of the pages " + job.pages_text + " is in the document's " +
+                                Pages(paper.PagesLaidOut()) + "; nothing was printed.",
+                            platform::MessageIcon::Exclamation, kTitle);
     } else if (WaitForCancel(print, kLastChanceSeconds)) {
       AbortPrintJob(job);
     } else {
       job.printer.EndDoc();
+      if (const std::string pdf = job.printer.LastPdfFile(); !pdf.empty()) {
+        std::string cause = platform::NoPrinterCause();
+        if (cause.empty()) cause = "the print system has no printer";
+        platform::ShowMessage("There is no printer: " + cause +
+                                  ".\r\rThe document was written to the PDF file " +
+                                  platform::QuotedName(pdf) + ".",
+                              platform::MessageIcon::Information, kTitle);
+      }
     }
   } catch (const std::exception& e) {
     const auto* app_error = dynamic_cast<const AppError*>(&e);
@@ -102,7 +141,7 @@ void PrintDocument(PrintJobContext& job) {
     } else {
       text = std::string("Warning! ") + e.what() + " (0)";
     }
-    platform::ShowMessage(text, platform::MessageIcon::Exclamation, "Print");
+    platform::ShowMessage(text, platform::MessageIcon::Exclamation, kTitle);
     // Pages already produced must not stay in the device's open document, where the next job
     // would go on from them.
     try {

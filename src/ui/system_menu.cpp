@@ -3,6 +3,7 @@
 #include <QContextMenuEvent>
 #include <QGroupBox>
 #include <QMenu>
+#include <QPushButton>
 
 #include "platform/text_decode.h"
 #include "ui/about_box.h"
@@ -11,7 +12,7 @@
 namespace {
 
 // The window commands of the menu; About carries IDM_ABOUT.
-enum WindowCommand { kRestore = 1, kMinimize, kMaximize, kClose, kOpen, kExport };
+enum WindowCommand { kRestore = 1, kMinimize, kMaximize, kClose, kOpen, kExport, kPrintDialog };
 
 // Owns a window's menu and opens it from the right button over the window's panel. A child of
 // the window, so both go with it.
@@ -24,6 +25,7 @@ class SystemMenuHook : public QObject {
     if (qobject_cast<Form1*>(window)) {
       Add(kOpen, QStringLiteral("&Open..."));
       Add(kExport, QStringLiteral("&Export PDF..."));
+      Add(kPrintDialog, QStringLiteral("&Print..."));
       menu_->addSeparator();
     }
     Add(kRestore, QStringLiteral("&Restore"));
@@ -85,6 +87,10 @@ class SystemMenuHook : public QObject {
         break;
       case kExport:  // as Ctrl+Shift+E
         if (auto* form = qobject_cast<Form1*>(window_)) emit form->ExportClicked();
+        break;
+      case kPrintDialog:  // as Ctrl+Shift+P
+        if (auto* form = qobject_cast<Form1*>(window_); form && form->cmdPrint->isEnabled())
+          emit form->PrintDialogClicked();
         break;
       case kRestore:
         window_->showNormal();

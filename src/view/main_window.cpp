@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -45,13 +46,21 @@ Form1*& Instance() {
 // The height of the panel's row for the Wrap Lines switch, twips: the step from Header to Page
 // Numbers.
 constexpr double kWrapRow = 330;
+// Under Wrap Lines: Line Numbers, a row like it, and the columns choice, whose box is as tall as
+// the page box (285 twips) with 60 twips under it to the font line.
+constexpr double kLineNumbersTop = 3180 + 2 * kWrapRow;
+constexpr double kColumnsTop = kLineNumbersTop + kWrapRow;  // the label's; the box is 45 higher
+constexpr double kAddedRows = kWrapRow + 420;
+// The window grows by the rows added to the panel, so that the panel fits in it as designed.
+constexpr double kWindowHeight = 5220 + kAddedRows;
+constexpr double kFrameHeight = 4635 + kAddedRows;
 
-// The font line has the two rows from under Wrap Lines down to Font...; a description that needs
-// more rows moves the buttons under it and the panel's foot down by as much.
-constexpr double kFontLineTop = 3390 + kWrapRow;
-constexpr double kFontButtonTop = 3780 + kWrapRow;
-constexpr double kSetupButtonTop = 4170 + kWrapRow;
-constexpr double kPanelHeight = 4575 + kWrapRow;
+// The font line has the two rows from under the columns choice down to Font...; a description
+// that needs more rows moves the buttons under it and the panel's foot down by as much.
+constexpr double kFontLineTop = 3390 + kWrapRow + kAddedRows;
+constexpr double kFontButtonTop = 3780 + kWrapRow + kAddedRows;
+constexpr double kSetupButtonTop = 4170 + kWrapRow + kAddedRows;
+constexpr double kPanelHeight = 4575 + kWrapRow + kAddedRows;
 
 // One turn of a wheel's notch, eighths of a degree.
 constexpr int kWheelNotch = 120;
@@ -117,7 +126,7 @@ Form1::Form1(const WindowContext& context)
   SetWindowLeft(405);
   SetWindowTop(705);
   SetWindowWidth(9885);
-  SetWindowHeight(5220);
+  SetWindowHeight(kWindowHeight);
 
   frame = new QWidget(this);
   frame->setAutoFillBackground(true);
@@ -125,7 +134,7 @@ Form1::Form1(const WindowContext& context)
   grey.setColor(QPalette::Window, QColor(0x80, 0x80, 0x80));
   frame->setPalette(grey);
   frame->setFont(PanelFont(true));
-  Place(frame, 0, 0, 7335, 4635);
+  Place(frame, 0, 0, 7335, kFrameHeight);
 
   auto* first = new PagePicture(frame, tpp_x_, tpp_y_);
   first->setFont(PanelFont(false));
@@ -137,14 +146,15 @@ Form1::Form1(const WindowContext& context)
   picture_ = first;
 
   Hscb = new QScrollBar(Qt::Horizontal, this);
-  Place(Hscb, 0, 4625, 7335, 240);
+  Place(Hscb, 0, kFrameHeight - 10, 7335, 240);
   Vscb = new QScrollBar(Qt::Vertical, this);
-  Place(Vscb, 7325, 0, 240, 4635);
+  Place(Vscb, 7325, 0, 240, kFrameHeight);
   for (QScrollBar* bar : {Hscb, Vscb}) bar->setRange(0, 0);
 
   Frame1 = new QGroupBox(this);
   Frame1->setFont(PanelFont(true));
-  // The panel of the designed layout with one more row, Wrap Lines under Page Numbers.
+  // The panel of the designed layout with Wrap Lines, Line Numbers and Columns under Page
+  // Numbers.
   Place(Frame1, 7770, 90, 1965, kPanelHeight);
 
   auto button = [this](const char* caption, double l, double t, double w, double h) {
@@ -196,6 +206,23 @@ Form1::Form1(const WindowContext& context)
   chkWrap = new QCheckBox(QStringLiteral("&Wrap Lines"), Frame1);
   chkWrap->setFont(PanelFont(false));
   Place(chkWrap, 180, 3180 + kWrapRow, 1545, 195);
+  chkLineNumbers = new QCheckBox(QStringLiteral("&Line Numbers"), Frame1);
+  chkLineNumbers->setFont(PanelFont(false));
+  Place(chkLineNumbers, 180, kLineNumbersTop, 1545, 195);
+  lblColumns = new QLabel(QStringLiteral("Colu&mns:"), Frame1);
+  lblColumns->setFont(PanelFont(false));
+  Place(lblColumns, 300, kColumnsTop, 660, 195);
+  lblColumns->adjustSize();
+  cboColumns = new QComboBox(Frame1);
+  cboColumns->setFont(PanelFont(true));
+  for (const char* count : {"1", "2", "3", "4"}) cboColumns->addItem(QString::fromLatin1(count));
+  // As the page label beside the page box: the label 45 twips below the box's top. The box
+  // begins a little after its label, however wide the panel's font makes the label, and ends
+  // where the font line does.
+  const int box_left = lblColumns->geometry().right() + 1 + TwipsToPixelsX(90);
+  cboColumns->setGeometry(box_left, TwipsToPixelsY(kColumnsTop - 45),
+                          TwipsToPixelsX(180 + 1665) - box_left, TwipsToPixelsY(285));
+  lblColumns->setBuddy(cboColumns);
 
   lblFont = new QLabel(Frame1);
   lblFont->setFont(PanelFont(false));
@@ -229,6 +256,9 @@ Form1::Form1(const WindowContext& context)
   connect(chkHeader, &QCheckBox::toggled, this, [this] { OnHeaderClicked(); });
   connect(chkNumPag, &QCheckBox::toggled, this, [this] { OnPageNumbersClicked(); });
   connect(chkWrap, &QCheckBox::toggled, this, [this] { OnWrapClicked(); });
+  connect(chkLineNumbers, &QCheckBox::toggled, this, [this] { OnLineNumbersClicked(); });
+  connect(cboColumns, &QComboBox::currentIndexChanged, this,
+          [this](int index) { OnColumnsChosen(index); });
   for (int i = 0; i < 4; ++i)
     connect(optZoom[i], &QRadioButton::toggled, this, [this, i](bool on) {
       if (on) OnZoomClicked(i);
@@ -263,6 +293,10 @@ void Form1::AddKeys() {
       {Qt::Key_Up, step(Vscb, -1)},
       {Qt::Key_Down, step(Vscb, 1)},
       {Qt::CTRL | Qt::Key_P, [this] { cmdPrint->click(); }},  // nothing while it is disabled
+      {Qt::CTRL | Qt::SHIFT | Qt::Key_P,
+       [this] {
+         if (cmdPrint->isEnabled()) emit PrintDialogClicked();  // as Print, once it may print
+       }},
       {Qt::CTRL | Qt::Key_O, [this] { ChooseFileToOpen(); }},
       {Qt::CTRL | Qt::SHIFT | Qt::Key_E, [this] { emit ExportClicked(); }},
       {Qt::CTRL | Qt::Key_Q, close_window},
@@ -432,6 +466,8 @@ void Form1::FitFontLine() {
   cmdFont->move(cmdFont->x(), rows_end + extra);
   cmdSetup->move(cmdSetup->x(), TwipsToPixelsY(kSetupButtonTop) + extra);
   Frame1->resize(Frame1->width(), TwipsToPixelsY(kPanelHeight) + extra);
+  // A window kept from a smaller panel (a settings file of an older version) never cuts it off.
+  setMinimumHeight(Frame1->y() + Frame1->height() + Frame1->y());
 }
 
 void Form1::Load() {
@@ -454,6 +490,8 @@ void Form1::Load() {
   if (layout_.ShowPageNumbers) chkNumPag->setChecked(true);
   if (!layout_.HeaderText.empty()) chkHeader->setChecked(true);
   chkWrap->setChecked(layout_.WrapLines);
+  chkLineNumbers->setChecked(layout_.LineNumbers);
+  cboColumns->setCurrentIndex(std::clamp<int>(layout_.Columns, 1, cboColumns->count()) - 1);
   state_.UpdatingControls = false;
 
   cmdPrint->setText(QStringLiteral("&Print"));
@@ -463,6 +501,7 @@ void Form1::Load() {
   chkHeader->setText(QStringLiteral("&Header"));
   chkNumPag->setText(QStringLiteral("Page &Numbers"));
   chkWrap->setText(QStringLiteral("&Wrap Lines"));
+  chkLineNumbers->setText(QStringLiteral("&Line Numbers"));
   lblPage->setText(QStringLiteral("Pa&ge"));
   lblPage->adjustSize();
   loaded_ = true;
@@ -574,6 +613,20 @@ void Form1::OnWrapClicked() {
   if (state_.UpdatingControls) return;
   layout_.WrapLines = chkWrap->isChecked();
   settings_.Write("Setup", "Wrap", YesNo(layout_.WrapLines));
+  BuildPages();
+}
+
+void Form1::OnLineNumbersClicked() {
+  if (state_.UpdatingControls) return;
+  layout_.LineNumbers = chkLineNumbers->isChecked();
+  settings_.Write("Setup", "LineNumbers", YesNo(layout_.LineNumbers));
+  BuildPages();
+}
+
+void Form1::OnColumnsChosen(int index) {
+  if (state_.UpdatingControls || index < 0) return;
+  layout_.Columns = static_cast<int16_t>(index + 1);
+  settings_.Write("Setup", "Columns", std::to_string(layout_.Columns));
   BuildPages();
 }
 

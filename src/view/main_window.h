@@ -21,6 +21,7 @@
 #include "view/window_placement.h"
 
 class QCheckBox;
+class QComboBox;
 class QGroupBox;
 class QPushButton;
 class QRadioButton;
@@ -112,6 +113,10 @@ class Form1 : public QWidget, public WindowPlacementSource {
   QCheckBox* chkHeader = nullptr;
   QCheckBox* chkNumPag = nullptr;
   QCheckBox* chkWrap = nullptr;
+  QCheckBox* chkLineNumbers = nullptr;
+  // The columns choice, 1 to 4 (its label's access key leads to it).
+  QLabel* lblColumns = nullptr;
+  QComboBox* cboColumns = nullptr;
   // The body font's description, wrapped over as many rows as it needs.
   QLabel* lblFont = nullptr;
   QPushButton* cmdFont = nullptr;
@@ -136,6 +141,8 @@ class Form1 : public QWidget, public WindowPlacementSource {
   void OnHeaderClicked();
   void OnPageNumbersClicked();
   void OnWrapClicked();
+  void OnLineNumbersClicked();
+  void OnColumnsChosen(int index);
   void OnZoomClicked(int index);
   void OnPageChanged();
   void OnHscbChanged();
@@ -150,6 +157,8 @@ class Form1 : public QWidget, public WindowPlacementSource {
 
  signals:
   void PrintClicked();
+  // Print... (the window menu, Ctrl+Shift+P): the print dialog, then the job.
+  void PrintDialogClicked();
   // Export PDF... (the window menu, Ctrl+Shift+E).
   void ExportClicked();
   void FontClicked();
@@ -182,6 +191,8 @@ class Form1 : public QWidget, public WindowPlacementSource {
   void CloseHandling();
   void DrawPageHeader(layout::PageCursor& page, int32_t PageNumber, int32_t& LineCount);
   void SetPageBar(int32_t pages);
+  // What the header's placeholders say of the file shown, taken as its pagination begins.
+  void TakeDocumentFacts(const std::string& name);
   void SetScrollRanges();
   void FitFontLine();
   void AddKeys();
@@ -216,4 +227,7 @@ class Form1 : public QWidget, public WindowPlacementSource {
   std::unique_ptr<cKernelIO> page_reader_;
   int32_t page_handle_ = 0;
   FileStamp indexed_stamp_;
+  // The header's placeholders for the pages shown; the page count is known once the pagination
+  // has found every page.
+  layout::DocumentFacts facts_;
 };

@@ -82,5 +82,6 @@ class PagePicture : public QWidget {
   std::vector<Run> runs_;
   std::string text_;  // UTF-8
   std::vector<PictureFont> fonts_;
-  mutable std::vector<QFont> qt_fonts_;  // realised fonts_, built when first painted
+  mutable std::vector<QFont> qt_fonts_;    // realised fonts_, built when first painted
+  mutable std::vector<bool> fixed_pitch_;  // of each of fonts_: drawn on the grid of its advance
 };

@@ -1,15 +1,21 @@
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QScrollBar>
 #include <memory>
 
 #include "fileio/kernel_io.h"
 #include "fileio/text_file_check.h"
+#include "layout/header_fields.h"
 #include "layout/page_index.h"
 #include "layout/page_layout.h"
 #include "layout/page_rules.h"
 #include "layout/paper_measure.h"
+#include "platform/app_dir.h"
 #include "platform/app_error.h"
 #include "platform/event_loop.h"
 #include "platform/message_box.h"
@@ -49,9 +55,17 @@ void Form1::SetPageBar(int32_t pages) {
   ShowPageBox();
 }
 
+void Form1::TakeDocumentFacts(const std::string& name) {
+  const QDateTime modified = QFileInfo(QFile::decodeName(name.c_str())).lastModified();
+  facts_ = layout::FactsOf(platform::FromWorkingDirectory(name), modified,
+                           QDateTime::currentDateTime(), QLocale::system());
+}
+
 bool Form1::ShowIndexedPage(int32_t number) {
   PagePicture* picture = picView();
   if (!page_reader_ || number < 1 || number > index_.Pages()) return false;
+  // The count so far while the pagination runs, then every page's.
+  facts_.pages = index_.Pages();
   // A file changed since it was indexed is paginated again, never drawn from stale offsets.
   if (page_reader_->Stamp_(page_handle_) != indexed_stamp_) return false;
   PictureMeasure measure(tpp_x_, tpp_y_);
@@ -114,6 +128,7 @@ void Form1::BuildPages() {
     page_reader_ = std::make_unique<cKernelIO>();
     page_handle_ = OpenTextFile(*page_reader_, name);
     indexed_stamp_ = page_reader_->Stamp_(page_handle_);
+    TakeDocumentFacts(name);
 
     PagePicture* picture = picView();
     picture->SetWidthTwips(layout_.PageWidth);
@@ -168,6 +183,7 @@ void Form1::BuildPages() {
       index_.BeforeLine(static_cast<int64_t>(reader->Seek_(handle, 0, 3, true)), *laid);
       laid->Finish();
       index_.AfterLine(*laid);
+      facts_.pages_known = true;
     }
 
     reader->Close_(-1);
@@ -207,7 +223,11 @@ void Form1::BuildPages() {
       SetPageBar(pages);
       scbPag->setValue(state_.CurrentPage - 1);
       state_.UpdatingControls = false;
-      if (!shown && pages > 0) shown = ShowIndexedPage(state_.CurrentPage);
+      if (!shown && pages > 0) {
+        shown = ShowIndexedPage(state_.CurrentPage);
+      } else if (shown && facts_.pages_known && layout::UsesPageCount(layout_.HeaderText)) {
+        shown = ShowIndexedPage(state_.CurrentPage);  // the count found so far becomes the count
+      }
       if (!shown) picView()->Cls();
       file_shown_ = shown;
 
@@ -250,6 +270,6 @@ void Form1::BuildPages() {
 }
 
 void Form1::DrawPageHeader(layout::PageCursor& page, int32_t PageNumber, int32_t& LineCount) {
-  layout::LayOutPageHeader(page, layout::CurrentHeader(layout_, settings_, PageNumber), PageNumber,
-                           LineCount);
+  layout::LayOutPageHeader(page, layout::CurrentHeader(layout_, settings_, PageNumber, facts_),
+                           PageNumber, LineCount);
 }

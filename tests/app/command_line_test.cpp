@@ -74,3 +74,57 @@ TEST(CommandLine, FaultsAreNamed) {
     EXPECT_NE(error.find(named), std::string::npos) << args.front() << ": " << error;
   }
 }
+
+// lp's ways: -d is -P, -O hands job options in the order given (and prints, as -n does), --wait
+// prints and follows each job, --list-printers lists the queues.
+TEST(CommandLine, PrinterOptionsAreTaken) {
+  std::string error;
+  auto line = ParseCommandLine({"-d", "Office", "-O", "sides=two-sided-long-edge", "--option",
+                                "number-up=2", "-Omedia=A4", "-O", "note=a=b", "--wait", "a.txt"},
+                               error);
+  ASSERT_TRUE(line) << error;
+  EXPECT_EQ(line->mode, CommandLine::Mode::Print);
+  EXPECT_EQ(line->printer, "Office");
+  EXPECT_TRUE(line->wait);
+  using Options = std::vector<std::pair<std::string, std::string>>;
+  const Options expected = {
+      {"sides", "two-sided-long-edge"}, {"number-up", "2"}, {"media", "A4"}, {"note", "a=b"}};
+  EXPECT_EQ(line->options, expected);
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"-O", "copies=2", "a.txt"},
+                                               std::vector<std::string>{"--wait", "a.txt"}}) {
+    line = ParseCommandLine(args, error);
+    ASSERT_TRUE(line) << args.front() << ": " << error;
+    EXPECT_EQ(line->mode, CommandLine::Mode::Print) << args.front();
+  }
+  line = ParseCommandLine({"--list-printers", "-P", "Office", "--settings=my.ini", "-q"}, error);
+  ASSERT_TRUE(line) << error;
+  EXPECT_EQ(line->mode, CommandLine::Mode::ListPrinters);
+  EXPECT_TRUE(line->Batch());
+  EXPECT_EQ(line->printer, "Office");
+  EXPECT_EQ(line->settings, "my.ini");
+  // A PDF whose name only looks like an option, when given as a path or with .pdf, is written.
+  for (const char* out : {"./sides=one-sided", "a=b.PDF", "dir/x=y"}) {
+    line = ParseCommandLine({"-o", out, "a.txt"}, error);
+    ASSERT_TRUE(line) << out << ": " << error;
+    EXPECT_EQ(line->output, out);
+  }
+}
+
+TEST(CommandLine, PrinterOptionFaultsAreNamed) {
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"-O", "sides", "a"}, "--option: 'sides'"},
+      {{"-O", "=x", "a"}, "--option: '=x'"},
+      {{"-o", "sides=two-sided-long-edge", "a"}, "looks like a job option"},
+      {{"-o", "x.pdf", "-O", "number-up=2", "a"}, "--option is for printing"},
+      {{"-o", "x.pdf", "--wait", "a"}, "--wait is for printing"},
+      {{"--list-printers", "a"}, "--list-printers takes no text file"},
+      {{"--list-printers", "-p"}, "--list-printers"},
+      {{"--list-printers", "-O", "x=y"}, "--list-printers"},
+      {{"-d", "", "a"}, "--printer"},
+  };
+  for (const auto& [args, named] : cases) {
+    std::string error;
+    EXPECT_FALSE(ParseCommandLine(args, error)) << args.front() << " " << args[1];
+    EXPECT_NE(error.find(named), std::string::npos) << args[1] << ": " << error;
+  }
+}

@@ -47,7 +47,7 @@ TEST_F(SettingsTest, DefaultsAreWrittenInOrder) {
             "[Font]\nName=Courier New\nSize=11\nBold=no\nItalic=no\n\n"
             "[Window]\nLeft=405.5\nTop=705\nHeight=5220\nWidth=9885\nMaximized=no\n\n"
             "[Setup]\nOrientation=1\nZoom=40\nHeader=\nHeaderSize=11\nNumberPage=yes\nTabSize=8\n"
-            "Wrap=yes\n");
+            "Wrap=yes\nLineNumbers=no\nColumns=1\nPrinter=\n");
 }
 
 TEST_F(SettingsTest, WindowPlacementFollowsTheWindowState) {

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QScrollBar>
@@ -20,6 +21,7 @@
 #include "platform/single_instance.h"
 #include "support/case_name.h"
 #include "support/file_dialog_recorder.h"
+#include "support/test_cups.h"
 #include "support/view_fixture.h"
 
 namespace {
@@ -257,6 +259,36 @@ TEST_F(StartupTest, AFileWithoutTheSwitchesShowsThemOff) {
   EXPECT_EQ(ReadSetting("Setup", "NumberPage", ""), "");
 }
 
+// A first start writes LineNumbers=no and Columns=1 and shows them; a start on a file that has
+// them shows the page as they say, the window's controls with it.
+TEST_F(StartupTest, LineNumbersAndColumnsAtStart) {
+  dir.Write("a.txt", NumberedLines(3, "\n"));
+  ASSERT_EQ(Main({"a.txt"}), std::nullopt);
+  EXPECT_EQ(ReadSetting("Setup", "LineNumbers", ""), "no");
+  EXPECT_EQ(ReadSetting("Setup", "Columns", ""), "1");
+  EXPECT_FALSE(App.LineNumbers);
+  EXPECT_EQ(App.Columns, 1);
+  EXPECT_FALSE(Form1::Existing()->chkLineNumbers->isChecked());
+  EXPECT_EQ(PictureTexts(0).back(), "L3");
+  Form1::Destroy();
+
+  ResetAppState();
+  App.AppDir = dir.Path();
+  Settings(
+      {{"Setup", "LineNumbers", "yes"}, {"Setup", "Columns", "3"}, {"Setup", "Header", "{file}"}});
+  ASSERT_EQ(Main({"a.txt"}), std::nullopt);
+  Form1& form = *Form1::Existing();
+  EXPECT_TRUE(App.LineNumbers);
+  EXPECT_EQ(App.Columns, 3);
+  EXPECT_TRUE(form.chkLineNumbers->isChecked());
+  EXPECT_EQ(form.cboColumns->currentIndex(), 2);
+  const std::vector<std::string> shown = PictureTexts(0);
+  ASSERT_GE(shown.size(), 3u);
+  EXPECT_EQ(shown[0], "a.txt");
+  EXPECT_EQ(std::vector<std::string>(shown.end() - 2, shown.end()),
+            (std::vector<std::string>{"3", "L3"}));
+}
+
 TEST_F(StartupTest, SettingsAreReadWithTheirBounds) {
   struct Case {
     const char* what;
@@ -458,4 +490,36 @@ TEST_F(StartupTest, TheTitleNamesTheFileShownAndCloseIsNeverDisabled) {
   EXPECT_TRUE(form.cmdClose->isEnabled());
   form.cmdClose->click();
   EXPECT_FALSE(form.isVisible());
+}
+
+// The printer Print... kept ([Setup] Printer) is the printer in use from the start, and the
+// pages are laid out on it; one the print system does not have is said so, the system's default
+// is used and the key stays.
+TEST_F(StartupTest, ThePrinterKeptIsThePrinterInUse) {
+  struct Reset {
+    ~Reset() { platform::SetPrinterInUse(""); }
+  } reset;
+  dir.Write("a.txt", "x\r\n");
+  Settings({{"Setup", "Printer", "folvane-no-such-queue"}});
+  ASSERT_EQ(Main({"a.txt"}), std::nullopt);
+  EXPECT_EQ(platform::PrinterInUse(), "folvane-no-such-queue");
+  EXPECT_EQ(ReadSetting("Setup", "Printer", ""), "folvane-no-such-queue");
+  if (!HaveTestCups()) {
+    EXPECT_TRUE(messages.shown.empty());  // no print system: the PDF writer, as without a key
+    return;
+  }
+  EXPECT_EQ(OnlyMessage(), "The printer folvane-no-such-queue of the settings file is not there; "
+                           "the printer " + TestCupsQueue() + " is used instead.");
+
+  Form1::Destroy();
+  messages.shown.clear();
+  const char* other = getenv("FOLVANE_TEST_CUPS_OTHER");
+  ASSERT_NE(other, nullptr);
+  platform::SetPrinterOverride(nullptr);  // the system's printer: the test scheduler's queues
+  Settings({{"Setup", "Printer", other}});
+  ASSERT_EQ(Main({"a.txt"}), std::nullopt);
+  EXPECT_TRUE(messages.shown.empty()) << messages.shown[0].text;
+  EXPECT_EQ(platform::PrinterInUse(), other);
+  EXPECT_EQ(platform::Printer().DeviceName(), other);
+  EXPECT_EQ(Form1::Existing()->Printer(), &platform::Printer());
 }

@@ -15,6 +15,8 @@ struct IndexCase {
   int lines_per_page;
   bool wrap;
   HeaderSettings header;
+  bool line_numbers = false;
+  int columns = 1;
 };
 void PrintTo(const IndexCase& c, std::ostream* os) {
   *os << c.what;
@@ -57,6 +59,17 @@ std::vector<Line> Repeat(const std::string& text, int n) {
   return std::vector<Line>(static_cast<size_t>(n), Line{text});
 }
 
+// A header that names every fact, the page count among them.
+HeaderSettings Telling() {
+  layout::DocumentFacts facts;
+  facts.file = "log.txt";
+  facts.path = "/tmp/log.txt";
+  facts.date = "24.05.25";
+  facts.pages = 9;
+  facts.pages_known = true;
+  return {"{file} {path} {date} page {page} of {pages}", true, 15, facts};
+}
+
 std::vector<Line> Mixed() {
   std::vector<Line> lines = Numbered(7);
   lines.push_back({"a\fb\f\fc"});            // pages begun inside a line, an empty page
@@ -76,6 +89,8 @@ TEST_P(PageIndexTest, EveryPageLaidOutAgainIsThePageOfTheFullLayout) {
   PageSpec spec = Paper(c.lines_per_page);
   spec.wrap = c.wrap;
   spec.wrap_width = 400;
+  spec.line_numbers = c.line_numbers;
+  spec.columns = c.columns;
   const Laid full = LayOut(spec, c.lines, c.header);
 
   // The index: a count-only layout, told each line's position (here: its number).
@@ -127,5 +142,12 @@ INSTANTIATE_TEST_SUITE_P(
         IndexCase{"wrapped lines across pages", Mixed(), 4, true, {"H", true, 11}},
         IndexCase{"one long wrapped line", Repeat(std::string(3000, 'x'), 2), 3, true, {}},
         IndexCase{"empty text", {}, 5, false, {"H", true, 11}},
-        IndexCase{"only form feeds", Repeat("\f\f", 3), 5, false, {}}),
+        IndexCase{"only form feeds", Repeat("\f\f", 3), 5, false, {}},
+        IndexCase{"line numbers", Mixed(), 4, false, {}, true},
+        IndexCase{"line numbers on wrapped lines", Mixed(), 4, true, {}, true},
+        IndexCase{"columns", Numbered(40), 4, false, {"H", true, 11}, false, 3},
+        IndexCase{"wrapped lines in columns", Mixed(), 3, true, {}, false, 2},
+        IndexCase{"placeholders, line numbers and columns", Mixed(), 5, true, Telling(), true, 2},
+        IndexCase{"all three, one long wrapped line", Repeat(std::string(3000, 'x'), 2), 5, true,
+                  Telling(), true, 4}),
     CaseName());

@@ -196,6 +196,7 @@ struct PieceCase {
   const char* what;
   std::string line;
   bool wrap;
+  bool numbers_and_columns = false;  // line numbers and two columns
 };
 void PrintTo(const PieceCase& c, std::ostream* os) {
   *os << c.what;
@@ -207,6 +208,11 @@ TEST_P(LinesInPieces, LayOutAsTheWholeLine) {
   const PieceCase& c = GetParam();
   PageSpec spec = c.wrap ? Wrapping(4) : Paper(4);
   spec.tab_size = 4;
+  if (c.numbers_and_columns) {
+    spec.line_numbers = true;
+    spec.columns = 2;
+    spec.wrap_width = 300;  // 100 points a column beside its numbers
+  }
   const std::vector<Line> lines = {{"before"}, {c.line}, {"after"}};
   const Laid whole = LayOut(spec, lines);
   for (const size_t piece : {1, 2, 3, 7, 64}) {
@@ -241,8 +247,12 @@ INSTANTIATE_TEST_SUITE_P(
                   "caf\xC3\xA9 na\xC3\xAFve r\xC3\xA9sum\xC3\xA9 \xF0\x9F\x98\x80 end",
                   true},
         PieceCase{"cut at the edge", std::string(120, 'c') + "\tafter", false},
-        PieceCase{"cut, with a form feed further on", std::string(100, 'c') + "\fnext page",
-                  false}),
+        PieceCase{"cut, with a form feed further on", std::string(100, 'c') + "\fnext page", false},
+        PieceCase{"numbered in columns, wrapped",
+                  "the quick brown fox\tjumps over the lazy dog\fand runs far away from the "
+                  "harbour where ships lie at anchor",
+                  true, true},
+        PieceCase{"numbered in columns, cut", std::string(400, 'c') + "\fnext page", false, true}),
     CaseName());
 
 // A wrapped line is laid out whole however long it is; a cut line keeps what a page can show.

@@ -242,7 +242,8 @@ TEST(PdfDocument, CharactersNoFontHasAreDrawnAndKept) {
        false},
       {"with a combining mark", "x ", "\u0301 y", "Courier New", false},
       {"in a bold proportional font", "Harbour ", " report", "Times New Roman", true},
-      {"in a font drawn as outlines", "ab ", " cd", "C059", false},
+      {"in a CFF font", "ab ", " cd", "C059", false},
+      {"in a Type 1 font with an OpenType twin", "ab ", " cd", "Nimbus Mono PS", false},
       {"in a font that does not exist", "ab ", " cd", "No Such Font", false},
   };
   for (const Case& c : cases) {
@@ -261,9 +262,7 @@ TEST(PdfDocument, CharactersNoFontHasAreDrawnAndKept) {
     ASSERT_EQ(DrawWithOurs(pdf, 1, texts), "");
     const auto [status, said] = QpdfCheck(pdf);
     EXPECT_EQ(status, 0) << said.toStdString();
-    // Where the font can be embedded the characters read back; a font drawn as outlines keeps
-    // no text at all. Which font stands in for a missing one depends on the fonts installed.
-    if (QRawFont::fromFont(FontOf(c.family, c.bold)).fontTable("glyf").isEmpty()) continue;
+    // Every font is embedded, its text kept: the characters read back.
     const QString text = TextOf(pdf, {"-raw"});
     for (const QString& character : missing) {
       SCOPED_TRACE(character.toStdString());

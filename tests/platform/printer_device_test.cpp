@@ -623,3 +623,200 @@ TEST_F(TestQueue, SchedulerGoneWhenTheDocumentBeginsRaisesItsCause) {
 }
 
 }  // namespace
+
+// ---- The print system's side: options, the printer in use, the queue's state ----
+
+namespace {
+
+// A one-line document on `printer`, handed to its queue; its job id.
+int PrintOneLine(QtPrinterDevice& printer, const std::string& line) {
+  printer.SetScaleMode(ScaleMode::Points);
+  printer.Print(line, true);
+  printer.EndDoc();
+  return printer.LastJobId();
+}
+
+const char* EnvOr(const char* name, const char* fallback) {
+  const char* value = getenv(name);
+  return value && *value ? value : fallback;
+}
+
+}  // namespace
+
+// The job options asked for reach the queue with each job, over the device's own where they name
+// the same option; those set for a job go when they are set back.
+TEST_F(TestQueue, JobOptionsReachTheQueueOverTheDevicesOwn) {
+  const std::string other = EnvOr("FOLVANE_TEST_CUPS_OTHER", "folvane-other");
+  QtPrinterDevice printer(
+      platform::PrinterChoice{other, "", 2, {{"copies", "3"}, {"sides", "two-sided-short-edge"}}},
+      TextFile("options.txt"));
+  printer.SetJobOptions({{"InputSlot", "Lower"}, {"frobnicate", "yes"}});
+  const int first = PrintOneLine(printer, "with options");
+  ASSERT_GT(first, 0);
+  ASSERT_TRUE(WaitForKeptJob(first));
+  const std::string options = KeptJobOptions(first);
+  EXPECT_EQ(ReadFileBytes(TestCupsOutput() + "/job-" + std::to_string(first) + ".copies"), "3\n");
+  EXPECT_EQ(OptionIn(options, "sides"), "two-sided-short-edge") << options;
+  EXPECT_EQ(OptionIn(options, "InputSlot"), "Lower") << options;
+  EXPECT_EQ(OptionIn(options, "frobnicate"), "yes") << options;  // CUPS decides
+  EXPECT_EQ(OptionIn(options, "media"), "Letter") << options;    // the device's own
+
+  printer.SetJobOptions({});
+  const int second = PrintOneLine(printer, "without");
+  ASSERT_TRUE(WaitForKeptJob(second));
+  const std::string later = KeptJobOptions(second);
+  EXPECT_FALSE(OptionIn(later, "InputSlot")) << later;
+  EXPECT_EQ(OptionIn(later, "sides"), "two-sided-short-edge") << later;
+}
+
+// A device made without a queue of its own goes to the printer in use, with that printer's
+// paper; one that the print system does not have gives the default. A queue asked for stays.
+TEST_F(TestQueue, DevicesGoToThePrinterInUse) {
+  const std::string a4 = EnvOr("FOLVANE_TEST_CUPS_A4", "folvane-a4");
+  struct Reset {
+    ~Reset() { platform::SetPrinterInUse(""); }
+  } reset;
+  platform::SetPrinterInUse(a4);
+  QtPrinterDevice follows(TextFile("follows.txt"));
+  QtPrinterDevice own(platform::PrinterChoice{TestCupsQueue()}, TextFile("own.txt"));
+  follows.SetScaleMode(ScaleMode::Points);
+  EXPECT_EQ(follows.DeviceName(), a4);
+  EXPECT_NEAR(follows.ScaleHeight(), 806, 0.01);  // A4 less a quarter inch all round
+  EXPECT_EQ(own.DeviceName(), TestCupsQueue());
+
+  platform::SetPrinterInUse("folvane-no-such-queue");
+  follows.FollowPrinterInUse();
+  own.FollowPrinterInUse();
+  EXPECT_EQ(follows.DeviceName(), TestCupsQueue());  // the default
+  EXPECT_NEAR(follows.ScaleHeight(), 756, 0.01);     // Letter
+  EXPECT_EQ(own.DeviceName(), TestCupsQueue());
+
+  // The paper, orientation and font asked for are kept across the move.
+  platform::SetPrinterInUse("");
+  ASSERT_TRUE(follows.SetPaperSize("A4"));
+  follows.SetOrientation(2);
+  follows.SetFontSize(10);
+  const float size = follows.FontSize();
+  platform::SetPrinterInUse(EnvOr("FOLVANE_TEST_CUPS_OTHER", "folvane-other"));
+  follows.FollowPrinterInUse();
+  EXPECT_EQ(follows.PaperSize(), "A4");
+  EXPECT_EQ(follows.Orientation(), 2);
+  EXPECT_NEAR(follows.ScaleWidth(), 806, 0.01);
+  EXPECT_FLOAT_EQ(follows.FontSize(), size);
+  const int job = PrintOneLine(follows, "moved");
+  ASSERT_GT(job, 0);
+  ASSERT_TRUE(WaitForKeptJob(job));
+  EXPECT_EQ(ReadFileBytes(TestCupsOutput() + "/job-" + std::to_string(job) + ".queue"),
+            EnvOr("FOLVANE_TEST_CUPS_OTHER", "folvane-other") + std::string("\n"));
+}
+
+// The queue's state as the print system reports it; none for the PDF writer.
+TEST_F(TestQueue, QueueInfoSaysTheState) {
+  struct Case {
+    OwnTestQueue::Kind kind;
+    platform::PrinterInfo::State state;
+    bool accepting;
+    const char* word;
+  };
+  for (const Case& c :
+       {Case{OwnTestQueue::Kind::Ready, platform::PrinterInfo::State::Idle, true, "idle"},
+        Case{OwnTestQueue::Kind::Stopped, platform::PrinterInfo::State::Stopped, true, "stopped"},
+        Case{OwnTestQueue::Kind::Rejecting, platform::PrinterInfo::State::Idle, false,
+             "rejecting"}}) {
+    SCOPED_TRACE(c.word);
+    const OwnTestQueue queue(c.kind, "info");
+    ASSERT_TRUE(queue.Made());
+    const QtPrinterDevice printer(platform::PrinterChoice{queue.Name()}, TextFile("info.txt"));
+    const std::optional<platform::PrinterInfo> info = printer.QueueInfo();
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->name, queue.Name());
+    EXPECT_EQ(info->state, c.state);
+    EXPECT_EQ(info->accepting, c.accepting);
+    EXPECT_FALSE(info->is_default);
+    EXPECT_EQ(platform::StateWord(*info), c.word);
+    EXPECT_FALSE(printer.PrintsToFile());
+  }
+}
+
+TEST_F(TestQueue, TheListHasEveryQueueAndTheDefault) {
+  const std::optional<std::vector<platform::PrinterInfo>> queues = platform::ListPrinters();
+  ASSERT_TRUE(queues);
+  std::vector<std::string> defaults;
+  bool other = false;
+  for (const platform::PrinterInfo& queue : *queues) {
+    if (queue.is_default) defaults.push_back(queue.name);
+    if (queue.name == EnvOr("FOLVANE_TEST_CUPS_OTHER", "folvane-other")) {
+      other = true;
+      EXPECT_EQ(queue.description, "Folvane second test printer");
+      EXPECT_EQ(queue.uri, "keepfile:" + TestCupsOutput());
+    }
+  }
+  EXPECT_EQ(defaults, std::vector<std::string>{TestCupsQueue()});
+  EXPECT_TRUE(other);
+  EXPECT_EQ(platform::NoPrinterCause(), "");
+  EXPECT_EQ(platform::FindPrinter("")->name, TestCupsQueue());
+  EXPECT_FALSE(platform::FindPrinter("folvane-no-such-queue"));
+  std::string cause;
+  EXPECT_FALSE(platform::GetJobStatus(999999, cause));
+  EXPECT_FALSE(cause.empty());
+}
+
+// A job's fate: completed on a queue that prints, aborted with the printer's words on one that
+// fails every job.
+TEST_F(TestQueue, AJobsStatusFollowsItToItsEnd) {
+  const OwnTestQueue failing(OwnTestQueue::Kind::Failing, "fate");
+  ASSERT_TRUE(failing.Made());
+  struct Case {
+    std::string queue;
+    platform::JobStatus::State end;
+  };
+  for (const Case& c : {Case{TestCupsQueue(), platform::JobStatus::State::Completed},
+                        Case{failing.Name(), platform::JobStatus::State::Aborted}}) {
+    SCOPED_TRACE(c.queue);
+    QtPrinterDevice printer(platform::PrinterChoice{c.queue}, TextFile("fate.txt"));
+    const int job = PrintOneLine(printer, "fate");
+    ASSERT_GT(job, 0);
+    std::optional<platform::JobStatus> status;
+    std::string cause;
+    for (int i = 0; i < 3000 && !(status && status->Ended()); ++i) {
+      status = platform::GetJobStatus(job, cause);
+      ASSERT_TRUE(status) << cause;
+      if (!status->Ended()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(status->Ended()) << platform::JobStateWord(status->state);
+    EXPECT_EQ(status->state, c.end) << platform::JobStateWord(status->state);
+    if (c.end == platform::JobStatus::State::Aborted) {
+      EXPECT_EQ(status->message, "keepfile: this printer fails every job (tests)");
+    }
+  }
+}
+
+// Without a print system: the window's device writes a PDF file, one for printing only says why
+// nothing can be printed; the list and the cause say it too.
+TEST_F(PdfWriterTest, NoPrinterIsNamedWithItsCause) {
+  const std::string cause =
+      "the print system at " + std::string(getenv("CUPS_SERVER")) + " does not answer";
+  EXPECT_EQ(platform::NoPrinterCause(), cause);
+  EXPECT_FALSE(platform::ListPrinters());
+  EXPECT_FALSE(platform::FindPrinter(""));
+  try {
+    QtPrinterDevice printer(platform::PrinterChoice{"", "", 1, {}, false}, text_file);
+    ADD_FAILURE() << "no error";
+  } catch (const AppError& e) {
+    EXPECT_EQ(e.Number, 484);
+    EXPECT_EQ(e.Description, "No printer: " + cause + ".");
+  }
+  QtPrinterDevice pdf(text_file);
+  EXPECT_TRUE(pdf.PrintsToFile());
+  EXPECT_FALSE(pdf.QueueInfo());
+  pdf.SetScaleMode(ScaleMode::Points);
+  pdf.Print("one", true);
+  pdf.EndDoc();
+  EXPECT_EQ(pdf.LastPdfFile(), text_file + ".pdf");
+  // Named for the document handed over last: none while the next one is being written, none
+  // after it was thrown away.
+  pdf.Print("two", true);
+  EXPECT_EQ(pdf.LastPdfFile(), "");
+  pdf.AbortDoc();
+  EXPECT_EQ(pdf.LastPdfFile(), "");
+}

@@ -294,3 +294,79 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName());
 
 }  // namespace
+
+// ---- The printer's state, and no printer at all ----
+
+namespace {
+
+struct StateCase {
+  const char* what;
+  OwnTestQueue::Kind kind;
+  bool sent;            // the job goes to the queue
+  const char* message;  // what the one message says, after "The printer <queue>"
+};
+void PrintTo(const StateCase& c, std::ostream* os) {
+  *os << c.what;
+}
+
+class PrintQueueState : public PrintQueueTest, public ::testing::WithParamInterface<StateCase> {};
+
+}  // namespace
+
+// The window says so before it prints: a stopped printer gets the job all the same (it waits
+// there), one that takes no jobs gets nothing.
+TEST_P(PrintQueueState, IsSaidBeforeThePrint) {
+  const StateCase& c = GetParam();
+  const OwnTestQueue queue(c.kind, "state");
+  ASSERT_TRUE(queue.Made());
+  UseUniqueTextFile("state.txt", LogLines(20));
+  device = std::make_unique<platform::QtPrinterDevice>(platform::PrinterChoice{queue.Name()},
+                                                       App.TextFilePath + App.TextFileName);
+  platform::SetPrinterOverride(device.get());
+  ASSERT_TRUE(Start());
+  Print();
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0].title, "Print");
+  EXPECT_EQ(messages.shown[0].text, "The printer " + queue.Name() + c.message);
+  EXPECT_EQ(device->LastJobId() > 0, c.sent);
+  EXPECT_EQ(TitleKnownToScheduler(), c.sent);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PrintQueueState,
+    ::testing::Values(StateCase{"stopped", OwnTestQueue::Kind::Stopped, true,
+                                " is stopped; the job will wait until it is started."},
+                      StateCase{"rejecting", OwnTestQueue::Kind::Rejecting, false,
+                                " does not accept jobs; nothing was printed."}),
+    CaseName());
+
+namespace {
+
+using NoPrintSystemTest = PrintFixture;
+
+}  // namespace
+
+// Without a print system the document goes to a PDF file beside the text, as ever, and the
+// message after the job names that file and why.
+TEST_F(NoPrintSystemTest, TheMessageAfterTheJobNamesThePdfFileWritten) {
+  NoCupsScheduler no_cups;
+  UseTextFile("report.txt", LogLines(5));
+  dir.Write("report.txt.pdf", "an older document");
+  platform::QtPrinterDevice pdf(App.TextFilePath + App.TextFileName);
+  ASSERT_TRUE(pdf.PrintsToFile());
+  platform::SetPrinterOverride(&pdf);
+  ASSERT_TRUE(Start());
+  Print();
+  const std::string written = dir.File("report.txt (2).pdf");
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0].title, "Print");
+  EXPECT_EQ(messages.shown[0].icon, platform::MessageIcon::Information);
+  EXPECT_EQ(messages.shown[0].text, "There is no printer: the print system at " +
+                                        std::string(getenv("CUPS_SERVER")) +
+                                        " does not answer.\r\rThe document was written to the "
+                                        "PDF file " +
+                                        written + ".");
+  EXPECT_EQ(PdfPageTexts(written).size(), 1u);
+  EXPECT_EQ(ReadFileBytes(dir.File("report.txt.pdf")), "an older document");
+  platform::SetPrinterOverride(nullptr);
+}

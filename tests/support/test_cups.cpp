@@ -6,7 +6,10 @@
 
 #include <QProcess>
 #include <QStringList>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 namespace {
@@ -72,6 +75,58 @@ std::vector<std::string> SchedulerJobTitles() {
   for (int i = 0; i < count; ++i) titles.push_back(jobs[i].title ? jobs[i].title : "");
   cupsFreeJobs(count, jobs);
   return titles;
+}
+
+std::string KeptJobOptions(int job_id) {
+  std::ifstream in(TestCupsOutput() + "/job-" + std::to_string(job_id) + ".options");
+  std::string line;
+  std::getline(in, line);
+  return line;
+}
+
+std::optional<std::string> OptionIn(const std::string& options, const std::string& name) {
+  std::istringstream words(options);
+  for (std::string word; words >> word;)
+    if (word.rfind(name + "=", 0) == 0) return word.substr(name.size() + 1);
+  return std::nullopt;
+}
+
+bool RunCupsCommand(const std::string& program, const std::vector<std::string>& arguments) {
+  QStringList args;
+  for (const std::string& argument : arguments) args << QString::fromStdString(argument);
+  QProcess process;
+  process.setProcessChannelMode(QProcess::MergedChannels);
+  process.start(QString::fromStdString(program), args);
+  const bool done = process.waitForFinished(30000) &&
+                    process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+  // lpadmin warns that drivers are deprecated: only a failure's words are worth showing.
+  if (!done)
+    std::fprintf(stderr, "%s failed: %s\n", program.c_str(),
+                 process.readAll().toStdString().c_str());
+  return done;
+}
+
+OwnTestQueue::OwnTestQueue(Kind kind, const std::string& tag) {
+  static int made = 0;
+  name_ = "folvane-" + tag + "-" + std::to_string(getpid()) + "-" + std::to_string(++made);
+  const std::string ppd =
+      std::string(Env("FOLVANE_TEST_CUPS_PPD") ? Env("FOLVANE_TEST_CUPS_PPD") : "");
+  std::string uri = "keepfile:" + TestCupsOutput();
+  if (kind == Kind::Failing) uri += "?fail";
+  std::vector<std::string> args = {"-p", name_, "-E", "-v", uri, "-P", ppd, "-D", "Folvane " + tag};
+  // A failing job is aborted, as a print system keeps going past a broken job; the default
+  // would stop the queue and keep the job waiting.
+  if (kind == Kind::Failing) args.insert(args.end(), {"-o", "printer-error-policy=abort-job"});
+  created_ = !ppd.empty() && RunCupsCommand("lpadmin", args);
+  made_ = created_;
+  if (made_ && kind == Kind::Stopped) made_ = RunCupsCommand("cupsdisable", {name_});
+  if (made_ && kind == Kind::Rejecting) made_ = RunCupsCommand("cupsreject", {name_});
+}
+
+OwnTestQueue::~OwnTestQueue() {
+  if (!created_) return;
+  RunCupsCommand("cancel", {"-a", name_});
+  RunCupsCommand("lpadmin", {"-x", name_});
 }
 
 std::vector<std::string> PdfPageTexts(const std::string& pdf_file) {

@@ -59,8 +59,8 @@ TEST_F(SystemMenuTest, OpenThenWindowCommandsThenASeparatorAndAbout) {
   QStringList items;
   for (const QAction* action : Menu()->actions())
     items << (action->isSeparator() ? QStringLiteral("-") : action->text());
-  EXPECT_EQ(items, QStringList({"&Open...", "&Export PDF...", "-", "&Restore", "Mi&nimize",
-                                "Ma&ximize", "-", "&Close", "-", "About..."}));
+  EXPECT_EQ(items, QStringList({"&Open...", "&Export PDF...", "&Print...", "-", "&Restore",
+                                "Mi&nimize", "Ma&ximize", "-", "&Close", "-", "About..."}));
   EXPECT_EQ(Item("About...")->data().toInt(), IDM_ABOUT);
   // Export PDF... asks the window for the export, as Ctrl+Shift+E does (its dialog is cancelled).
   FileDialogRecorder file_dialog;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -63,29 +64,50 @@ TEST_F(MainWindowTest, LayoutInTwipsAtFifteenPerPixel) {
     QWidget* control;
     QRect pixels;  // twips / 15
   };
+  // Line Numbers and the columns choice under Wrap Lines; the window is as much taller.
   const Place places[] = {
-      {form.frame, {0, 0, 489, 309}},        {form.picView(), {0, 0, 796, 1125}},
-      {form.Hscb, {0, 308, 489, 16}},        {form.Vscb, {488, 0, 16, 309}},
-      {form.Frame1, {518, 6, 131, 327}},     {form.cmdPrint, {20, 12, 89, 23}},
-      {form.cmdClose, {538, 43, 89, 23}},    {form.LblPag, {48, 69, 65, 19}},
-      {form.scbPag, {18, 94, 95, 16}},       {form.optZoom[0], {14, 144, 45, 13}},
-      {form.optZoom[3], {70, 164, 45, 13}},  {form.chkHeader, {12, 190, 101, 13}},
-      {form.chkNumPag, {12, 212, 103, 13}},  {form.chkWrap, {12, 234, 103, 13}},
-      {form.lblFont, {12, 248, 111, 26}},    {form.cmdFont, {10, 274, 111, 23}},
-      {form.cmdSetup, {10, 300, 111, 23}},
+      {form.frame, {0, 0, 489, 359}},          {form.picView(), {0, 0, 796, 1125}},
+      {form.Hscb, {0, 358, 489, 16}},          {form.Vscb, {488, 0, 16, 359}},
+      {form.Frame1, {518, 6, 131, 377}},       {form.cmdPrint, {20, 12, 89, 23}},
+      {form.cmdClose, {538, 43, 89, 23}},      {form.LblPag, {48, 69, 65, 19}},
+      {form.scbPag, {18, 94, 95, 16}},         {form.optZoom[0], {14, 144, 45, 13}},
+      {form.optZoom[3], {70, 164, 45, 13}},    {form.chkHeader, {12, 190, 101, 13}},
+      {form.chkNumPag, {12, 212, 103, 13}},    {form.chkWrap, {12, 234, 103, 13}},
+      {form.chkLineNumbers, {12, 256, 103, 13}},
+      {form.lblFont, {12, 298, 111, 26}},      {form.cmdFont, {10, 324, 111, 23}},
+      {form.cmdSetup, {10, 350, 111, 23}},
   };
   for (const Place& p : places) EXPECT_EQ(p.control->geometry(), p.pixels) << p.control->metaObject()->className();
   // Close stands over the panel, where the panel's own buttons are, but is no part of it.
   EXPECT_EQ(form.cmdClose->parentWidget(), &form);
   EXPECT_EQ(form.cmdClose->geometry().topLeft() - form.Frame1->geometry().topLeft(), QPoint(20, 37));
   EXPECT_EQ(form.WindowWidth(), 9885);
-  EXPECT_EQ(form.WindowHeight(), 5220);
+  EXPECT_EQ(form.WindowHeight(), 5970);
+  // The columns label stands as the page label does beside its box, and leads to the box.
+  EXPECT_EQ(form.lblColumns->pos(), QPoint(20, 278));
+  EXPECT_EQ(form.lblColumns->buddy(), form.cboColumns);
+  // Its box a little after it, whatever the font, ending where the font line ends.
+  EXPECT_EQ(form.cboColumns->x(), form.lblColumns->geometry().right() + 1 + 6);
+  EXPECT_EQ(form.cboColumns->geometry().right() + 1, form.lblFont->geometry().right() + 1);
+  EXPECT_EQ(form.cboColumns->y(), 275);
+  EXPECT_EQ(form.cboColumns->height(), 19);
+  EXPECT_GE(form.cboColumns->width(), 30);
+  for (QWidget* control : std::initializer_list<QWidget*>{form.chkLineNumbers, form.cboColumns})
+    EXPECT_TRUE(form.Frame1->geometry().contains(control->geometry().translated(form.Frame1->pos())));
   const Form1::Gaps& gaps = form.LayoutGaps();
   EXPECT_EQ(gaps.Frame1Left, 2115);
   EXPECT_EQ(gaps.VscbLeft, 2565);  // the designer's 2560, at whole pixels
   EXPECT_EQ(gaps.HscbTop, 600);
   EXPECT_EQ(gaps.FrameWidth, 2550);
   EXPECT_EQ(gaps.FrameHeight, 585);
+}
+
+// A window height kept from an older, smaller panel never cuts the panel off.
+TEST_F(MainWindowTest, TheWindowIsNeverLowerThanItsPanel) {
+  Form1& form = Window();
+  form.SetWindowHeight(5220);  // the height of the panel before Line Numbers and Columns
+  EXPECT_GE(form.height(), form.Frame1->geometry().bottom());
+  EXPECT_GE(form.height(), form.cmdSetup->mapTo(&form, QPoint(0, form.cmdSetup->height())).y());
 }
 
 // The font line wraps its whole description onto the rows it needs: the buttons under it and the
@@ -100,15 +122,15 @@ TEST_F(MainWindowTest, FontLineShowsTheWholeDescription) {
   ASSERT_GT(shown.fontMetrics().horizontalAdvance(shown.text()), 2 * shown.width());
   EXPECT_GE(shown.height(), shown.heightForWidth(shown.width()));
   EXPECT_LE(shown.geometry().bottom(), form.cmdFont->y());
-  EXPECT_GT(form.cmdFont->y(), 274);
+  EXPECT_GT(form.cmdFont->y(), 324);
   EXPECT_EQ(form.cmdSetup->y() - form.cmdFont->y(), 26);
-  EXPECT_EQ(form.Frame1->height() - form.cmdSetup->y(), 327 - 300);
+  EXPECT_EQ(form.Frame1->height() - form.cmdSetup->y(), 377 - 350);
 
   form.SetFontLine("''Arial'' (Size: 8)");
-  EXPECT_EQ(shown.geometry(), QRect(12, 248, 111, 26));
-  EXPECT_EQ(form.cmdFont->y(), 274);
-  EXPECT_EQ(form.cmdSetup->y(), 300);
-  EXPECT_EQ(form.Frame1->height(), 327);
+  EXPECT_EQ(shown.geometry(), QRect(12, 298, 111, 26));
+  EXPECT_EQ(form.cmdFont->y(), 324);
+  EXPECT_EQ(form.cmdSetup->y(), 350);
+  EXPECT_EQ(form.Frame1->height(), 377);
 }
 
 TEST_F(MainWindowTest, CaptionsAfterLoadAndAccessKeys) {
@@ -121,6 +143,8 @@ TEST_F(MainWindowTest, CaptionsAfterLoadAndAccessKeys) {
   EXPECT_EQ(form.chkHeader->text(), "&Header");
   EXPECT_EQ(form.chkNumPag->text(), "Page &Numbers");
   EXPECT_EQ(form.chkWrap->text(), "&Wrap Lines");
+  EXPECT_EQ(form.chkLineNumbers->text(), "&Line Numbers");
+  EXPECT_EQ(form.lblColumns->text(), "Colu&mns:");
   EXPECT_EQ(form.lblPage->text(), "Pa&ge");
   EXPECT_EQ(form.lblPage->buddy(), form.LblPag);
   EXPECT_FALSE(form.cmdPrint->isEnabled());  // until the first pagination has ended

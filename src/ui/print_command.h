@@ -1,0 +1,22 @@
+#pragma once
+
+#include "print/print_job.h"
+
+class Form1;
+struct ViewState;
+
+// What Print... works with: the print job's surroundings, the page shown, and the window whose
+// pages are laid out again when the printer changes.
+struct PrintDialogCommand {
+  PrintJobContext& job;
+  ViewState& view;
+  Form1& window;
+};
+
+// Print...: the print dialog on the printer in use. A cancel prints nothing. A confirmation
+// prints through the print job (PrintDocument, with its progress dialog and its cancel windows)
+// the pages chosen, by the layout's page numbers, with every other choice handed to the print
+// system as the job's options. A printer chosen other than the one in use becomes the printer in
+// use and is written to [Setup] Printer, and the pages are laid out again on its printable area
+// before the job. Without any printer it says why and prints nothing.
+void cmdPrintDialog_Click(PrintDialogCommand& command);

@@ -1,0 +1,182 @@
+// The window's header that says what the page is, its Line Numbers switch and its columns
+// choice: written when they change, the pages built again, and the page shown the page printed.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QTest>
+#include <QTimer>
+#include <optional>
+
+#include "fileio/kernel_io.h"
+#include "fileio/text_file_check.h"
+#include "platform/units.h"
+#include "print/file_printer.h"
+#include "support/view_fixture.h"
+#include "view/main_window.h"
+
+namespace {
+
+// 10 lines of 12 points between two 1 cm margins.
+constexpr double kTenLinePage = 10 * 12 + 2.0 * kPointsPerCm;
+
+class HeaderNumbersColumnsTest : public ViewFixture {
+ protected:
+  Form1& Ready(const std::string& text) {
+    printer.SetPrintableArea(576, kTenLinePage);
+    UseTextFile("text.txt", text);
+    EXPECT_TRUE(ApplyPrinter());
+    Window().BuildPages();
+    return Window();
+  }
+
+  // Every text the print job draws, page by page, as the recording printer received it.
+  std::vector<std::vector<std::string>> Printed() {
+    cKernelIO reader;
+    const std::string name = App.TextFileFullName();
+    const int32_t handle = OpenTextFile(reader, name);
+    FilePrinter paper(reader, handle, name, App, ProgramSettings(), printer);
+    FilePrinter::Step step = FilePrinter::Step::More;
+    while (step == FilePrinter::Step::More) step = paper.Next();
+    EXPECT_EQ(step, FilePrinter::Step::Done);
+    printer.EndDoc();
+    std::vector<std::vector<std::string>> pages;
+    for (const auto& page : printer.Delivered().back()) {
+      pages.emplace_back();
+      for (const auto& printed : page) pages.back().push_back(printed.text);
+    }
+    return pages;
+  }
+};
+
+}  // namespace
+
+// Line Numbers is written at once and the pages are built again: each line's number before it.
+TEST_F(HeaderNumbersColumnsTest, LineNumbersSwitchWritesAndRebuilds) {
+  Form1& form = Ready(NumberedLines(12, "\r\n"));
+  ASSERT_FALSE(App.LineNumbers);
+  form.chkLineNumbers->click();
+  EXPECT_TRUE(App.LineNumbers);
+  EXPECT_EQ(ReadSetting("Setup", "LineNumbers", ""), "yes");
+  EXPECT_EQ(PictureTexts(1), (std::vector<std::string>{"11", "L11", "12", "L12"}));
+  form.chkLineNumbers->click();
+  EXPECT_FALSE(App.LineNumbers);
+  EXPECT_EQ(ReadSetting("Setup", "LineNumbers", ""), "no");
+  EXPECT_EQ(PictureTexts(1), (std::vector<std::string>{"L11", "L12"}));
+}
+
+// The columns choice is written at once and the pages are built again: two columns hold twice
+// the lines of a page, side by side.
+TEST_F(HeaderNumbersColumnsTest, ColumnsChoiceWritesAndRebuilds) {
+  Form1& form = Ready(NumberedLines(40, "\r\n"));
+  ASSERT_EQ(form.PageCount(), 4);
+  ASSERT_EQ(form.cboColumns->currentText(), "1");
+  form.cboColumns->setCurrentIndex(1);
+  EXPECT_EQ(App.Columns, 2);
+  EXPECT_EQ(ReadSetting("Setup", "Columns", ""), "2");
+  EXPECT_EQ(form.PageCount(), 2);
+  ASSERT_TRUE(form.ShowIndexedPage(1));
+  const PagePicture& picture = *form.picView();
+  ASSERT_EQ(picture.Runs().size(), 20u);
+  EXPECT_EQ(picture.RunText(picture.Runs()[10]), "L11");
+  EXPECT_EQ(picture.Runs()[10].y, picture.Runs()[0].y);  // the second column's top
+  EXPECT_GT(picture.Runs()[10].x, picture.WidthTwips() / 2);
+  form.cboColumns->setCurrentIndex(3);
+  EXPECT_EQ(ReadSetting("Setup", "Columns", ""), "4");
+  EXPECT_EQ(form.PageCount(), 1);
+  form.cboColumns->setCurrentIndex(0);
+  EXPECT_EQ(ReadSetting("Setup", "Columns", ""), "1");
+  EXPECT_EQ(form.PageCount(), 4);
+}
+
+// Alt+L switches Line Numbers as a click does; Alt+M leads to the columns box, where a digit
+// chooses (the arrow keys scroll the page wherever the focus is).
+TEST_F(HeaderNumbersColumnsTest, AccessKeys) {
+  Form1& form = Ready(NumberedLines(40, "\r\n"));
+  form.show();
+  QApplication::setActiveWindow(&form);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  QTest::keyClick(form.picView(), Qt::Key_L, Qt::AltModifier);
+  // A button's access key clicks it once its pressed look has shown.
+  QTRY_VERIFY(App.LineNumbers);
+  EXPECT_EQ(ReadSetting("Setup", "LineNumbers", ""), "yes");
+  QTest::keyClick(form.picView(), Qt::Key_M, Qt::AltModifier);
+  EXPECT_TRUE(form.cboColumns->hasFocus());
+  QTest::keyClick(form.cboColumns, Qt::Key_2);
+  EXPECT_EQ(App.Columns, 2);
+  EXPECT_EQ(ReadSetting("Setup", "Columns", ""), "2");
+  EXPECT_EQ(form.PageCount(), 2);
+}
+
+// The window shows the switches the settings file holds; a file from before the keys has
+// neither, and a count of columns out of range gives one.
+TEST_F(HeaderNumbersColumnsTest, LoadTakesTheSwitchesFromTheSettings) {
+  const struct {
+    const char* line_numbers;
+    const char* columns;
+    bool numbered;
+    int shown_columns;
+  } cases[] = {{"yes", "3", true, 3}, {"", "", false, 1},   {"no", "7", false, 1},
+               {"on", "0", true, 1},  {"0", "4", false, 4}, {"1", "2.4", true, 2}};
+  for (const auto& c : cases) {
+    Form1::Destroy();
+    WriteSetting("Setup", "LineNumbers", c.line_numbers);
+    WriteSetting("Setup", "Columns", c.columns);
+    Form1& form = Window();
+    EXPECT_EQ(App.LineNumbers, c.numbered) << c.line_numbers;
+    EXPECT_EQ(form.chkLineNumbers->isChecked(), c.numbered) << c.line_numbers;
+    EXPECT_EQ(App.Columns, c.shown_columns) << c.columns;
+    EXPECT_EQ(form.cboColumns->currentText().toInt(), c.shown_columns) << c.columns;
+    EXPECT_FALSE(App.UpdatingControls);
+    // Taking them in writes nothing.
+    EXPECT_EQ(ReadSetting("Setup", "Columns", "none"), *c.columns ? c.columns : "none");
+  }
+}
+
+// {pages} is the count found so far followed by "+" while the pagination runs, and the count
+// once it has found every page, when the page shown is laid out again.
+TEST_F(HeaderNumbersColumnsTest, ThePageCountIsFilledInOnceEveryPageIsFound) {
+  App.HeaderText = "{file} page {page} of {pages}";
+  std::optional<std::string> while_paginating;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    const PagePicture* picture = Window().picView();
+    if (!while_paginating && App.ProgressLine && !picture->Runs().empty())
+      while_paginating = picture->RunText(picture->Runs()[0]);
+  });
+  watch.start(0);
+  Form1& form = Ready(NumberedLines(40, "\r\n"));  // six pages of seven lines
+  watch.stop();
+  ASSERT_TRUE(while_paginating);
+  EXPECT_EQ(*while_paginating, "text.txt page 1 of 2+");  // page 2 begun when page 1 showed
+  const PagePicture& picture = *form.picView();
+  EXPECT_EQ(picture.RunText(picture.Runs()[0]), "text.txt page 1 of 6");  // drawn again
+  EXPECT_EQ(PictureTexts(2).front(), "text.txt page 3 of 6");
+  EXPECT_EQ(form.LblPag->text(), "1 of 6");
+}
+
+// What the window shows is what the print job draws: the filled-in header (the page count known
+// before the first page), the numbers and the columns, on every page.
+TEST_F(HeaderNumbersColumnsTest, TheWindowShowsThePagesThePrintJobDraws) {
+  App.HeaderText = "{file} page {page} of {pages} ({path})";
+  App.ShowPageNumbers = true;
+  App.LineNumbers = true;
+  App.Columns = 2;
+  App.WrapLines = true;
+  std::string text;
+  for (int i = 1; i <= 30; ++i)
+    text += "line " + std::to_string(i) + (i % 7 == 0 ? " with words enough to wrap it" : "") +
+            (i == 17 ? "\f" : "") + "\n";
+  Form1& form = Ready(text);
+  const std::vector<std::vector<std::string>> printed = Printed();
+  ASSERT_EQ(static_cast<int>(printed.size()), form.PageCount());
+  ASSERT_GE(printed.size(), 3u);
+  for (int page = 1; page <= form.PageCount(); ++page) {
+    const std::vector<std::string> shown = PictureTexts(page - 1);
+    EXPECT_EQ(shown, printed[static_cast<size_t>(page - 1)]) << "page " << page;
+    EXPECT_EQ(shown.at(0), "text.txt page " + std::to_string(page) + " of " +
+                               std::to_string(printed.size()) + " (" + App.TextFileFullName() +
+                               ")");
+  }
+}
