@@ -129,9 +129,11 @@ for kind in stopped rejecting failing; do make_queue "$kind"; done
 stopped="folvane-$tag-stopped" rejecting="folvane-$tag-rejecting" failing="folvane-$tag-failing"
 run --list-printers
 expect 0 "--list-printers"
-grep -Eq "^$test_queue +idle +default, in use +Folvane test printer$" <<<"$out" ||
+# The shared queues may be printing other tests' jobs meanwhile.
+grep -Eq "^$test_queue +(idle|printing) +default, in use +Folvane test printer$" <<<"$out" ||
   fail "--list-printers on $test_queue: $out"
-grep -Eq "^$other +idle +Folvane second test printer$" <<<"$out" || fail "--list-printers on $other: $out"
+grep -Eq "^$other +(idle|printing) +Folvane second test printer$" <<<"$out" ||
+  fail "--list-printers on $other: $out"
 grep -Eq "^$stopped +stopped( |$)" <<<"$out" || fail "--list-printers on a stopped queue: $out"
 grep -Eq "^$rejecting +rejecting( |$)" <<<"$out" || fail "--list-printers on a rejecting queue: $out"
 run --list-printers -d "$other"
