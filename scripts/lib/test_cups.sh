@@ -38,7 +38,7 @@ test_cups_start() {
 
   clear_finished_runs "$(dirname "$dir")" cupsd.pid "*@DIR@/cupsd.conf*"
   rm -rf "$dir"
-  mkdir -p "$dir"/{root/ppd,root/ssl,spool/tmp,cache,state,log,output,serverbin/backend}
+  mkdir -p "$dir"
   # cupsd refuses to run jobs as root; as another user it runs them as that user. A backend of
   # mode 0700 is run as root, so under root the output directory needs no opening up for lp.
   if [ "$(id -u)" -eq 0 ]; then
@@ -46,6 +46,18 @@ test_cups_start() {
   else
     user="$(id -un)" group="$(id -gn)" backend_mode=0755
   fi
+  # The filters and the driver helper run as that user and need the scheduler's tree; a work tree
+  # it cannot reach (below root's own 0700 home, say) gets the scheduler's tree in /tmp, its pid
+  # file and owner staying in DIR.
+  local pids="$dir"
+  if [ "$user" != "$(id -un)" ] &&
+      ! setpriv --reuid="$user" --regid="$group" --clear-groups test -x "$dir" 2>/dev/null; then
+    _test_cups_sockdir="$(mktemp -d /tmp/folvane-cups-XXXXXX)"
+    chmod 0755 "$_test_cups_sockdir"
+    dir="$_test_cups_sockdir"
+    _test_cups_dir="$dir"
+  fi
+  mkdir -p "$dir"/{root/ppd,root/ssl,spool/tmp,cache,state,log,output,serverbin/backend}
   chmod 0755 "$dir" "$dir/serverbin" "$dir/serverbin/backend" "$dir/output"
 
   # ServerBin: the system's filters, daemons (cups-exec runs every job), backends and friends,
@@ -62,12 +74,13 @@ test_cups_start() {
 
   # A unix socket's path has room for about 100 bytes; a deep work tree gets one in /tmp.
   local socket="$dir/cups.sock"
-  if [ ${#socket} -gt 100 ]; then
+  if [ ${#socket} -gt 100 ] && [ -z "${_test_cups_sockdir:-}" ]; then
     _test_cups_sockdir="$(mktemp -d /tmp/folvane-cups-XXXXXX)"
     socket="$_test_cups_sockdir/cups.sock"
   fi
 
-  cat >"$dir/cupsd.conf" <<EOF
+  # The configuration only cupsd reads, where a killed run's scheduler is known by it.
+  cat >"$pids/cupsd.conf" <<EOF
 Listen $socket
 Browsing No
 BrowseLocalProtocols none
@@ -92,7 +105,7 @@ PreserveJobFiles No
   </Limit>
 </Policy>
 EOF
-  cat >"$dir/cups-files.conf" <<EOF
+  cat >"$pids/cups-files.conf" <<EOF
 ServerRoot $dir/root
 ServerBin $dir/serverbin
 DataDir /usr/share/cups
@@ -112,10 +125,10 @@ FileDevice No
 Sandboxing Relaxed
 EOF
 
-  cupsd -f -c "$dir/cupsd.conf" -s "$dir/cups-files.conf" </dev/null >"$dir/log/cupsd.out" 2>&1 &
+  cupsd -f -c "$pids/cupsd.conf" -s "$pids/cups-files.conf" </dev/null >"$dir/log/cupsd.out" 2>&1 &
   FOLVANE_TEST_CUPS_PID=$!
-  echo "$FOLVANE_TEST_CUPS_PID" >"$dir/cupsd.pid"
-  echo "$$" >"$dir/owner.pid"
+  echo "$FOLVANE_TEST_CUPS_PID" >"$pids/cupsd.pid"
+  echo "$$" >"$pids/owner.pid"
 
   local i
   for i in $(seq 1 100); do

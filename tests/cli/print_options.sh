@@ -160,16 +160,25 @@ expect 1 "a rejecting queue"
 
 # --wait on a stopped queue waits, its progress line (on a terminal) saying so, until the queue
 # is started and the job done.
+# Without a pseudo-terminal (a bare chroot has none) it waits all the same, without that line.
 cp "$tag-four.txt" "$tag-waiting.txt"
 (sleep 2 && cupsenable "$stopped") &
 starter=$!
 status=0
-script -qec "$(printf '%q ' "$work/bin/folvane" --wait -d "$stopped" "$tag-waiting.txt")" \
-  /dev/null >"$work/terminal.out" 2>&1 || status=$?
+if script -qec true /dev/null >/dev/null 2>&1; then
+  script -qec "$(printf '%q ' "$work/bin/folvane" --wait -d "$stopped" "$tag-waiting.txt")" \
+    /dev/null >"$work/terminal.out" 2>&1 || status=$?
+  terminal=yes
+else
+  "$work/bin/folvane" --wait -d "$stopped" "$tag-waiting.txt" >"$work/terminal.out" 2>&1 || status=$?
+  terminal=no
+fi
 wait "$starter"
 [ "$status" -eq 0 ] || fail "--wait on a queue started later: status $status: $(cat "$work/terminal.out")"
-grep -aEq "$tag-waiting.txt: waiting for the printer \(job [0-9]+, pending\)" "$work/terminal.out" ||
-  fail "no progress line waiting for the printer: $(tr -d '\033' <"$work/terminal.out")"
+if [ "$terminal" = yes ]; then
+  grep -aEq "$tag-waiting.txt: waiting for the printer \(job [0-9]+, pending\)" "$work/terminal.out" ||
+    fail "no progress line waiting for the printer: $(tr -d '\033' <"$work/terminal.out")"
+fi
 grep -aEq "$tag-waiting.txt: job [0-9]+ completed" "$work/terminal.out" ||
   fail "--wait on a queue started later did not complete: $(cat "$work/terminal.out")"
 
