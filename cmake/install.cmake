@@ -1,6 +1,6 @@
-# The installation rules: the program, its desktop entry, icon, metainfo and manual page, laid out
-# by GNUInstallDirs so that --prefix and DESTDIR place them; and the Debian package CPack builds
-# from the same rules.
+# The installation rules: the program, its desktop entry, icon, metainfo, manual page and bash
+# completion, laid out by GNUInstallDirs so that --prefix and DESTDIR place them; and the Debian
+# package CPack builds from the same rules.
 include(GNUInstallDirs)
 
 set(FOLVANE_APP_ID io.github.folvane.TextFolvane)
@@ -42,6 +42,9 @@ install(FILES ${CMAKE_SOURCE_DIR}/data/${FOLVANE_APP_ID}.svg
 install(FILES ${CMAKE_BINARY_DIR}/data/${FOLVANE_APP_ID}.metainfo.xml
   DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${CMAKE_BINARY_DIR}/data/folvane.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# Bash completion, where bash-completion looks for a command's own: it loads it on first use.
+install(FILES ${CMAKE_SOURCE_DIR}/data/bash-completion/folvane
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 install(FILES ${CMAKE_BINARY_DIR}/data/copyright ${CMAKE_BINARY_DIR}/data/changelog.gz
   DESTINATION ${CMAKE_INSTALL_DOCDIR})
 

@@ -1,11 +1,13 @@
 #include "app/batch.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -14,7 +16,9 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "app/run_layout.h"
 #include "app/settings.h"
+#include "app/standard_input.h"
 #include "app/startup.h"
 #include "app/terminal_progress.h"
 #include "fileio/kernel_io.h"
@@ -23,12 +27,14 @@
 #include "platform/app_dir.h"
 #include "platform/app_error.h"
 #include "platform/font_size.h"
+#include "platform/number_format.h"
 #include "platform/print_system.h"
 #include "platform/qt_printer_device.h"
 #include "platform/setting_values.h"
 #include "platform/shell_quote.h"
 #include "platform/signal_watch.h"
 #include "platform/system_error.h"
+#include "platform/units.h"
 #include "print/file_printer.h"
 
 namespace {
@@ -107,9 +113,17 @@ struct SettingRefused {
   std::string cause;
 };
 
+// A value of the command line's layout that the printer cannot lay pages out with: a usage
+// error, said once, naming the option and its value.
+struct OptionRefused {
+  std::string option;
+  std::string value;
+  std::string cause;
+};
+
 // Puts the layout on the printer and derives the page geometry from it; what the printer refuses
-// is blamed on the setting that asked for it.
-void SetUpPaper(platform::QtPrinterDevice& printer) {
+// is blamed on the option or the setting that asked for it.
+void SetUpPaper(platform::QtPrinterDevice& printer, const RunLayout& run) {
   try {
     platform::SetUpForLayout(printer, App.PaperSize, App.Orientation, App.FontName, App.FontSize,
                              App.FontBold, App.FontItalic);
@@ -117,26 +131,48 @@ void SetUpPaper(platform::QtPrinterDevice& printer) {
     if (e.setting == platform::LayoutSetting::Orientation)
       throw SettingRefused{"Setup", "Orientation",
                            "the printer takes 1 (portrait) or 2 (landscape)"};
-    if (e.setting == platform::LayoutSetting::FontSize)
+    if (e.setting == platform::LayoutSetting::FontSize) {
+      const std::string most = std::to_string(static_cast<int>(platform::kMaxFontPoints));
+      if (run.font_size)
+        throw OptionRefused{"font-size", run.font_size_text,
+                            "the printer cannot use this font size (at most " + most + " points)"};
       throw SettingRefused{"Font", "Size",
-                           "the printer cannot use this font size (at most " +
-                               std::to_string(static_cast<int>(platform::kMaxFontPoints)) +
-                               " points)"};
+                           "the printer cannot use this font size (at most " + most + " points)"};
+    }
     throw;
   }
+  // Margins of the command line that leave no room for a line: said as such; the settings
+  // file's are laid out as the window lays them out.
+  const auto no_room = [&printer, &run] {
+    const auto cm = [](double points) {
+      return platform::FormatReal(static_cast<float>(std::round(points / kPointsPerCm * 10) / 10));
+    };
+    if (run.margins)
+      return OptionRefused{"margins", run.margins_text,
+                           "they leave no room on the paper, whose printable area is " +
+                               cm(printer.ScaleWidth()) + " by " + cm(printer.ScaleHeight()) +
+                               " cm"};
+    return OptionRefused{"font-size", run.font_size_text, "not one line of it fits on the page"};
+  };
   try {
     layout::SetPaperGeometry(App, printer.ScaleWidth(), printer.ScaleHeight(),
                              printer.TextHeight("A"));
   } catch (const AppError& e) {
     if (e.Number != kErrOverflow) throw;
+    if (run.margins) throw no_room();
     // The lines a page holds overflow only when the margins are far beyond the paper: the larger
     // one is to blame, the bottom one only where its own key gives it.
     throw SettingRefused{"Margins", App.MarginBottom > App.MarginTopBottom ? "Bottom" : "TopBottom",
                          "the margins are larger than the paper"};
   }
+  const double across_cm = printer.ScaleWidth() / kPointsPerCm;
+  if ((run.margins || run.font_size) &&
+      (App.LinesPerPage < 1 ||
+       (run.margins && run.margins->left + run.margins->right >= across_cm)))
+    throw no_room();
 }
 
-enum class Result { Done, Failed, Ended, BadSetting };
+enum class Result { Done, Failed, Ended, BadSetting, BadOption };
 
 // A text closed with one full stop, also when it has its own, as CUPS's texts do.
 std::string EndingIn(const std::string& text) {
@@ -288,72 +324,171 @@ int ListQueues(const CommandLine& line, const std::string& kept) {
   return 0;
 }
 
-// One file, one job. What went wrong is said on standard error.
-Result PrintFile(const CommandLine& line, const std::string& file, const std::string& settings_file,
-                 platform::EndSignalWatch& end_signals, TerminalProgress& progress) {
-  const std::string shown = Shown(file);
+// A text of the run: a file, or standard input's copy, named as the user knows it.
+struct Text {
+  std::string file;    // as given; "-" for standard input
+  std::string title;   // --title, or "stdin" for standard input; empty: the file's own name
+  std::string opened;  // the name it was opened by, once it is open
+  bool FromInput() const { return file == kStandardStream; }
+  // In messages: the title, or the file in full; quoted when it holds a control character.
+  std::string Shown() const { return title.empty() ? ::Shown(file) : platform::QuotedName(title); }
+  // In the progress line and the summary: the title, or the file as given.
+  std::string Named() const { return title.empty() ? file : title; }
+};
+
+constexpr const char* kStandardInputTitle = "stdin";
+
+// What a step of a job raised (called from its catch block), said on standard error: a refused
+// setting or option once for the run, anything else naming the text.
+Result SayFailure(const std::string& settings_file, const Text& text) {
+  try {
+    throw;
+  } catch (const SettingRefused& refused) {
+    Say(Shown(settings_file) + ": [" + refused.section + "] " + refused.key + "=" +
+        platform::QuotedName(ReadSetting(refused.section, refused.key, "")) + ": " + refused.cause +
+        ".");
+    return Result::BadSetting;
+  } catch (const OptionRefused& refused) {
+    UsageError("Invalid value for --" + refused.option + ": '" + refused.value + "' (" +
+               refused.cause + ").");
+    return Result::BadOption;
+  } catch (const AppError& e) {
+    // The reader's and the device's messages name the file or the printer already.
+    Say(NamedInFull(e.Description, text.opened.empty() ? text.file : text.opened, text.Shown()));
+    return Result::Failed;
+  }
+}
+
+// Lays one text out and draws its pages on the printer, whose document stays open for the caller
+// to end or throw away; with `continues`, the text begins a new page of a document that holds
+// others already. Standard input is copied first. What went wrong is said on standard error.
+Result LayOutText(const CommandLine& line, Text& text, platform::QtPrinterDevice& printer,
+                  bool continues, platform::EndSignalWatch& end_signals, TerminalProgress& progress,
+                  int32_t& drawn) {
+  StandardInputCopy input;  // kept while the reader reads it
+  text.opened = text.file;
+  if (text.FromInput()) {
+    std::string cause;
+    const StandardInputCopy::Outcome copied =
+        input.Copy([&end_signals] { return end_signals.Poll(); },
+                   [&](double bytes) { progress.Reading(text.Named(), bytes); }, cause);
+    progress.Clear();
+    if (copied == StandardInputCopy::Outcome::Ended) return Result::Ended;
+    if (copied == StandardInputCopy::Outcome::Failed) {
+      Say(text.Shown() + ": " + cause);
+      return Result::Failed;
+    }
+    text.opened = input.Name();
+  }
   cKernelIO reader;
+  const int32_t handle = OpenTextFile(reader, text.opened);
+  if (continues) printer.NewPage();
+  FilePrinter::PageFilter wanted;
+  if (line.pages) wanted = [&line](int32_t page) { return line.pages->Contains(page); };
+  FilePrinter paper(reader, handle, text.opened, App, ProgramSettings(), printer, wanted);
+  if (!text.title.empty()) paper.ShowAs(text.title, !text.FromInput());
+  FilePrinter::Step step = FilePrinter::Step::More;
+  for (int lines = 1; step == FilePrinter::Step::More; ++lines) {
+    step = paper.Next();
+    if (lines % kLinesBetweenSignalChecks == 0 && end_signals.Poll()) break;
+    progress.Update(text.Named(), paper.Position(), paper.Length(), paper.PagesLaidOut());
+  }
+  reader.Close_(-1);
+  progress.Clear();
+  if (end_signals.Poll()) return Result::Ended;
+  const char* nothing =
+      line.mode == CommandLine::Mode::Export ? "nothing was written" : "nothing was printed";
+  if (step == FilePrinter::Step::Changed) {
+    Say(text.Shown() + ": the text file changed while it was " +
+        (line.mode == CommandLine::Mode::Export ? "written" : "printed") + "; " + nothing + ".");
+    return Result::Failed;
+  }
+  if (paper.PagesDrawn() == 0) {
+    Say(text.Shown() + ": none of the pages " + line.pages_text + " is in its " +
+        Pages(paper.PagesLaidOut()) + "; " + nothing + ".");
+    return Result::Failed;
+  }
+  drawn = paper.PagesDrawn();
+  return Result::Done;
+}
+
+// One text, one job. What went wrong is said on standard error.
+Result PrintText(const CommandLine& line, Text& text, const std::string& settings_file,
+                 platform::EndSignalWatch& end_signals, TerminalProgress& progress) {
   std::unique_ptr<platform::QtPrinterDevice> printer;
   try {
     // The printer first: a setting it refuses is no fault of the file's. A print never falls
     // back to a PDF file: that would be no print at all.
     printer = std::make_unique<platform::QtPrinterDevice>(
-        platform::PrinterChoice{line.printer, line.output, line.copies, line.options,
-                                line.mode == CommandLine::Mode::Export},
-        file);
-    SetUpPaper(*printer);
-    const int32_t handle = OpenTextFile(reader, file);
-    FilePrinter::PageFilter wanted;
-    if (line.pages) wanted = [&line](int32_t page) { return line.pages->Contains(page); };
-    FilePrinter paper(reader, handle, file, App, ProgramSettings(), *printer, wanted);
-    FilePrinter::Step step = FilePrinter::Step::More;
-    for (int lines = 1; step == FilePrinter::Step::More; ++lines) {
-      step = paper.Next();
-      if (lines % kLinesBetweenSignalChecks == 0 && end_signals.Poll()) break;
-      progress.Update(file, paper.Position(), paper.Length(), paper.PagesLaidOut());
-    }
-    reader.Close_(-1);
-    progress.Clear();
-    if (end_signals.Poll()) {
-      printer->AbortDoc();  // nothing of it reaches the queue or the output
-      return Result::Ended;
-    }
-    if (step == FilePrinter::Step::Changed) {
-      printer->AbortDoc();
-      Say(shown + ": the text file changed while it was printed; nothing was printed.");
-      return Result::Failed;
-    }
-    if (paper.PagesDrawn() == 0) {
-      printer->AbortDoc();
-      Say(shown + ": none of the pages " + line.pages_text + " is in its " +
-          Pages(paper.PagesLaidOut()) + "; nothing was printed.");
-      return Result::Failed;
+        platform::PrinterChoice{line.printer, "", line.copies, line.options, false, text.title},
+        text.file);
+    SetUpPaper(*printer, line.layout);
+    int32_t drawn = 0;
+    const Result laid = LayOutText(line, text, *printer, false, end_signals, progress, drawn);
+    if (laid != Result::Done) {
+      printer->AbortDoc();  // nothing of it reaches the queue
+      return laid;
     }
     printer->EndDoc();
-    if (!line.quiet) {
-      const std::string where = printer->IsPdfWriter()
-                                    ? "written to " + platform::QuotedName(printer->LastPdfFile())
-                                    : "to queue " + printer->DeviceName() + " (job " +
-                                          std::to_string(printer->LastJobId()) + ")";
-      std::fprintf(stderr, "%s: %s %s\n", platform::QuotedName(file).c_str(),
-                   Pages(paper.PagesDrawn()).c_str(), where.c_str());
-    }
-    if (line.wait && !printer->IsPdfWriter())
-      return FollowJob(line, file, printer->DeviceName(), printer->LastJobId(), end_signals);
+    if (!line.quiet)
+      std::fprintf(stderr, "%s: %s to queue %s (job %d)\n",
+                   platform::QuotedName(text.Named()).c_str(), Pages(drawn).c_str(),
+                   printer->DeviceName().c_str(), printer->LastJobId());
+    if (line.wait)
+      return FollowJob(line, text.Named(), printer->DeviceName(), printer->LastJobId(),
+                       end_signals);
     return Result::Done;
-  } catch (const SettingRefused& refused) {
-    progress.Clear();
-    Say(Shown(settings_file) + ": [" + refused.section + "] " + refused.key + "=" +
-        platform::QuotedName(ReadSetting(refused.section, refused.key, "")) + ": " + refused.cause +
-        ".");
-    return Result::BadSetting;
-  } catch (const AppError& e) {
+  } catch (...) {
     progress.Clear();
     if (printer) printer->AbortDoc();
-    // The reader's and the device's messages name the file or the printer already.
-    Say(NamedInFull(e.Description, file, shown));
-    return Result::Failed;
+    return SayFailure(settings_file, text);
   }
+}
+
+// Every text into one PDF file (or standard output), each from a page of its own and laid out as
+// it would be alone: its own page numbers, header and page count. The file is written only when
+// every text went into it; until then an existing one stays as it was.
+Result ExportTexts(const CommandLine& line, std::vector<Text>& texts,
+                   const std::string& settings_file, platform::EndSignalWatch& end_signals,
+                   TerminalProgress& progress) {
+  std::unique_ptr<platform::QtPrinterDevice> pdf;
+  std::vector<int32_t> drawn(texts.size(), 0);
+  size_t at = 0;
+  try {
+    // The PDF's title: the texts' names.
+    std::string title;
+    for (const Text& text : texts)
+      title += (title.empty() ? "" : ", ") +
+               (text.title.empty() ? text.file.substr(text.file.rfind('/') + 1) : text.title);
+    platform::PrinterChoice choice{line.printer, line.output, 1, {}, true, title};
+    choice.give_up = [&end_signals] { return end_signals.Poll(); };
+    pdf = std::make_unique<platform::QtPrinterDevice>(choice, texts.front().file);
+    SetUpPaper(*pdf, line.layout);
+    for (; at < texts.size(); ++at) {
+      const Result laid =
+          LayOutText(line, texts[at], *pdf, at > 0, end_signals, progress, drawn[at]);
+      if (laid != Result::Done) {
+        pdf->AbortDoc();
+        return laid;
+      }
+    }
+    at = texts.size() - 1;
+    pdf->EndDoc();
+  } catch (...) {
+    progress.Clear();
+    if (pdf) pdf->AbortDoc();
+    if (end_signals.Poll()) return Result::Ended;  // a write to standard output given up
+    return SayFailure(settings_file, texts[std::min(at, texts.size() - 1)]);
+  }
+  if (!line.quiet) {
+    const std::string where = line.output == kStandardStream
+                                  ? "standard output"
+                                  : platform::QuotedName(pdf->LastPdfFile());
+    for (size_t i = 0; i < texts.size(); ++i)
+      std::fprintf(stderr, "%s: %s written to %s\n", platform::QuotedName(texts[i].Named()).c_str(),
+                   Pages(drawn[i]).c_str(), where.c_str());
+  }
+  return Result::Done;
 }
 
 }  // namespace
@@ -366,6 +501,13 @@ int RunBatch(const CommandLine& line, platform::EndSignalWatch& end_signals) {
       return UsageError("Invalid value for --settings: " + Shown(line.settings) + ": " + fault +
                         ".");
   }
+  const bool to_output = line.mode == CommandLine::Mode::Export && line.output == kStandardStream;
+  if (to_output && isatty(STDOUT_FILENO))
+    return UsageError(
+        "-o - writes the PDF to standard output, which is a terminal: redirect it "
+        "(-o - >NAME.pdf) or pipe it on.");
+  if (line.input_implied && isatty(STDIN_FILENO))
+    return UsageError("No text file given, and standard input is a terminal.");
   // Without --settings, the file the window uses, wherever it lives.
   const std::string settings = line.settings.empty() ? FindSettingsFile(App.AppDir) : line.settings;
   UseSettingsReadOnly(settings);
@@ -373,26 +515,47 @@ int RunBatch(const CommandLine& line, platform::EndSignalWatch& end_signals) {
   const std::string kept = TrimSpaces(ReadSetting("Setup", "Printer", ""));
   platform::SetPrinterInUse(kept);
   if (line.mode == CommandLine::Mode::ListPrinters) return ListQueues(line, kept);
-  if (line.mode == CommandLine::Mode::Export && SameFile(line.output, line.files.front()))
-    return UsageError("The PDF file " + Shown(line.output) + " is the text file itself.");
+  if (line.mode == CommandLine::Mode::Export && !to_output)
+    for (const std::string& file : line.files)
+      if (file != kStandardStream && SameFile(line.output, file))
+        return UsageError("The PDF file " + Shown(line.output) + " is the text file itself.");
+  if (line.layout.font_name)
+    if (const std::string stand_in = FontStandIn(*line.layout.font_name); !stand_in.empty())
+      return UsageError("Invalid value for --font: '" + *line.layout.font_name +
+                        "' (the system has no such font; it would give " + stand_in + " instead).");
   if (line.mode == CommandLine::Mode::Print)
     if (const std::optional<int> end = CheckPrinter(line, kept, settings)) return *end;
 
+  // The settings file, then the run's own layout over it.
   ReadLayoutSettings();
   layout::ReadPageSwitches(App, ProgramSettings());
   if (line.paper) App.PaperSize = *line.paper;
-  if (line.line_numbers) App.LineNumbers = *line.line_numbers;
-  if (line.columns) App.Columns = static_cast<int16_t>(*line.columns);
-  if (!App.PaperSize.empty() && !platform::PageSizeByName(App.PaperSize))
-    Say("No paper is called " + platform::QuotedName(App.PaperSize) +
-        "; the printer's own is used.");
+  ApplyRunLayout(line.layout, App);
+  if (!line.paper && !App.PaperSize.empty() && !platform::PageSizeByName(App.PaperSize))
+    Say("No paper is called " + platform::QuotedName(App.PaperSize) + " (" + Shown(settings) +
+        ", [Setup] PaperSize); the printer's own is used.");
 
+  // A closed pipe is a write error to say, not a signal to die by.
+  if (to_output) signal(SIGPIPE, SIG_IGN);
+  std::vector<Text> texts;
+  for (const std::string& file : line.files)
+    texts.push_back(Text{file,
+                         line.title                ? *line.title
+                         : file == kStandardStream ? kStandardInputTitle
+                                                   : "",
+                         ""});
   TerminalProgress progress(line.quiet);
+  auto status_of = [](Result result) {
+    return result == Result::BadOption ? kUsageStatus : result == Result::Done ? 0 : kFailed;
+  };
+  if (line.mode == CommandLine::Mode::Export)
+    return status_of(ExportTexts(line, texts, settings, end_signals, progress));
   int status = 0;
-  for (const std::string& file : line.files) {
-    const Result result = PrintFile(line, file, settings, end_signals, progress);
+  for (Text& text : texts) {
+    const Result result = PrintText(line, text, settings, end_signals, progress);
     if (result == Result::Ended) break;
-    if (result == Result::BadSetting) return kFailed;  // every other file would fail alike
+    // Every other file would fail alike.
+    if (result == Result::BadSetting || result == Result::BadOption) return status_of(result);
     if (result == Result::Failed) status = kFailed;
   }
   return status;

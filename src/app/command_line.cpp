@@ -2,10 +2,13 @@
 
 #include <QCommandLineParser>
 #include <QStringList>
+#include <algorithm>
 #include <cctype>
 #include <utility>
 
 #include "platform/application_info.h"
+#include "platform/font_size.h"
+#include "platform/qt_printer_device.h"
 #include "platform/text_decode.h"
 
 namespace {
@@ -18,17 +21,21 @@ QCommandLineOption Option(QStringList names, const char* help, const char* value
                : QCommandLineOption(names, QString::fromUtf8(help));
 }
 
-std::string Text(const QString& text) { return text.toStdString(); }
+std::string Text(const QString& text) {
+  return text.toStdString();
+}
 
-// NAME=VALUE, as `lp -o sides=two-sided-long-edge` writes a job option, and no PDF file's name.
-bool LooksLikeJobOption(const std::string& name) {
-  const size_t equals = name.find('=');
-  if (equals == std::string::npos || !std::isalpha(static_cast<unsigned char>(name[0])))
-    return false;
-  for (size_t i = 0; i < equals; ++i)
-    if (!std::isalnum(static_cast<unsigned char>(name[i])) && name[i] != '-' && name[i] != '_')
-      return false;
-  return !platform::DecodeText(name).endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive);
+constexpr int kMaxTabSize = 16;
+
+constexpr const char* kOutputRule =
+    "-o takes a PDF file's name (NAME.pdf) or -; printer options go with --option";
+
+// A name ending in ".pdf", in any case.
+bool NamesPdfFile(const std::string& name) {
+  if (name.size() < 4) return false;
+  std::string end = name.substr(name.size() - 4);
+  for (char& c : end) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return end == ".pdf";
 }
 
 // The parser works on decoded text; names go back to the bytes they were given as, so that a
@@ -38,8 +45,8 @@ class RawNames {
   explicit RawNames(const std::vector<std::string>& arguments) {
     for (const std::string& argument : arguments) {
       Add(argument);
-      if (const size_t equals = argument.find('='); argument.starts_with("--") &&
-                                                    equals != std::string::npos)
+      if (const size_t equals = argument.find('=');
+          argument.starts_with("--") && equals != std::string::npos)
         Add(argument.substr(equals + 1));
       else if (argument.size() > 2 && argument[0] == '-' && argument[1] != '-')
         Add(argument.substr(2));  // -oOUT.pdf
@@ -60,13 +67,19 @@ class RawNames {
 
 std::string UsageText() {
   return "Usage:\n"
-         "  folvane [FILE]                       show FILE page by page as it will print\n"
-         "  folvane -p [OPTION]... FILE...       print each FILE without a window\n"
-         "  folvane -o OUT.pdf [OPTION]... FILE  write FILE as a PDF without a window\n"
+         "  folvane [FILE]                        show FILE page by page as it will print\n"
+         "  folvane -p [OPTION]... [FILE]...      print each FILE without a window\n"
+         "  folvane -o OUT.pdf [OPTION]... [FILE]...\n"
+         "                                        write the FILEs as one PDF without a window\n"
+         "With -p or -o and no FILE, or for the FILE -, the text is read from standard input (a\n"
+         "pipe or a redirect); -o - writes the PDF to standard output.\n"
          "\n"
          "Options:\n"
          "  -p, --print           print without a window\n"
-         "  -o, --output=OUT.pdf  write the PDF file OUT.pdf (replaced whole when it exists)\n"
+         "  -o, --output=OUT.pdf  write the PDF file OUT.pdf (replaced whole when it exists), or\n"
+         "                        to standard output for -o -; each FILE begins a page of its own\n"
+         "      --title=TEXT      the job's name, and the text's in messages and in the header\n"
+         "                        ({file}); standard input's is stdin\n"
          "  -P, -d, --printer=QUEUE\n"
          "                        print on this CUPS queue (default: the printer in use, Printer\n"
          "                        of the settings file, else the system's default)\n"
@@ -80,23 +93,49 @@ std::string UsageText() {
          "                        layout)\n"
          "      --settings=FILE   read the layout settings from FILE instead of the program's\n"
          "                        FOLVANE.INI\n"
-         "      --paper=NAME      paper for this run, e.g. A4, Letter, Legal (instead of PaperSize)\n"
-         "      --line-numbers    number the lines of the text; --no-line-numbers: no numbers\n"
-         "                        (instead of LineNumbers)\n"
-         "      --columns=N       the text in N columns, 1 to 4 (instead of Columns)\n"
          "  -q, --quiet           no progress\n"
          "  -h, --help            show this help and end\n"
          "  -V, --version         show the version and end\n"
          "\n"
+         "The layout of this run, over the settings file (which is never written):\n"
+         "      --paper=NAME      paper, e.g. A4, Letter, Legal (instead of PaperSize)\n"
+         "      --landscape, --portrait\n"
+         "                        the paper across or upright (instead of Orientation)\n"
+         "      --font=NAME       the body font, e.g. --font='DejaVu Sans Mono' (instead of Name)\n"
+         "      --font-size=POINTS\n"
+         "                        its size, 4 to 2160 points, e.g. 9.5 (instead of Size)\n"
+         "      --bold, --no-bold, --italic, --no-italic\n"
+         "                        its style (instead of Bold and Italic)\n"
+         "      --margins=LEFT,TOP[,RIGHT,BOTTOM]\n"
+         "                        margins in cm, e.g. 2,1.5 or 2,1,1.5,2 (without RIGHT and\n"
+         "                        BOTTOM: as LEFT and TOP); with decimal commas, semicolons\n"
+         "                        between them: 2;1,5\n"
+         "      --header=TEXT     the header line (see below); --no-header: none\n"
+         "      --page-numbers, --no-page-numbers\n"
+         "                        page numbers at the right of the header line, or none\n"
+         "      --wrap, --no-wrap wrap lines too long for the page, or cut them at its edge\n"
+         "      --tab-size=N      a tab stop every N columns, 1 to 16 (instead of TabSize)\n"
+         "      --line-numbers    number the lines of the text; --no-line-numbers: no numbers\n"
+         "                        (instead of LineNumbers)\n"
+         "      --columns=N       the text in N columns, 1 to 4 (instead of Columns)\n"
+         "Of two opposite options the last one counts.\n"
+         "\n"
          "-P, -d, -n and --pages print (as -p) unless -o is given; -O and --wait print. The\n"
          "window and the batch modes read the same settings file and lay pages out alike; the\n"
          "batch modes never write it.\n"
-         "A relative FILE is taken from the current directory. A second start with a FILE hands it\n"
+         "A relative FILE is taken from the current directory. A second start with a FILE hands "
+         "it\n"
          "to the window that is open.\n"
          "\n"
-         "In the header text (Header), {file} and {path} are the text file's name and full path,\n"
-         "{page} and {pages} the page's number and the page count, {date} and {time} the moment\n"
-         "of printing, {modified} the file's modification time; any other text prints as typed.\n"
+         "Examples:\n"
+         "  folvane -o report.pdf --landscape --font-size=9 report.txt\n"
+         "  dmesg | folvane -o - --title=dmesg --header='{file} {page}/{pages}' | lp\n"
+         "  folvane -o all.pdf --margins=1.5,1 --no-wrap a.txt b.txt\n"
+         "\n"
+         "In the header text (Header, --header), {file} and {path} are the text file's name and\n"
+         "full path, {page} and {pages} the page's number and the page count, {date} and {time}\n"
+         "the moment of printing, {modified} the file's modification time; any other text prints\n"
+         "as typed.\n"
          "\n"
          "Keys in the window:\n"
          "  PageDown, PageUp      next, previous page (so does the wheel past a page's end)\n"
@@ -138,12 +177,22 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& argu
   const QCommandLineOption quiet = Option({"q", "quiet"}, "quiet");
   const QCommandLineOption help = Option({"h", "help"}, "help");
   const QCommandLineOption version = Option({"V", "version"}, "version");
+  const QCommandLineOption title = Option({"title"}, "title", "TEXT");
   parser.addOptions({print, output, printer, copies, pages, settings, paper, quiet, help, version});
-  parser.addOptions({job_option, wait, list_printers});
-  const QCommandLineOption line_numbers = Option({"line-numbers"}, "line-numbers");
-  const QCommandLineOption no_line_numbers = Option({"no-line-numbers"}, "no-line-numbers");
+  parser.addOptions({job_option, wait, list_printers, title});
+  // The layout of the run. A switch and its opposite take no value; of the two, the last counts.
+  const QCommandLineOption font = Option({"font"}, "font", "NAME");
+  const QCommandLineOption font_size = Option({"font-size"}, "font-size", "POINTS");
+  const QCommandLineOption margins = Option({"margins"}, "margins", "LEFT,TOP[,RIGHT,BOTTOM]");
+  const QCommandLineOption header = Option({"header"}, "header", "TEXT");
+  const QCommandLineOption tab_size = Option({"tab-size"}, "tab-size", "N");
   const QCommandLineOption columns = Option({"columns"}, "columns", "N");
-  parser.addOptions({line_numbers, no_line_numbers, columns});
+  parser.addOptions({font, font_size, margins, header, tab_size, columns});
+  const char* const switches[] = {"landscape",       "portrait",  "bold",      "no-bold",
+                                  "italic",          "no-italic", "no-header", "page-numbers",
+                                  "no-page-numbers", "wrap",      "no-wrap",   "line-numbers",
+                                  "no-line-numbers"};
+  for (const char* name : switches) parser.addOption(Option({name}, name));
 
   QStringList args{QStringLiteral("folvane")};
   for (const std::string& argument : arguments) args << platform::DecodeText(argument);
@@ -166,57 +215,103 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& argu
     const QStringList values = parser.values(option);
     return values.isEmpty() ? std::string() : raw.Of(values.last());
   };
+  auto invalid = [&error](const char* option, const std::string& given, const std::string& why) {
+    error = std::string("Invalid value for --") + option + ": '" + given + "' (" + why + ").";
+    return std::nullopt;
+  };
   for (const QString& name : parser.positionalArguments()) line.files.push_back(raw.Of(name));
   line.printer = value(printer);
   line.output = value(output);
   line.settings = value(settings);
   line.quiet = parser.isSet(quiet);
-  if (parser.isSet(paper)) line.paper = value(paper);
+  if (parser.isSet(paper)) {
+    line.paper = value(paper);
+    if (!platform::PageSizeByName(*line.paper))
+      return invalid("paper", *line.paper,
+                     "a paper such as A4, A5, Letter or Legal, or its PWG name such as "
+                     "iso_a5_148x210mm");
+  }
+  if (parser.isSet(title)) {
+    line.title = value(title);
+    if (line.title->empty()) {
+      error = "Invalid value for --title: an empty text.";
+      return std::nullopt;
+    }
+  }
   for (const QString& given : parser.values(job_option)) {
     const std::string text = raw.Of(given);
     const size_t equals = text.find('=');
-    if (equals == std::string::npos || equals == 0) {
-      error = "Invalid value for --option: '" + text + "' (NAME=VALUE, as lp -o takes it).";
-      return std::nullopt;
-    }
+    if (equals == std::string::npos || equals == 0)
+      return invalid("option", text, "NAME=VALUE, as lp -o takes it");
     line.options.emplace_back(text.substr(0, equals), text.substr(equals + 1));
   }
   line.wait = parser.isSet(wait);
   if (parser.isSet(copies)) {
     bool ok = false;
     const int n = QString::fromStdString(value(copies)).toInt(&ok);
-    if (!ok || n < 1 || n > kMaxCopies) {
-      error = "Invalid value for --copies: '" + value(copies) + "' (1 to 999).";
-      return std::nullopt;
-    }
+    if (!ok || n < 1 || n > kMaxCopies) return invalid("copies", value(copies), "1 to 999");
     line.copies = n;
   }
   if (parser.isSet(pages)) {
     line.pages_text = value(pages);
     line.pages = layout::PageRanges::Parse(line.pages_text);
-    if (!line.pages) {
-      error = "Invalid value for --pages: '" + line.pages_text + "' (a list such as 1-3,7,10-).";
+    if (!line.pages) return invalid("pages", line.pages_text, "a list such as 1-3,7,10-");
+  }
+
+  RunLayout& run = line.layout;
+  if (parser.isSet(font)) {
+    run.font_name = value(font);
+    if (platform::DecodeText(*run.font_name).trimmed().isEmpty()) {
+      error = "Invalid value for --font: an empty name.";
       return std::nullopt;
     }
   }
-  // Of --line-numbers and --no-line-numbers, the last one given counts.
-  for (const QString& name : parser.optionNames()) {
-    if (line_numbers.names().contains(name)) line.line_numbers = true;
-    if (no_line_numbers.names().contains(name)) line.line_numbers = false;
+  if (parser.isSet(font_size)) {
+    run.font_size_text = value(font_size);
+    run.font_size = ParseFontSize(run.font_size_text);
+    if (!run.font_size)
+      return invalid("font-size", value(font_size),
+                     "4 to " + std::to_string(static_cast<int>(platform::kMaxFontPoints)) +
+                         " points, such as 9.5");
+  }
+  if (parser.isSet(margins)) {
+    run.margins_text = value(margins);
+    run.margins = ParseMargins(run.margins_text);
+    if (!run.margins)
+      return invalid("margins", run.margins_text,
+                     "LEFT,TOP or LEFT,TOP,RIGHT,BOTTOM in cm from 0 to 100, such as 2,1.5; "
+                     "with decimal commas, semicolons between them: 2;1,5");
+  }
+  if (parser.isSet(tab_size)) {
+    bool ok = false;
+    const int n = QString::fromStdString(value(tab_size)).toInt(&ok);
+    if (!ok || n < 1 || n > kMaxTabSize) return invalid("tab-size", value(tab_size), "1 to 16");
+    run.tab_size = static_cast<int16_t>(n);
   }
   if (parser.isSet(columns)) {
     bool ok = false;
     const int n = QString::fromStdString(value(columns)).toInt(&ok);
-    if (!ok || n < 1 || n > kMaxColumns) {
-      error = "Invalid value for --columns: '" + value(columns) + "' (1 to 4).";
-      return std::nullopt;
-    }
-    line.columns = n;
+    if (!ok || n < 1 || n > kMaxColumns) return invalid("columns", value(columns), "1 to 4");
+    run.columns = static_cast<int16_t>(n);
   }
-  if (parser.isSet(output) && line.output.empty()) {
-    error = "Invalid value for --output: an empty name.";
-    return std::nullopt;
+  // The switches, and --header against --no-header, in the order given.
+  const QStringList headers = parser.values(header);
+  qsizetype next_header = 0;
+  for (const QString& name : parser.optionNames()) {
+    if (name == u"landscape") run.orientation = 2;
+    if (name == u"portrait") run.orientation = 1;
+    if (name == u"bold" || name == u"no-bold") run.bold = name == u"bold";
+    if (name == u"italic" || name == u"no-italic") run.italic = name == u"italic";
+    if (name == u"header" && next_header < headers.size())
+      run.header = raw.Of(headers[next_header++]);
+    if (name == u"no-header") run.header = "";
+    if (name == u"page-numbers" || name == u"no-page-numbers")
+      run.page_numbers = name == u"page-numbers";
+    if (name == u"wrap" || name == u"no-wrap") run.wrap = name == u"wrap";
+    if (name == u"line-numbers" || name == u"no-line-numbers")
+      run.line_numbers = name == u"line-numbers";
   }
+
   if (parser.isSet(settings) && line.settings.empty()) {
     error = "Invalid value for --settings: an empty name.";
     return std::nullopt;
@@ -225,16 +320,16 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& argu
     error = "Invalid value for --printer: an empty name.";
     return std::nullopt;
   }
-
-  if (parser.isSet(output) && LooksLikeJobOption(line.output)) {
-    // lp's -o: a PDF named after a job option is never what was meant.
-    error = "-o writes a PDF file; '" + line.output + "' looks like a job option: give it with " +
-            "-O (--option), or name the PDF ./" + line.output + ".";
+  // A PDF file's name, or standard output: never lp's -o NAME=VALUE, nor another kind of file
+  // written as a PDF without a word.
+  if (parser.isSet(output) && line.output != kStandardStream && !NamesPdfFile(line.output)) {
+    error = kOutputRule;
     return std::nullopt;
   }
   if (parser.isSet(list_printers)) {
     if (!line.files.empty() || parser.isSet(print) || parser.isSet(output) ||
-        parser.isSet(copies) || parser.isSet(pages) || parser.isSet(job_option) || line.wait) {
+        parser.isSet(copies) || parser.isSet(pages) || parser.isSet(job_option) || line.wait ||
+        line.title || line.paper || run.Any()) {
       error = "--list-printers takes no text file and no option but -P, -d, --settings and -q.";
       return std::nullopt;
     }
@@ -255,28 +350,42 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& argu
     error = "Options -p and -o cannot be given together.";
     return std::nullopt;
   }
-  if (line.mode == CommandLine::Mode::Window &&
-      (parser.isSet(settings) || line.quiet || parser.isSet(paper))) {
-    error = std::string(parser.isSet(settings) ? "--settings"
-                        : parser.isSet(paper)  ? "--paper"
-                                               : "--quiet") +
-            " is for printing or writing a PDF without a window (-p or -o).";
+  if (line.mode == CommandLine::Mode::Window) {
+    // The first option given that only a run without a window takes.
+    const QCommandLineOption* batch_only[] = {&settings,  &quiet,   &paper,  &title,    &font,
+                                              &font_size, &margins, &header, &tab_size, &columns};
+    for (const QString& name : parser.optionNames()) {
+      QString long_name;
+      for (const QCommandLineOption* option : batch_only)
+        if (option->names().contains(name)) long_name = option->names().last();
+      for (const char* switch_name : switches)
+        if (name == QLatin1String(switch_name)) long_name = name;
+      if (!long_name.isEmpty()) {
+        error = "--" + Text(long_name) +
+                " is for printing or writing a PDF without a window (-p or -o).";
+        return std::nullopt;
+      }
+    }
+    return line;
+  }
+  // Without a FILE the text comes from standard input, as a filter's does.
+  if (line.files.empty()) {
+    line.files.push_back(kStandardStream);
+    line.input_implied = true;
+  }
+  const auto from_input = std::count(line.files.begin(), line.files.end(), kStandardStream);
+  if (from_input > 1) {
+    error =
+        "Standard input (-) is read once; it was given " + std::to_string(from_input) + " times.";
     return std::nullopt;
   }
-  if (line.mode == CommandLine::Mode::Window && (line.line_numbers || line.columns)) {
-    error = std::string(line.columns         ? "--columns"
-                        : *line.line_numbers ? "--line-numbers"
-                                             : "--no-line-numbers") +
-            " is for printing or writing a PDF without a window (-p or -o).";
+  if (line.title && line.files.size() > 1) {
+    error = "--title names one text file; " + std::to_string(line.files.size()) + " were given.";
     return std::nullopt;
   }
-  if ((line.mode == CommandLine::Mode::Print || line.mode == CommandLine::Mode::Export) &&
-      line.files.empty()) {
-    error = "No text file given.";
-    return std::nullopt;
-  }
-  if (line.mode == CommandLine::Mode::Export && line.files.size() != 1) {
-    error = "-o writes one text file; " + std::to_string(line.files.size()) + " were given.";
+  if (line.mode == CommandLine::Mode::Export && line.pages && line.files.size() > 1) {
+    error = "--pages picks the pages of one text file; -o was given " +
+            std::to_string(line.files.size()) + ".";
     return std::nullopt;
   }
   return line;

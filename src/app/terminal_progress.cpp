@@ -36,6 +36,17 @@ void TerminalProgress::Update(const std::string& file, double done, double total
   std::fflush(stderr);
 }
 
+void TerminalProgress::Reading(const std::string& name, double bytes) {
+  if (!enabled_) return;
+  const auto now = std::chrono::steady_clock::now();
+  if (shown_ && now - last_ < kRedrawEvery) return;
+  last_ = now;
+  shown_ = true;
+  std::fprintf(stderr, "\r%s: reading, %.1f MB\033[K", platform::QuotedName(name).c_str(),
+               bytes / 1e6);
+  std::fflush(stderr);
+}
+
 void TerminalProgress::Clear() {
   if (!shown_) return;
   std::fputs("\r\033[K", stderr);

@@ -13,6 +13,8 @@ class TerminalProgress {
   ~TerminalProgress();
 
   void Update(const std::string& file, double done, double total, int pages);
+  // While standard input is read: "stdin: reading, 12.5 MB".
+  void Reading(const std::string& name, double bytes);
   // Takes the line away, so that a message or a summary stands alone.
   void Clear();
 

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 namespace platform {
 
@@ -67,6 +68,24 @@ std::string UserRuntimeDirectory(bool private_only) {
     return {};
   if (private_only && (st.st_mode & 077) != 0) return {};
   return runtime;
+}
+
+std::string PrivateSpoolDirectory() {
+  if (std::string runtime = UserRuntimeDirectory(true); !runtime.empty()) return runtime;
+  const char* tmp = getenv("TMPDIR");
+  return tmp && *tmp ? tmp : "/tmp";
+}
+
+int OpenUnnamedFile(const std::string& dir) {
+  int fd = open(dir.c_str(), O_TMPFILE | O_RDWR | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+    std::string pattern = dir + "/folvane-print-XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    fd = mkostemp(name.data(), O_CLOEXEC);
+    if (fd >= 0) unlink(name.data());
+  }
+  return fd;
 }
 
 }  // namespace platform

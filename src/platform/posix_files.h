@@ -25,4 +25,14 @@ std::string RandomNameChars(size_t length);
 // `private_only` one that nobody else may enter; else "".
 std::string UserRuntimeDirectory(bool private_only);
 
+// Where the program keeps files of its own that nobody else may read (a print job's document,
+// standard input's copy): the user's runtime directory when it is theirs alone, else TMPDIR,
+// else /tmp.
+std::string PrivateSpoolDirectory();
+
+// A new file without a name in `dir`, readable and writable by the user alone, gone once its
+// descriptor is closed (where the file system has no unnamed files, a named one removed at
+// once). The descriptor, or -1 with errno set.
+int OpenUnnamedFile(const std::string& dir);
+
 }  // namespace platform

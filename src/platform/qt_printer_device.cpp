@@ -2,6 +2,8 @@
 
 #include <cups/cups.h>
 #include <fcntl.h>
+#include <limits.h>
+#include <poll.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -109,7 +111,9 @@ QtPrinterDevice::QtPrinterDevice(const PrinterChoice& choice, std::string pdf_ba
       own_queue_(choice.queue),
       pdf_when_no_printer_(choice.pdf_when_no_printer),
       copies_(choice.copies),
-      standing_options_(choice.options) {
+      standing_options_(choice.options),
+      title_(choice.title),
+      give_up_(choice.give_up) {
   ChoosePrinter();
   orientation_ = printer_->pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1;
   font_size_ = RealiseFontSize(12, dpi_);
@@ -307,6 +311,7 @@ std::string QtPrinterDevice::PdfBase() const {
 }
 
 std::string QtPrinterDevice::JobTitle() const {
+  if (!title_.empty()) return title_;
   if (pdf_base_.empty()) return "Text Folvane";
   const size_t slash = pdf_base_.rfind('/');
   return slash == std::string::npos ? pdf_base_ : pdf_base_.substr(slash + 1);
@@ -361,7 +366,9 @@ void QtPrinterDevice::EndDoc() {
     throw WriteFailure(written);
   }
   try {
-    if (!export_file_.empty())
+    if (ToStandardOutput())
+      WriteToStandardOutput();
+    else if (!export_file_.empty())
       ReplaceExportFile();
     else if (IsPdfWriter())
       NamePdfFile();
@@ -375,6 +382,9 @@ void QtPrinterDevice::EndDoc() {
 }
 
 AppError QtPrinterDevice::WriteFailure(const std::string& cause) const {
+  if (ToStandardOutput())
+    return AppError(kErrFileAccess,
+                    "The PDF cannot be written to standard output: " + EndingIn(cause));
   if (!export_file_.empty())
     return AppError(kErrFileAccess, "The PDF file " + Shown(export_file_) +
                                         " cannot be written: " + EndingIn(cause));
@@ -446,6 +456,11 @@ void QtPrinterDevice::CheckQueue() const {
 // only when it is whole. The final name is never opened for writing by name, so a link put there
 // by another user cannot turn the write elsewhere.
 int QtPrinterDevice::OpenPdfSpool() {
+  if (ToStandardOutput()) {
+    spool_dir_ = SpoolDirectory();
+    spool_named_in_place_ = false;
+    return OpenPrivateSpool(spool_dir_);
+  }
   const std::string file = export_file_.empty() ? PdfBase() : export_file_;
   spool_dir_ = DirectoryOf(file);
   spool_named_in_place_ = false;
@@ -467,14 +482,7 @@ int QtPrinterDevice::OpenPdfSpool() {
 // Our own spool: a file without a name in the user's runtime or temporary directory, so that a
 // job that is killed leaves nothing behind.
 int QtPrinterDevice::OpenPrivateSpool(const std::string& dir) const {
-  int fd = open(dir.c_str(), O_TMPFILE | O_RDWR | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
-    std::string pattern = dir + "/folvane-print-XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    fd = mkostemp(name.data(), O_CLOEXEC);
-    if (fd >= 0) unlink(name.data());
-  }
+  const int fd = OpenUnnamedFile(dir);
   if (fd < 0) {
     const int error = errno;
     throw AppError(kErrFileAccess, "The document for " + DeviceName() + " cannot be begun in " +
@@ -485,9 +493,7 @@ int QtPrinterDevice::OpenPrivateSpool(const std::string& dir) const {
 
 // The user's runtime directory when it is theirs alone, else the temporary directory.
 std::string QtPrinterDevice::SpoolDirectory() {
-  if (std::string runtime = UserRuntimeDirectory(true); !runtime.empty()) return runtime;
-  const char* tmp = getenv("TMPDIR");
-  return tmp && *tmp ? tmp : "/tmp";
+  return PrivateSpoolDirectory();
 }
 
 // Ends the painting; the cause when the document could not be written whole, else "".
@@ -567,6 +573,43 @@ void QtPrinterDevice::ReplaceExportFile() {
     throw WriteFailure(ErrnoText(error));
   }
   last_pdf_file_ = FromWorkingDirectory(export_file_);
+}
+
+// The whole document goes to standard output. Into a pipe it goes in pieces the pipe takes
+// without waiting once poll says it may be written (PIPE_BUF bytes), so that a reader that stops
+// reading never keeps an end signal from ending the run. A closed pipe is a write error (EPIPE,
+// the program ignores SIGPIPE meanwhile) as a full disk is; a file is synced as an export is.
+void QtPrinterDevice::WriteToStandardOutput() {
+  struct stat out {};
+  const bool regular = fstat(STDOUT_FILENO, &out) == 0 && S_ISREG(out.st_mode);
+  const size_t most = S_ISFIFO(out.st_mode) || S_ISSOCK(out.st_mode) ? PIPE_BUF : SIZE_MAX;
+  int error = 0;
+  const int failed = ReadBlocks(spool_->handle(), [&](const char* data, size_t size) {
+    while (size > 0) {
+      pollfd ready{STDOUT_FILENO, POLLOUT, 0};
+      const int polled = poll(&ready, 1, 100);
+      if (polled == 0 || (polled < 0 && errno == EINTR)) {
+        if (give_up_ && give_up_()) {
+          error = ECANCELED;
+          return false;
+        }
+        continue;
+      }
+      const ssize_t n = write(STDOUT_FILENO, data, std::min(size, most));
+      if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+      if (n < 0) {
+        error = errno;
+        return false;
+      }
+      data += n;
+      size -= static_cast<size_t>(n);
+    }
+    return true;
+  });
+  if (failed > 0) error = failed;
+  if (error == 0 && regular && fsync(STDOUT_FILENO) != 0) error = errno;
+  if (error != 0) throw WriteFailure(ErrnoText(error));
+  last_pdf_file_ = "-";
 }
 
 // A queue's document goes to CUPS from our spool's descriptor as one job.

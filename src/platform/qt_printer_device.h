@@ -6,6 +6,7 @@
 #include <QFontMetricsF>
 #include <QPageSize>
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,11 +44,16 @@ struct PrinterChoice {
   std::string pdf_file = {};  // instead of printing: this PDF file, replaced whole by each
                               // document, on the paper of the queue it would print on; a relative
                               // name is written from the working directory as given, and named in
-                              // full in messages
+                              // full in messages; "-": standard output, the document written
+                              // there once it is whole
   int copies = 1;             // asked of the queue for each job
   JobOptions options = {};    // handed to the queue with each job, over the device's own
   // Without any printer: the PDF writer, or (false) a failure that names the cause, 484.
   bool pdf_when_no_printer = true;
+  std::string title = {};  // the job's and the PDF's title; empty: the text file's name
+  // Asked while standard output takes no more of a document; true gives up the write (an end
+  // signal came), which fails as cancelled.
+  std::function<bool()> give_up = {};
 };
 
 class QtPrinterDevice : public PrinterDevice {
@@ -102,7 +108,7 @@ class QtPrinterDevice : public PrinterDevice {
 
   std::optional<PrinterInfo> QueueInfo() const override;
   bool PrintsToFile() const override { return IsPdfWriter(); }
-  // In full.
+  // In full; "-" for standard output.
   std::string LastPdfFile() const override { return last_pdf_file_; }
   void SetJobOptions(const JobOptions& options) override { job_options_ = options; }
 
@@ -136,6 +142,8 @@ class QtPrinterDevice : public PrinterDevice {
   bool GiveName(const std::string& name, const std::string& shown, const struct stat* keep);
   void NamePdfFile();
   void ReplaceExportFile();
+  void WriteToStandardOutput();
+  bool ToStandardOutput() const { return export_file_ == "-"; }
   AppError WriteFailure(const std::string& cause) const;
   void SubmitSpool();
   std::string PdfBase() const;
@@ -158,6 +166,8 @@ class QtPrinterDevice : public PrinterDevice {
   std::string spool_dir_;              // where the open document's file lies
   bool spool_named_in_place_ = false;  // the PDF writer's file can be named where it lies
   std::string last_pdf_file_;
+  std::string title_;
+  std::function<bool()> give_up_;
   int dpi_ = 0;
   int last_job_id_ = 0;
 

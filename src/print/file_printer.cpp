@@ -52,6 +52,16 @@ FilePrinter::FilePrinter(cKernelIO& reader, int32_t handle, std::string name,
   counting_->SetCountOnly(true);
 }
 
+void FilePrinter::ShowAs(const std::string& name, bool own_file) {
+  // The whole name, slashes and all, made printable as a path is.
+  const layout::DocumentFacts named =
+      layout::FactsOf(name, QDateTime(), QDateTime::currentDateTime(), QLocale::system());
+  facts_.file = named.path;
+  if (own_file) return;
+  facts_.path = named.path;
+  facts_.modified.clear();
+}
+
 layout::HeaderSettings FilePrinter::Header(int32_t page_number) {
   return layout::CurrentHeader(layout_, settings_, page_number, facts_);
 }

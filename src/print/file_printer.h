@@ -40,6 +40,11 @@ class FilePrinter {
               const layout::LayoutState& layout, platform::SettingsAccess& settings,
               platform::PrinterDevice& printer, PageFilter pages = {});
 
+  // The name the header gives the text ({file}) when it goes by another than its file's (a
+  // title); `own_file` false for a text without a file of its own (standard input's copy), whose
+  // {path} is that name too and whose modification time is not known. Before the first Next().
+  void ShowAs(const std::string& name, bool own_file);
+
   // Reads, lays out and draws one line (and the pages it finishes). Done at the end of the text,
   // with its last page drawn.
   Step Next();

@@ -13,7 +13,9 @@ run --help
 expect 0 "--help"
 [[ "$out" == Usage:* ]] || fail "--help does not begin with the usage: $out"
 for option in --printer=QUEUE --copies=N --pages=LIST --settings=FILE --quiet --help --version \
-  --output=OUT.pdf --print; do
+  --output=OUT.pdf --print --title=TEXT --landscape --portrait --font=NAME --font-size=POINTS \
+  --no-bold --no-italic --margins=LEFT,TOP --header=TEXT --no-header --no-page-numbers --no-wrap \
+  --tab-size=N; do
   grep -qe "$option" <<<"$out" || fail "--help does not mention $option"
 done
 run -V
@@ -22,6 +24,7 @@ expect 0 "-V"
 
 # Bad command lines: one line naming the fault, then the hint; status 2.
 printf 'text\n' >t.txt
+printf 'text\n' >self.pdf
 while IFS='|' read -r args names; do
   read -ra argv <<<"$args"
   run "${argv[@]}"
@@ -35,11 +38,13 @@ done <<'CASES'
 --pages=3-1 t.txt|--pages
 --pages= t.txt|--pages
 -o|'-o'
--o a.pdf t.txt t.txt|one text file
--p|No text file
+-o a.pdf --pages=1 t.txt t.txt|--pages picks the pages of one text file
+-p - -|Standard input
 --settings=nothing.ini -p t.txt|nothing.ini
--o t.txt t.txt|is the text file itself
--o ./t.txt t.txt|is the text file itself
+-o self.pdf self.pdf|is the text file itself
+-o ./self.pdf self.pdf|is the text file itself
+-o - -o self.pdf a.txt self.pdf|is the text file itself
+-o t.txt t.txt|-o takes a PDF file's name (NAME.pdf) or -
 CASES
 
 # Files that cannot be printed: named with their full path, status 1.
@@ -74,8 +79,8 @@ expect 1 "--pages beyond the text"
 [ ! -e "$work/bin/FOLVANE.INI" ] || fail "the batch run wrote the program's settings file"
 cmp -s my.ini <(settings /dev/stdout NumberPage=yes Header="Batch header") || fail "my.ini changed"
 
-# The paper: PaperSize from the settings, --paper over it for one run, an unknown name the
-# printer's own with a word.
+# The paper: PaperSize from the settings, --paper over it for one run; an unknown name in the
+# settings the printer's own with a word, on the command line refused.
 paper_of() { pdfinfo "$1" | awk '/^Page size:/ { print $3 "x" $5 }'; }
 settings a5.ini PaperSize=A5
 run -q --settings=a5.ini -o paper.pdf pages.txt
@@ -83,9 +88,16 @@ expect 0 "PaperSize=A5"
 [ "$(paper_of paper.pdf)" = "420x595" ] || fail "PaperSize=A5 gave $(paper_of paper.pdf)"
 run -q --settings=a5.ini --paper=iso_a4_210x297mm -o paper.pdf pages.txt
 [ "$(paper_of paper.pdf)" = "595x842" ] || fail "--paper=iso_a4_210x297mm gave $(paper_of paper.pdf)"
-run --settings=a5.ini --paper=Elephant -o paper.pdf pages.txt
-expect 0 "an unknown paper"
-grep -q "No paper is called Elephant" <<<"$err" || fail "an unknown paper is not named: $err"
+settings elephant.ini PaperSize=Elephant
+run --settings=elephant.ini -o paper.pdf pages.txt
+expect 0 "an unknown paper in the settings"
+[ "$(head -1 <<<"$err")" = "folvane: No paper is called Elephant ($work/run/elephant.ini, [Setup] PaperSize); the printer's own is used." ] ||
+  fail "an unknown paper in the settings: $err"
+run --settings=a5.ini --paper=Elephant -o refused.pdf pages.txt
+expect 2 "an unknown --paper"
+[ "$(head -1 <<<"$err")" = "folvane: Invalid value for --paper: 'Elephant' (a paper such as A4, A5, Letter or Legal, or its PWG name such as iso_a5_148x210mm)." ] ||
+  fail "an unknown --paper: $err"
+[ ! -e refused.pdf ] || fail "a PDF was written on an unknown --paper"
 
 # An existing output is replaced whole...
 echo "old output" >out.pdf
@@ -106,7 +118,7 @@ seq -f 'line %.0f of a long text that keeps the job busy' 1 3000000 >big.txt
 interrupt -o out.pdf big.txt
 expect 130 "SIGINT during an export"
 [ "$(cat out.pdf)" = "old output" ] || fail "the interrupted export changed the old output"
-left="$(ls -A | grep -v -e '^all.pdf$' -e '^some.pdf$' -e '^paper.pdf$' -e '^a5.ini$' -e '^out.pdf$' -e '\.txt$' -e '^my.ini$' -e '^folder$' || true)"
+left="$(ls -A | grep -v -e '^all.pdf$' -e '^some.pdf$' -e '^paper.pdf$' -e '^a5.ini$' -e '^elephant.ini$' -e '^self.pdf$' -e '^out.pdf$' -e '\.txt$' -e '^my.ini$' -e '^folder$' || true)"
 [ -z "$left" ] || fail "files left behind: $left"
 
 # A replaced output keeps the old file's mode (and, for root, its owner).

@@ -37,7 +37,7 @@ while IFS='|' read -r args named; do
 done <<CASES
 -p -O sides $tag-four.txt|--option
 -p --option==one-sided $tag-four.txt|--option
--o sides=two-sided-long-edge $tag-four.txt|-O (--option)
+-o sides=two-sided-long-edge $tag-four.txt|printer options go with --option
 -o out.pdf -O number-up=2 $tag-four.txt|--option is for printing
 -o out.pdf --wait $tag-four.txt|--wait is for printing
 --list-printers $tag-four.txt|--list-printers

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # `cmake --install` with DESTDIR and --prefix puts exactly the program, its desktop entry, icon,
-# metainfo and manual page below the prefix; they name each other consistently, and the installed
-# program runs.
+# metainfo, manual page and bash completion below the prefix; they name each other consistently,
+# and the installed program runs.
 #
 # Usage: install_tree.sh BUILD_DIR CONFIG VERSION
 set -euo pipefail
@@ -42,6 +42,11 @@ xml() { xmllint --xpath "$1" "$2" 2>/dev/null || true; }
   fail "the metainfo does not launch $app_id.desktop"
 [ "$(xml 'string(/component/provides/binary)' "$metainfo")" = folvane ] ||
   fail "the metainfo does not provide the binary folvane"
+
+# The completion is bash-completion's for the command folvane (it loads it by the command's name).
+completion="$usr/share/bash-completion/completions/folvane"
+[ "$(bash -c 'source "$1" && complete -p folvane' _ "$completion")" = "complete -F _folvane folvane" ] ||
+  fail "the installed bash completion does not complete folvane"
 
 xmllint --noout "$icon" || fail "the icon is not well-formed XML"
 [ "$(xml 'local-name(/*)' "$icon")" = svg ] || fail "the icon is not an SVG picture"

@@ -19,6 +19,7 @@ installed_files=(
   share/icons/hicolor/scalable/apps/$app_id.svg
   share/metainfo/$app_id.metainfo.xml
   share/man/man1/folvane.1.gz
+  share/bash-completion/completions/folvane
   share/doc/folvane/copyright
   share/doc/folvane/changelog.gz
 )
