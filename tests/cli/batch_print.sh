@@ -13,19 +13,6 @@ program="$1"
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 tag="$(basename "$work")"
 
-# job_of TITLE: the kept document of the job titled TITLE, waited for up to ten seconds.
-job_of() {
-  local title
-  for _ in $(seq 1 100); do
-    for title in "$FOLVANE_TEST_CUPS_OUTPUT"/job-*.title; do
-      [ -f "$title" ] && [ "$(cat "$title")" = "$1" ] && [ -f "${title%.title}" ] &&
-        { echo "${title%.title}"; return 0; }
-    done
-    sleep 0.1
-  done
-  return 1
-}
-
 settings my.ini
 printf 'first file\n' >"$tag-a.txt"
 printf 'second file\n' >"$tag-b.txt"

@@ -22,19 +22,6 @@ lpadmin -p "$queue" -E -v "keepfile:$FOLVANE_TEST_CUPS_OUTPUT" -m drv:///sample.
   2>"$work/lpadmin.err" ||
   fail "no queue with the generic PostScript driver (cups-filters): $(cat "$work/lpadmin.err")"
 
-# job_of TITLE: the kept document of the job titled TITLE, waited for up to a minute (the filters
-# take their time).
-job_of() {
-  local title
-  for _ in $(seq 1 600); do
-    for title in "$FOLVANE_TEST_CUPS_OUTPUT"/job-*.title; do
-      [ -f "$title" ] && [ "$(cat "$title")" = "$1" ] && [ -f "${title%.title}" ] &&
-        { echo "${title%.title}"; return 0; }
-    done
-    sleep 0.1
-  done
-  return 1
-}
 # sheets PS: the pages of a PostScript document, by its page comments.
 sheets() { grep -c '^%%Page:' "$1"; }
 
@@ -44,8 +31,8 @@ run -q -d "$queue" "$tag-one-up.txt"
 expect 0 "eight pages one up"
 run -q -d "$queue" -O number-up=2 "$tag-two-up.txt"
 expect 0 "eight pages two up"
-one="$(job_of "$tag-one-up.txt")" || fail "no PostScript for the job one up"
-two="$(job_of "$tag-two-up.txt")" || fail "no PostScript for the job two up"
+one="$(job_of "$tag-one-up.txt" 60)" || fail "no PostScript for the job one up"
+two="$(job_of "$tag-two-up.txt" 60)" || fail "no PostScript for the job two up"
 for job in "$one" "$two"; do
   head -c 4 "$job" | grep -q '^%!PS' || fail "$job is no PostScript: $(head -c 40 "$job" | tr -cd '[:print:]')"
 done

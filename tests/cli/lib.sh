@@ -56,3 +56,17 @@ interrupt() {
   status=0
   wait "$pid" || status=$?
 }
+
+# job_of TITLE [SECONDS]: the kept document of the test scheduler's job titled TITLE, waited for
+# up to SECONDS (ten unless given; the filters of a driver queue take their time).
+job_of() {
+  local title tries=$(( ${2:-10} * 10 ))
+  for _ in $(seq 1 "$tries"); do
+    for title in "$FOLVANE_TEST_CUPS_OUTPUT"/job-*.title; do
+      [ -f "$title" ] && [ "$(cat "$title")" = "$1" ] && [ -f "${title%.title}" ] &&
+        { echo "${title%.title}"; return 0; }
+    done
+    sleep 0.1
+  done
+  return 1
+}
