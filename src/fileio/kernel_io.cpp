@@ -471,16 +471,14 @@ int32_t cKernelIO::Open_(const std::string& lpFileName, int32_t lpDesiredAccess,
     const int32_t attributes = GetAttr_(lpFileName, false);
     if ((attributes & 1) && lpDesiredAccess == 2) Raise(ErrPermissionDenied);
   }
-  // (Before opening for writing, the other platform opened the file twice more to compare the
-  // sizes each open saw; an open here has no view of its own that could differ.)
   const bool create = lpDisposition == 1;
   const bool reads = lpDesiredAccess == 1 || (lpDesiredAccess == 2 && !create);
   const bool writes = lpDesiredAccess == 2;
   const char* name = lpFileName.c_str();
   int flags = O_CLOEXEC | O_NOCTTY;
   if (!reads && !writes) {
-    // No access: a handle that can only be asked about the file, which takes no share lock, as
-    // such a handle shares with everything on the other platform.
+    // No access: a handle that can only be asked about the file. It takes no share lock: it
+    // reads and writes nothing, so it keeps no other open out.
     if (create) {
       const int made =
           open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);

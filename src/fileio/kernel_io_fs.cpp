@@ -115,7 +115,7 @@ int32_t CopyRegularFile(const std::string& from, const std::string& to, bool fai
   return SystemErrorCode(err);
 }
 
-// rename() that, like the other platform's move, refuses to replace an existing name.
+// rename() that refuses to replace an existing name: a rename never destroys another file.
 int RenameNoReplace(const std::string& from, const std::string& to) {
   if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
   if (errno != EINVAL && errno != ENOSYS) return -1;
@@ -269,7 +269,8 @@ void cKernelIO::MkDir_(const std::string& PathName, bool Silent) {
 
 void cKernelIO::RmDir_(const std::string& PathName, bool Silent) {
   if (NoName(PathName)) return;
-  // Linux would remove the current directory; the other platform refuses, and so do we.
+  // The current directory is not removed (Linux would): the process would be left in a
+  // directory that no longer exists.
   int32_t code = platform::kErrorCurrentDirectory;
   if (!IsCurrentDirectory(PathName)) {
     if (rmdir(PathName.c_str()) == 0) return;

@@ -45,9 +45,9 @@ enum class SystemCall {
 // The code for `err` (an errno value; 0 gives 0).
 int32_t SystemErrorCode(int err, SystemCall call = SystemCall::kOther);
 
-// The same for a call on `name`, which tells a missing file from a missing path as the other
-// platform does: ENOENT is a missing path when the name's directory is missing, and ENOTDIR
-// means the name itself is no directory when it exists, else a missing path.
+// The same for a call on `name`, which tells a missing file from a missing path, so that a
+// message says which is gone: ENOENT is a missing path when the name's directory is missing,
+// and ENOTDIR means the name itself is no directory when it exists, else a missing path.
 int32_t SystemErrorCodeForName(int err, const std::string& name,
                                SystemCall call = SystemCall::kOther);
 
