@@ -20,7 +20,6 @@
 #include "layout/page_layout.h"
 #include "layout/page_rules.h"
 #include "layout/paper_measure.h"
-#include "view/picture_measure.h"
 
 namespace {
 
@@ -43,13 +42,13 @@ std::string MakeText(const std::string& dir, int lines) {
   return name;
 }
 
-// The reader and the layout as the pagination drives them, with the screen's measure and no
+// The reader and the layout as the pagination drives them, with the printer's measure and no
 // page pictures; the number of pages laid out.
-int LayOutAlone(const std::string& name, double page_width) {
-  PictureMeasure measure(15, 15);
+int LayOutAlone(const std::string& name, platform::PrinterDevice& printer) {
+  layout::DeviceMeasure measure(printer);
   layout::PaperMeasure paper;
   layout::PageLayout laid(
-      layout::ScreenPage(App, page_width), measure,
+      layout::PaperPage(App, App.PrintableWidth), measure,
       [](layout::PageCursor& page, int32_t number, int32_t& lines) {
         layout::LayOutPageHeader(page, layout::CurrentHeader(App, ProgramSettings(), number),
                                  number, lines);
@@ -108,7 +107,7 @@ int main(int argc, char** argv) {
   std::printf("peak memory: %.1f MB\n", usage.ru_maxrss / 1024.0);
 
   const Clock::time_point alone_start = Clock::now();
-  const int alone_pages = LayOutAlone(text, form.picView()->ScaleWidthTwips());
+  const int alone_pages = LayOutAlone(text, printer);
   const Clock::time_point alone_end = Clock::now();
   std::printf("layout alone (reader and layout, no widgets): %.1f ms, pages: %d\n",
               Ms(alone_end - alone_start), alone_pages);

@@ -1,8 +1,9 @@
 // The page view on a generated log of MB megabytes (LF lines of 20 to 120 characters), on real
 // widgets (offscreen) at zoom 40 with header and page numbers: the time until the first page is
-// drawn, the whole index, a zoom change, a jump to the last page, and the process's peak memory,
-// beside the time `wc -l` takes to read the same file. One size per run, so that the peak memory
-// is that size's: bench_page_index 100, bench_page_index 1000. --wrap wraps long lines.
+// drawn, the whole index, a zoom change and Fit page (each with its repaint), a jump to the last
+// page, and the process's peak memory, beside the time `wc -l` takes to read the same file. One
+// size per run, so that the peak memory is that size's: bench_page_index 100, bench_page_index
+// 1000. --wrap wraps long lines.
 #include <sys/resource.h>
 
 #include <QApplication>
@@ -22,14 +23,16 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double Ms(Clock::duration d) {
+  return std::chrono::duration<double, std::milli>(d).count();
+}
 
 void MakeLog(const std::string& name, double megabytes) {
   std::FILE* out = std::fopen(name.c_str(), "wb");
   std::mt19937 random(42);
   const char* levels[] = {"INFO", "WARN", "DEBUG", "ERROR"};
-  const char* words[] = {"harbour", "crane", "fender", "bollard", "gauge", "hose", "winch",
-                         "quay", "berth", "shift", "pump", "valve", "sensor", "tide"};
+  const char* words[] = {"harbour", "crane", "fender", "bollard", "gauge", "hose",   "winch",
+                         "quay",    "berth", "shift",  "pump",    "valve", "sensor", "tide"};
   std::string line;
   const auto target = static_cast<long long>(megabytes * 1e6);
   for (long long written = 0, n = 0; written < target; ++n) {
@@ -83,9 +86,15 @@ int main(int argc, char** argv) {
   form.BuildPages();
   const Clock::time_point end = Clock::now();
 
+  // The zoom change with the page painted at its new scale.
   const Clock::time_point zoom_start = Clock::now();
   form.optZoom[1]->click();
+  form.picView()->repaint();
   const double zoom_ms = Ms(Clock::now() - zoom_start);
+  const Clock::time_point fit_start = Clock::now();
+  form.optFit[0]->click();
+  form.picView()->repaint();
+  const double fit_ms = Ms(Clock::now() - fit_start);
 
   const Clock::time_point jump_start = Clock::now();
   form.scbPag->setValue(form.scbPag->maximum());
@@ -101,6 +110,7 @@ int main(int argc, char** argv) {
               first_drawn == Clock::time_point{} ? -1.0 : Ms(first_drawn - start));
   std::printf("whole index: %.1f ms (%.2f x wc -l)\n", Ms(end - start), Ms(end - start) / wc_ms);
   std::printf("zoom change to 60: %.1f ms\n", zoom_ms);
+  std::printf("fit page: %.1f ms\n", fit_ms);
   std::printf("jump to the last page: %.2f ms\n", jump_ms);
   std::printf("peak memory: %.1f MB\n", usage.ru_maxrss / 1024.0);
 

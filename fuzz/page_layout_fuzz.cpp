@@ -107,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   std::string joined;
   std::string numbers;
-  const layout::FontSpec body = page.BodyFont();
+  const layout::FontSpec body = page.body;
   for (size_t p = 0; p < pages.size(); ++p) {
     if (pages[p].number != static_cast<int32_t>(p) + 1) __builtin_trap();
     size_t text_runs = 0;

@@ -6,7 +6,9 @@
 #include <cstdlib>
 
 #include "app/app_state.h"
+#include "layout/settings_keys.h"
 #include "platform/message_box.h"
+#include "platform/number_format.h"
 #include "platform/profile.h"
 #include "view/main_window.h"
 #include "view/window_placement.h"
@@ -16,6 +18,13 @@ namespace {
 std::string batch_file;   // the file a batch run reads instead of the program's own
 bool writes_off = false;  // a batch run never writes the settings file
 std::string chosen_file;  // where this run keeps its settings, once start-up has chosen
+
+// The file's content as it was read once, and as the writes since have left it.
+struct Copy {
+  std::string file;  // whose content it is; empty: not read yet
+  std::string content;
+};
+Copy copy;
 
 }  // namespace
 
@@ -64,6 +73,7 @@ std::string FindSettingsFile(const std::string& program_directory) {
 
 void UseSettingsFile(const std::string& file) {
   chosen_file = file;
+  copy = {};  // read anew, once, at the next read
   // Its directory, with the parents it needs, for the user alone.
   const size_t slash = file.rfind('/');
   if (slash == std::string::npos || slash == 0) return;
@@ -76,29 +86,46 @@ void UseSettingsFile(const std::string& file) {
 void UseSettingsReadOnly(const std::string& file) {
   batch_file = file;
   writes_off = true;
+  copy = {};
 }
 
-std::string ReadSetting(const std::string& section, const std::string& key,
-                        const std::string& fallback) {
-  return platform::ReadProfileString(SettingsFilePath(), section, key, fallback, 250);
+void RereadSettingsFile() {
+  copy = {};
 }
 
 namespace {
 
+const std::string& Content() {
+  const std::string file = SettingsFilePath();
+  if (copy.file != file) copy = {file, platform::ReadProfileFile(file)};
+  return copy.content;
+}
+
 bool read_only_told = false;
 
-}  // namespace
-
-void WriteSetting(const std::string& section, const std::string& key, const std::string& value) {
+// Sets the keys in one replace of the file; the copy in memory becomes what the file holds.
+void WriteSettings(const std::vector<platform::ProfileEntry>& entries) {
   if (writes_off) return;
   const std::string file = SettingsFilePath();
-  if (platform::WriteProfileString(file, section, key, value) != platform::ProfileWrite::ReadOnly ||
-      read_only_told)
-    return;
+  std::string content;
+  const platform::ProfileWrite written = platform::WriteProfileStrings(file, entries, &content);
+  if (written == platform::ProfileWrite::Written) copy = {file, std::move(content)};
+  if (written != platform::ProfileWrite::ReadOnly || read_only_told) return;
   read_only_told = true;
   platform::ShowMessage(
       "The settings file " + file + " is read-only; changes are kept until the program ends.",
       platform::MessageIcon::Information);
+}
+
+}  // namespace
+
+std::string ReadSetting(const std::string& section, const std::string& key,
+                        const std::string& fallback) {
+  return platform::ProfileLookup(Content(), section, key, fallback, 250);
+}
+
+void WriteSetting(const std::string& section, const std::string& key, const std::string& value) {
+  WriteSettings({platform::ProfileEntry{section, key, value}});
 }
 
 void ResetReadOnlyNotice() {
@@ -120,26 +147,23 @@ bool ExistFile(const std::string& name) {
 }
 
 void WriteDefaultSettings(const WindowPlacementSource& window) {
-  WriteSetting("CommandLine", "File", "");
-  WriteSetting("CommandLine", "Path", "");
-  WriteSetting("Margins", "LeftRight", "2");
-  WriteSetting("Margins", "TopBottom", "1");
-  WriteSetting("Font", "Name", "Courier New");
-  WriteSetting("Font", "Size", "11");
-  WriteSetting("Font", "Bold", "no");
-  WriteSetting("Font", "Italic", "no");
-  WriteWindowKeys(ProgramSettings(), window);
-  WriteSetting("Window", "Maximized", "no");
-  WriteSetting("Setup", "Orientation", "1");
-  WriteSetting("Setup", "Zoom", "40");
-  WriteSetting("Setup", "Header", "");
-  WriteSetting("Setup", "HeaderSize", "11");
-  WriteSetting("Setup", "NumberPage", "yes");
-  WriteSetting("Setup", "TabSize", "8");
-  WriteSetting("Setup", "Wrap", "yes");
-  WriteSetting("Setup", "LineNumbers", "no");
-  WriteSetting("Setup", "Columns", "1");
-  WriteSetting("Setup", "Printer", "");  // the system's default until Print... chooses one
+  using layout::Setting;
+  std::vector<std::string> values;  // the window's, kept while the entries refer to them
+  values.reserve(layout::SettingKeys().size());
+  std::vector<platform::ProfileEntry> entries;
+  for (const layout::SettingKey& key : layout::SettingKeys()) {
+    if (key.from_window) {
+      const float twips = key.id == Setting::Left     ? window.WindowLeft()
+                          : key.id == Setting::Top    ? window.WindowTop()
+                          : key.id == Setting::Height ? window.WindowHeight()
+                                                      : window.WindowWidth();
+      values.push_back(platform::FormatReal(twips));
+      entries.push_back({key.section, key.key, values.back()});
+    } else if (key.written) {
+      entries.push_back({key.section, key.key, key.written});
+    }
+  }
+  WriteSettings(entries);
 }
 
 namespace {

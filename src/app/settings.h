@@ -8,15 +8,12 @@
 class WindowPlacementSource;
 
 // The settings file FOLVANE.INI (in the program's directory or the user's configuration
-// directory, see FindSettingsFile) and its keys:
+// directory, see FindSettingsFile). Its keys, their defaults and bounds are the table of
+// layout/settings_keys.h.
 //
-//   [CommandLine] File, Path          text file to show when the command line is empty
-//   [Margins]     LeftRight, TopBottom margins, cm (real)
-//   [Font]        Name, Size, Bold, Italic
-//   [Window]      Left, Top, Height, Width (twips, real), Maximized (yes/no)
-//   [Setup]       Orientation (1/2), Zoom ("0.0##"), Header, HeaderSize (points), NumberPage,
-//                 TabSize (1..16), Wrap (yes/no), LineNumbers (yes/no), Columns (1..4),
-//                 Printer (the CUPS queue in use; empty for the system's default)
+// The file is read once, when a key is first read after the file was chosen, into memory; every
+// later read is a lookup there. A write replaces the file and takes what the file then holds as
+// the copy in memory; a write that cannot be made leaves both as they were.
 
 inline constexpr const char* kSettingsFileName = "FOLVANE.INI";
 
@@ -37,7 +34,12 @@ void UseSettingsFile(const std::string& file);
 // never written.
 void UseSettingsReadOnly(const std::string& file);
 
-// The key's value, or `fallback` when it is missing or empty; values are cut to 249 bytes.
+// Drops the copy in memory: the next read reads the file again, once. Start-up's reading of the
+// layout settings begins so, whatever was read or written before.
+void RereadSettingsFile();
+
+// The key's value, or `fallback` when it is missing or empty; values are cut to 249 bytes. From
+// the file as it was read once (see above).
 std::string ReadSetting(const std::string& section, const std::string& key,
                         const std::string& fallback);
 
@@ -57,8 +59,8 @@ void RemoveStaleSettingsTempFiles(std::chrono::seconds min_age);
 // True when the name names an existing file that is not a directory.
 bool ExistFile(const std::string& name);
 
-// Writes all twenty-three keys with their defaults, in the file's order; the window keys take the
-// window's current place and size.
+// Writes every key of a new file with its default (settings_keys.h), in the file's order and in
+// one replace of the file; the window keys take the window's current place and size.
 void WriteDefaultSettings(const WindowPlacementSource& window);
 
 // The settings file as the window, the print job and the commands reach it: through

@@ -9,6 +9,7 @@
 #include "app/app_state.h"
 #include "app/settings.h"
 #include "app/wiring.h"
+#include "layout/settings_keys.h"
 #include "platform/app_dir.h"
 #include "platform/event_loop.h"
 #include "platform/file_dialog.h"
@@ -35,9 +36,13 @@ int EndWith(const std::string& text) {
   return kEndedWithMessage;
 }
 
-// A stored window value: the leading number, rounded, kept inside the 32-bit range.
-int32_t WindowKey(const char* key, const std::string& fallback) {
-  return RoundClamped<int32_t>(LeadingNumber(ReadSetting("Window", key, fallback)));
+// A stored window value, twips: the leading number, rounded, kept inside the 32-bit range; a
+// missing size is the table's pixels on this screen.
+int32_t WindowKey(layout::Setting key, double twips_per_pixel) {
+  const layout::SettingValue value = layout::ReadKey(ProgramSettings(), key);
+  const bool pixels = value.missing && layout::KeyOf(key).in_pixels;
+  return RoundClamped<int32_t>(
+      pixels ? static_cast<float>(value.number * twips_per_pixel) : value.number);
 }
 
 int32_t Clamp32(int64_t v) {
@@ -84,42 +89,8 @@ WindowPlacement PlaceInWorkArea(WindowPlacement w, int32_t tpp_x, int32_t tpp_y,
 }
 
 void ReadLayoutSettings() {
-  App.MarginLeftRight = ParseNumber(ReadSetting("Margins", "LeftRight", ""));
-  if (App.MarginLeftRight < 0) {
-    App.MarginLeftRight = 2;
-    WriteSetting("Margins", "LeftRight", "2");
-  }
-  App.MarginTopBottom = ParseNumber(ReadSetting("Margins", "TopBottom", ""));
-  if (App.MarginTopBottom < 0) {
-    App.MarginTopBottom = 1;
-    WriteSetting("Margins", "TopBottom", "1");
-  }
-  // The right and bottom margins, when they differ from the left and top ones.
-  const std::string right = ReadSetting("Margins", "Right", "");
-  App.MarginRight = right.empty() ? -1 : ParseNumber(right);
-  if (App.MarginRight < 0) App.MarginRight = App.MarginLeftRight;
-  const std::string bottom = ReadSetting("Margins", "Bottom", "");
-  App.MarginBottom = bottom.empty() ? -1 : ParseNumber(bottom);
-  if (App.MarginBottom < 0) App.MarginBottom = App.MarginTopBottom;
-  App.PaperSize = TrimSpaces(ReadSetting("Setup", "PaperSize", ""));
-  App.FontName = ReadSetting("Font", "Name", "");
-  if (App.FontName.empty()) App.FontName = "Courier New";
-  App.FontSize = ParseNumber(ReadSetting("Font", "Size", "0"));
-  if (App.FontSize < 4) App.FontSize = 11;
-  App.ZoomPercent = ParseNumber(ReadSetting("Setup", "Zoom", "45"));
-  if (App.ZoomPercent < 40) {
-    App.ZoomPercent = 40;
-  } else if (App.ZoomPercent > 100) {
-    App.ZoomPercent = 100;
-  }
-  App.Orientation = RoundClamped<int16_t>(LeadingNumber(ReadSetting("Setup", "Orientation", "1")));
-  if (App.Orientation < 1) App.Orientation = 1;
-  App.HeaderText = ReadSetting("Setup", "Header", "");
-  // A tab stop every 1 to 16 columns; anything else is the usual 8.
-  const double tab_size = LeadingNumber(ReadSetting("Setup", "TabSize", "8"));
-  App.TabSize = tab_size >= 1 && tab_size <= 16 ? RoundClamped<int16_t>(tab_size) : 8;
-  App.FontBold = CBoolean(ReadSetting("Font", "Bold", "no"));
-  App.FontItalic = CBoolean(ReadSetting("Font", "Italic", "no"));
+  RereadSettingsFile();  // the file as it is now, read once for all its keys
+  layout::ReadLayoutKeys(App, ProgramSettings());
 }
 
 std::optional<int> Main(const std::vector<std::string>& files) {
@@ -158,8 +129,8 @@ std::optional<int> Main(const std::vector<std::string>& files) {
     App.TextFilePath = name.substr(0, slash + 1);
     App.TextFileName = name.substr(slash + 1);
   } else {
-    App.TextFileName = ReadSetting("CommandLine", "File", "");
-    App.TextFilePath = ReadSetting("CommandLine", "Path", "");
+    App.TextFileName = layout::ReadKey(ProgramSettings(), layout::Setting::File).text;
+    App.TextFilePath = layout::ReadKey(ProgramSettings(), layout::Setting::Path).text;
     if (App.TextFileName.empty()) {
       // Started from the desktop's menu, without a file: the user picks one, as Ctrl+O does.
       const std::optional<std::string> chosen = ChooseFirstTextFile();
@@ -202,17 +173,17 @@ std::optional<int> Main(const std::vector<std::string>& files) {
 
   int32_t work_left = 0, work_top = 0, work_right = 0, work_bottom = 0;
   GetWorkArea(work_left, work_top, work_right, work_bottom);
-  const WindowPlacement stored{
-      WindowKey("Left", "0"), WindowKey("Top", "0"),
-      WindowKey("Width", platform::FormatReal(static_cast<float>(640 * screen.twips_per_pixel_x))),
-      WindowKey("Height", platform::FormatReal(static_cast<float>(480 * screen.twips_per_pixel_y)))};
+  const WindowPlacement stored{WindowKey(layout::Setting::Left, screen.twips_per_pixel_x),
+                               WindowKey(layout::Setting::Top, screen.twips_per_pixel_y),
+                               WindowKey(layout::Setting::Width, screen.twips_per_pixel_x),
+                               WindowKey(layout::Setting::Height, screen.twips_per_pixel_y)};
   const WindowPlacement placed = PlaceInWorkArea(stored, App.TwipsPerPixelX, App.TwipsPerPixelY,
                                                  work_left, work_top, work_right, work_bottom);
   form.SetWindowLeft(placed.left);
   form.SetWindowTop(placed.top);
   form.SetWindowWidth(placed.width);
   form.SetWindowHeight(placed.height);
-  if (CBoolean(ReadSetting("Window", "Maximized", "no")))
+  if (layout::ReadKey(ProgramSettings(), layout::Setting::Maximized).number != 0)
     form.setWindowState(form.windowState() | Qt::WindowMaximized);
 
   form.show();

@@ -1,16 +1,33 @@
 #include "layout/layout_state.h"
 
 #include "layout/page_rules.h"
+#include "layout/settings_keys.h"
 #include "platform/number_convert.h"
-#include "platform/setting_values.h"
-#include "platform/settings_access.h"
 #include "platform/units.h"
 
 namespace layout {
-namespace {
 
-PageSpec CommonPage(const LayoutState& state) {
+void ReadPageSwitches(LayoutState& state, platform::SettingsAccess& settings) {
+  if (ReadKey(settings, Setting::NumberPage).number != 0) state.ShowPageNumbers = true;
+  state.HeaderText = ReadKey(settings, Setting::Header).text;
+  state.WrapLines = ReadKey(settings, Setting::Wrap).number != 0;
+  state.LineNumbers = ReadKey(settings, Setting::LineNumbers).number != 0;
+  state.Columns = RoundClamped<int16_t>(ReadKey(settings, Setting::Columns).number);
+}
+
+void SetPaperGeometry(LayoutState& state, double printable_width, double printable_height,
+                      double line_height) {
+  state.LinesPerPage =
+      ComputeLinesPerPage(printable_height, state.MarginTopBottom, state.MarginBottom, line_height);
+  state.PrintableWidth = printable_width;
+  state.PrintableHeight = printable_height;
+  state.PageAspect = static_cast<float>(CheckedDivide(printable_height, printable_width));
+}
+
+PageSpec PaperPage(const LayoutState& state, double printable_width) {
   PageSpec spec;
+  spec.units_per_cm = kPointsPerCm;
+  spec.page_width = printable_width;
   spec.margin_left_cm = state.MarginLeftRight;
   spec.margin_top_cm = state.MarginTopBottom;
   spec.margin_right_cm = state.MarginRight;
@@ -20,43 +37,9 @@ PageSpec CommonPage(const LayoutState& state) {
   spec.wrap = state.WrapLines;
   spec.line_numbers = state.LineNumbers;
   spec.columns = state.Columns;
-  spec.wrap_width = state.FullPageWidth / kTwipsPerPoint -
-                    (static_cast<double>(state.MarginLeftRight) + state.MarginRight) *
-                        static_cast<double>(kPointsPerCm);
-  return spec;
-}
-
-}  // namespace
-
-void ReadPageSwitches(LayoutState& state, platform::SettingsAccess& settings) {
-  if (CBoolean(settings.Read("Setup", "NumberPage", "no"))) state.ShowPageNumbers = true;
-  state.HeaderText = TrimSpaces(settings.Read("Setup", "Header", ""));
-  state.WrapLines = CBoolean(settings.Read("Setup", "Wrap", "no"));
-  state.LineNumbers = CBoolean(settings.Read("Setup", "LineNumbers", "no"));
-  const double columns = LeadingNumber(settings.Read("Setup", "Columns", "1"));
-  state.Columns =
-      columns >= 1 && columns <= PageSpec::kMaxColumns ? RoundClamped<int16_t>(columns) : 1;
-}
-
-void SetPaperGeometry(LayoutState& state, double printable_width, double printable_height,
-                      double line_height) {
-  state.LinesPerPage =
-      ComputeLinesPerPage(printable_height, state.MarginTopBottom, state.MarginBottom, line_height);
-  state.FullPageWidth = static_cast<float>(printable_width * kTwipsPerPoint);
-}
-
-PageSpec ScreenPage(const LayoutState& state, double picture_width) {
-  PageSpec spec = CommonPage(state);
-  spec.units_per_cm = kTwipsPerCm;
-  spec.zoom_percent = state.ZoomPercent;
-  spec.page_width = picture_width;
-  return spec;
-}
-
-PageSpec PaperPage(const LayoutState& state, double printable_width) {
-  PageSpec spec = CommonPage(state);
-  spec.units_per_cm = kPointsPerCm;
-  spec.page_width = printable_width;
+  spec.wrap_width =
+      state.PrintableWidth - (static_cast<double>(state.MarginLeftRight) + state.MarginRight) *
+                                 static_cast<double>(kPointsPerCm);
   return spec;
 }
 
@@ -67,7 +50,7 @@ HeaderSettings CurrentHeader(const LayoutState& state, platform::SettingsAccess&
   header.text = state.HeaderText;
   header.page_numbers = state.ShowPageNumbers;
   if (page_number == 1 && !header.text.empty())
-    header.first_page_size = ParseNumber(settings.Read("Setup", "HeaderSize", "11"));
+    header.first_page_size = static_cast<float>(ReadKey(settings, Setting::HeaderSize).number);
   return header;
 }
 

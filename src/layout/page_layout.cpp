@@ -39,7 +39,7 @@ size_t ShownBytes(std::string_view utf8, double room, double pixel) {
 }  // namespace
 
 PageCursor::PageCursor(const PageSpec& spec, TextMeasure& measure, int32_t number)
-    : RightEdge(spec.page_width), spec_(spec), measure_(measure), font_(spec.BodyFont()) {
+    : RightEdge(spec.page_width), spec_(spec), measure_(measure), font_(spec.body) {
   line_height_ = measure_.LineHeight(font_);
   page_.number = number;
 }
@@ -124,18 +124,18 @@ void LayOutPageHeader(PageCursor& page, const HeaderSettings& header, int32_t pa
       page.SetFontName("Times New Roman");
       page.SetFontItalic(false);
       if (page_number == 1) {
-        page.SetFontSize(spec.Points(header.first_page_size));
+        page.SetFontSize(header.first_page_size);
         page.SetFontBold(true);
         page.CurrentX = spec.LeftMargin();
         page.PrintUtf8(shown, false);
         if (!header.page_numbers) block_end();  // else the number ends the line
       } else {
-        page.SetFontSize(spec.Points(6));
+        page.SetFontSize(6);
         page.SetFontBold(false);
         page.CurrentX = spec.LeftMargin();
         page.PrintUtf8(shown, false);
         if (header.page_numbers) {
-          page.SetFontSize(spec.Points(spec.body.size));
+          page.SetFontSize(spec.body.size);
           page.SetFontBold(true);
           page.CurrentX = number_x();
           page.Print(number, false);
@@ -145,7 +145,7 @@ void LayOutPageHeader(PageCursor& page, const HeaderSettings& header, int32_t pa
     }
     if (header.page_numbers && (page_number == 1 || header.text.empty())) {
       page.SetFontName("Times New Roman");
-      page.SetFontSize(spec.Points(spec.body.size));
+      page.SetFontSize(spec.body.size);
       page.SetFontBold(true);
       page.SetFontItalic(false);
       page.CurrentX = number_x();
@@ -156,7 +156,7 @@ void LayOutPageHeader(PageCursor& page, const HeaderSettings& header, int32_t pa
     // A header the device cannot draw (a size it refuses, say) is left as far as it got.
   }
   try {
-    page.SetFont(spec.BodyFont());
+    page.SetFont(spec.body);
   } catch (const std::exception&) {
   }
 }
@@ -297,7 +297,7 @@ void PageLayout::DrawBodyLine(std::string_view utf8) {
     if (!segment_laid_) {
       // Right-aligned in the body font; a line's continuations have none.
       const std::string number = std::to_string(lines_ended_ + 1);
-      page.CurrentX = left + numbers.digits_width - measure_.TextWidth(spec_.BodyFont(), number);
+      page.CurrentX = left + numbers.digits_width - measure_.TextWidth(spec_.body, number);
       page.PrintUtf8(number, false);
     }
     page.CurrentX = left + numbers.width;
@@ -314,7 +314,7 @@ PageLayout::NumberColumn& PageLayout::NumberColumnOfLine() {
   }
   // Measured on the page's device only when a page is drawn: counting needs the paper's alone.
   if (!number_column_.drawn && page_ && !counting_page_) {
-    const FontSpec body = spec_.BodyFont();
+    const FontSpec body = spec_.body;
     number_column_.digits_width = measure_.TextWidth(body, std::string(digits, '0'));
     number_column_.width = measure_.TextWidth(body, std::string(digits, '0') + ' ');
     number_column_.drawn = true;

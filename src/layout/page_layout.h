@@ -10,30 +10,16 @@
 
 #include "layout/page_spec.h"
 #include "layout/text_measure.h"
+#include "platform/text_page.h"
 
 // The one page layout of the program: lines of text in, pages of positioned runs out. The page
 // view and the print job feed it the same lines with the same settings, at their own scale and
 // through their own device's measure, so a page on the screen holds what the printed page holds.
 namespace layout {
 
-// One text drawn at one place in one font; x and y are its top-left corner, in the page's unit.
-struct Run {
-  double x = 0, y = 0;
-  uint32_t offset = 0, length = 0;  // into the page's text
-  uint16_t font = 0;                // into the page's fonts
-};
-
-struct Page {
-  int32_t number = 0;  // from 1
-  std::vector<FontSpec> fonts;
-  std::vector<Run> runs;
-  std::string text;  // UTF-8
-
-  std::string_view RunText(const Run& run) const {
-    return std::string_view(text).substr(run.offset, run.length);
-  }
-  const FontSpec& RunFont(const Run& run) const { return fonts[run.font]; }
-};
+// One text drawn at one place in one font, and the page of them, as every device takes it.
+using Run = platform::TextRun;
+using Page = platform::TextPage;
 
 // The page being laid out, with a current position and font as a drawing surface has them.
 class PageCursor {

@@ -18,10 +18,4 @@ int16_t ComputeLinesPerPage(double printable_height_points, float top_cm, float 
   return CInt(CheckedDivide(usable, line_height_points));
 }
 
-float PlausiblePageWidth(float derived_width, float zoom_percent, float full_page_width) {
-  const double w0 = static_cast<double>(zoom_percent) * full_page_width / 100.0;
-  const float r = static_cast<float>(CheckedDivide(derived_width, w0));
-  return (r < 0.9f || r > 1.1f) ? static_cast<float>(w0) : derived_width;
-}
-
 }  // namespace layout

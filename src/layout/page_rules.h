@@ -19,10 +19,6 @@ inline bool PageIsFull(int32_t line_count, int32_t lines_per_page) {
   return line_count >= lines_per_page;
 }
 
-// The zoomed page width, unless it strays more than 10 per cent from the full width scaled by
-// the zoom, which then stands instead.
-float PlausiblePageWidth(float derived_width, float zoom_percent, float full_page_width);
-
 // Division as the layout's arithmetic does it: a zero divisor raises "Division by zero" (11).
 double CheckedDivide(double numerator, double denominator);
 

@@ -5,43 +5,34 @@
 #include <optional>
 #include <string>
 
+#include "platform/text_page.h"
+
 // What the layout needs to know of a page: its unit, scale, margins, width, body font and the
-// number of line slots. The screen lays out in twips at the zoom, paper in points at scale 1.
+// number of line slots. Pages are laid out in points of the paper; the screen scales them.
 namespace layout {
 
 // A font as the layout asks for it; the device realises the size as it can.
-struct FontSpec {
-  std::string name;
-  float size = 0;  // points
-  bool bold = false;
-  bool italic = false;
-  bool operator==(const FontSpec&) const = default;
-};
+using FontSpec = platform::FontSpec;
 
 struct PageSpec {
-  double units_per_cm = 0;            // 567 twips on screen, 28.346 points on paper
-  std::optional<float> zoom_percent;  // on screen; sizes and margins are scaled by it
+  double units_per_cm = 0;  // 28.346 points
   float margin_left_cm = 0;
   float margin_top_cm = 0;
-  float margin_right_cm = 0;          // where cut lines end
-  double page_width = 0;              // printable width, in the page's unit
-  FontSpec body;                      // unscaled
+  float margin_right_cm = 0;  // where cut lines end
+  double page_width = 0;      // printable width, in the page's unit
+  FontSpec body;              // unscaled
   int32_t lines_per_page = 0;
-  int32_t max_pages = 0;              // 0: no limit
-  int tab_size = 8;                   // a tab stop every so many columns
-  bool wrap = false;                  // long lines go on in the next line slot
-  double wrap_width = 0;              // points on paper: what a wrapped line may take
-  bool line_numbers = false;          // each line's number in a column before its text
-  int columns = 1;                    // the body in so many columns side by side, 1 to 4
+  int32_t max_pages = 0;      // 0: no limit
+  int tab_size = 8;           // a tab stop every so many columns
+  bool wrap = false;          // long lines go on in the next line slot
+  double wrap_width = 0;      // points on paper: what a wrapped line may take
+  bool line_numbers = false;  // each line's number in a column before its text
+  int columns = 1;            // the body in so many columns side by side, 1 to 4
 
-  // A font size at this page's scale: zoom x size / 100 in single precision on screen.
-  float Points(float points) const;
-  // The margins at this page's scale, in its unit.
+  // The margins in the page's unit.
   float LeftMargin() const;
   float TopMargin() const;
   float RightMargin() const;
-  // The body font at this page's scale.
-  FontSpec BodyFont() const;
 
   // The body between the margins in Columns() columns of equal width, 1 cm apart: where column
   // `index` (from 0) begins and where its lines are cut, in the page's unit, and what a wrapped
@@ -72,7 +63,7 @@ struct DocumentFacts {
 
 // The header block of one page, as the settings stand when the page begins.
 struct HeaderSettings {
-  std::string text;            // empty: no header line
+  std::string text;  // empty: no header line
   bool page_numbers = false;
   float first_page_size = 11;  // points, page 1's header, unscaled
   DocumentFacts facts = {};    // what the header's placeholders say

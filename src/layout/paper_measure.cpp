@@ -17,11 +17,7 @@ QString Decoded(std::string_view utf8) {
   return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
-bool PrintableAscii(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) {
-    return static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7F;
-  });
-}
+using platform::AsciiAdvances;
 
 }  // namespace
 
@@ -30,6 +26,20 @@ bool FixedPitch(const FontSpec& font) {
   q.setBold(font.bold);
   q.setItalic(font.italic);
   return QFontInfo(q).fixedPitch();
+}
+
+platform::RunGrids RunGrids(const Page& page) {
+  platform::RunGrids grids(page.runs.size());
+  std::vector<int> fixed(page.fonts.size(), -1);  // of each font, once known
+  for (size_t i = 0; i < page.runs.size(); ++i) {
+    const Run& run = page.runs[i];
+    const std::string_view text = page.RunText(run);
+    if (AsciiAdvances::Printable(text)) continue;
+    int& known = fixed[run.font];
+    if (known < 0) known = FixedPitch(page.RunFont(run)) ? 1 : 0;
+    if (known == 1) grids[i] = TextClusters(Decoded(text));
+  }
+  return grids;
 }
 
 PaperMeasure::Realised& PaperMeasure::Realise(const FontSpec& font) {
@@ -47,11 +57,10 @@ PaperMeasure::Realised& PaperMeasure::Realise(const FontSpec& font) {
   realised.font.setBold(font.bold);
   realised.font.setItalic(font.italic);
   realised.metrics = std::make_unique<QFontMetricsF>(realised.font);
-  for (char16_t c = 0x20; c < 0x7F; ++c) {
-    const double advance = realised.metrics->horizontalAdvance(QChar(c));
-    realised.ascii_advance[c - 0x20] = advance;
-    realised.widest_ascii = std::max(realised.widest_ascii, advance);
-  }
+  const QFontMetricsF& metrics = *realised.metrics;
+  realised.ascii = AsciiAdvances::Measure([&](size_t i) {
+    return metrics.horizontalAdvance(QChar(static_cast<char16_t>(AsciiAdvances::kFirst + i)));
+  });
   realised.fixed_pitch = FixedPitch(font);
   fonts_.push_back(std::move(realised));
   last_ = fonts_.size() - 1;
@@ -64,8 +73,8 @@ double PaperMeasure::LineHeight(const FontSpec& font) {
 
 double PaperMeasure::TextWidth(const FontSpec& font, std::string_view text) {
   Realised& realised = Realise(font);
-  if (realised.fixed_pitch && !PrintableAscii(text))
-    return static_cast<double>(TextColumns(text)) * realised.ascii_advance[0] * kPointsPerPixel;
+  if (realised.fixed_pitch && !AsciiAdvances::Printable(text))
+    return static_cast<double>(TextColumns(text)) * realised.ascii.Of(' ') * kPointsPerPixel;
   return realised.metrics->horizontalAdvance(Decoded(text)) * kPointsPerPixel;
 }
 
@@ -76,21 +85,46 @@ double PaperMeasure::PixelWidth() const {
 bool PaperMeasure::Fits(const FontSpec& font, std::string_view text, double width) {
   Realised& realised = Realise(font);
   // A line of printable ASCII no longer than the widest of its characters allows fits at once.
-  const bool printable_ascii = PrintableAscii(text);
-  if (printable_ascii) {
-    if (text.size() * realised.widest_ascii * kPointsPerPixel <= width) return true;
+  if (AsciiAdvances::Printable(text)) {
+    const double widest = realised.ascii.Widest();
+    if (text.size() * widest * kPointsPerPixel <= width) return true;
     // The sum of the characters' own advances is the width but for kerning and rounding: only a
     // text whose sum lies within that margin of the width is measured as a whole. A fixed-pitch
     // font has no kerning, its margin is rounding alone.
-    double sum = 0;
-    for (const char c : text) sum += realised.ascii_advance[static_cast<unsigned char>(c) - 0x20];
-    const double margin =
-        realised.fixed_pitch ? 0.01 * realised.widest_ascii : realised.widest_ascii;
+    const double sum = realised.ascii.Sum(text);
+    const double margin = realised.fixed_pitch ? 0.01 * widest : widest;
     const double width_px = width / kPointsPerPixel;
     if (sum + margin <= width_px) return true;
     if (sum - margin > width_px) return false;
   }
   return TextWidth(font, text) <= width;
+}
+
+double DeviceMeasure::LineHeight(const FontSpec& font) {
+  for (const auto& [known, height] : heights_)
+    if (known == font) return height;
+  const double height = device_.FontLineHeight(font);
+  heights_.emplace_back(font, height);
+  return height;
+}
+
+bool DeviceMeasure::OnGrid(const FontSpec& font) {
+  for (const auto& [known, fixed] : fixed_pitch_)
+    if (known == font) return fixed;
+  const bool fixed = FixedPitch(font);
+  fixed_pitch_.emplace_back(font, fixed);
+  return fixed;
+}
+
+double DeviceMeasure::TextWidth(const FontSpec& font, std::string_view text) {
+  // A fixed-pitch font's text takes its columns, as it is drawn.
+  if (!AsciiAdvances::Printable(text) && OnGrid(font))
+    return static_cast<double>(TextColumns(text)) * device_.FontTextWidth(font, " ");
+  return device_.FontTextWidth(font, text);
+}
+
+double DeviceMeasure::PixelWidth() const {
+  return 72.0 / device_.Dpi();
 }
 
 }  // namespace layout

@@ -1,6 +1,7 @@
 #include "platform/pdf_document.h"
 
 #include "platform/application_info.h"
+#include "platform/ascii_advances.h"
 #include "platform/font_embedding.h"
 #include "platform/posix_files.h"
 #include "platform/shaped_text.h"
@@ -22,6 +23,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -30,8 +32,8 @@ namespace {
 
 // Fonts are measured at this pixel size: their advances are then in PDF text space units.
 constexpr int kUnits = 1000;
-constexpr char16_t kFirstAscii = 0x20, kLastAscii = 0x7E;
-constexpr size_t kAsciiCount = kLastAscii - kFirstAscii + 1;
+constexpr char16_t kFirstAscii = AsciiAdvances::kFirst, kLastAscii = AsciiAdvances::kLast;
+constexpr size_t kAsciiCount = AsciiAdvances::kCount;
 constexpr size_t kPagesPerBatch = 64;
 constexpr size_t kFlushBytes = 1 << 20;
 // Offsets of this many objects are held before they go to the spill file.
@@ -507,21 +509,24 @@ PdfDocument::Face& PdfDocument::FaceFor(const QRawFont& raw) {
   face->name = "F" + std::to_string(face->number);
 
   // Printable ASCII, and the blank's advance that a grid of the font steps by.
-  QString ascii;
-  for (char16_t c = kFirstAscii; c <= kLastAscii; ++c) ascii += QChar(c);
+  const QString ascii = AsciiAdvances::Characters();
   const QList<quint32> own = face->raw.glyphIndexesForString(ascii);
   const QList<QPointF> advances =
       face->raw.advancesForGlyphIndexes(own, QRawFont::UseDesignMetrics);
+  const bool measured = advances.size() == static_cast<qsizetype>(kAsciiCount);
+  const AsciiAdvances widths = measured ? AsciiAdvances::Measure([&](size_t i) {
+    return advances[static_cast<qsizetype>(i)].x();
+  })
+                                        : AsciiAdvances();
   if (!advances.isEmpty()) face->space = advances[0].x();
   if (face->Embedded()) {
     const QList<quint32> glyphs = face->twin ? source.glyphIndexesForString(ascii) : own;
     // Only a fixed-pitch font has no kerning: its ASCII text is placed by the advances alone, as
     // Qt places it.
-    bool ready = glyphs.size() == static_cast<qsizetype>(kAsciiCount) &&
-                 advances.size() == static_cast<qsizetype>(kAsciiCount);
+    bool ready = glyphs.size() == static_cast<qsizetype>(kAsciiCount) && widths.Uniform(0.001);
     for (size_t i = 0; ready && i < kAsciiCount; ++i) {
       const auto at = static_cast<qsizetype>(i);
-      ready = glyphs[at] != 0 && std::abs(advances[at].x() - advances[0].x()) < 0.001;
+      ready = glyphs[at] != 0;
       face->ascii_glyph[i] = glyphs[at];
       face->ascii_code[i] = face->CodeOf(glyphs[at]);
       const char byte = static_cast<char>(kFirstAscii + i);
@@ -561,6 +566,20 @@ void PdfDocument::BeginPage(double width, double height) {
   page_ = std::make_unique<Page>();
   page_width_ = width;
   page_height_ = height;
+}
+
+void PdfDocument::PutPage(const TextPage& page, const RunGrids& grids) {
+  std::vector<std::optional<DeviceFont>> fonts(page.fonts.size());
+  for (size_t i = 0; i < page.runs.size(); ++i) {
+    const TextRun& run = page.runs[i];
+    std::optional<DeviceFont>& font = fonts[run.font];
+    if (!font) font = RealiseDeviceFont(page.RunFont(run), frame_.dpi);
+    const std::string_view text = page.RunText(run);
+    const std::vector<TextCluster>* grid =
+        i < grids.size() && !grids[i].empty() ? &grids[i] : nullptr;
+    DrawText(font->font, font->points, frame_.left + run.x, frame_.top + run.y + font->ascent,
+             QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())), grid);
+  }
 }
 
 void PdfDocument::DrawText(const QFont& qfont, double size, double x, double baseline,

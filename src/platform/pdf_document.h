@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/page_sink.h"
+#include "platform/printer_device.h"
 #include "platform/text_cluster.h"
 
 namespace platform {
@@ -41,7 +43,7 @@ class ShapedText;
 // a font whose embedding bits forbid embedding as their outlines, their text kept all the same.
 // A character that no font has a glyph for, for which Qt draws a box, is drawn as the body font's
 // own missing-glyph box, with its text.
-class PdfDocument {
+class PdfDocument : public PageSink {
  public:
   // Writes to `fd` (left open) from its start.
   PdfDocument(int fd, const QString& title, const QString& creator);
@@ -57,6 +59,17 @@ class PdfDocument {
   // font's advance, as a fixed-pitch font's text on the screen does.
   void DrawText(const QFont& font, double size, double x, double baseline, const QString& text,
                 const std::vector<TextCluster>* grid = nullptr);
+  // Where the runs a page sink is handed stand on the page and how their fonts are realised:
+  // the printable area's top-left corner (points from the page's) and the device's resolution,
+  // at which each font is a whole number of dots, as the layout measured it.
+  struct SinkFrame {
+    double left = 0, top = 0;
+    double dpi = 1200;
+  };
+  void SetSinkFrame(const SinkFrame& frame) { frame_ = frame; }
+  // The runs of a laid-out page, on the page begun last: each with its top-left corner at its
+  // place in the frame and its baseline the font's ascent below (RealiseDeviceFont).
+  void PutPage(const TextPage& page, const RunGrids& grids) override;
   // The fonts, the page tree and the cross-reference table, after the last page; "" when the
   // whole document is written, else why not (the text of the errno of the write that failed).
   std::string Finish();
@@ -124,6 +137,7 @@ class PdfDocument {
   uint32_t box_glyph_ = 0;
   QPainterPath box_outline_;
   QString title_, creator_;
+  SinkFrame frame_;
   size_t peak_held_ = 0;
 };
 

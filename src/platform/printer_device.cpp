@@ -1,10 +1,13 @@
 #include "platform/printer_device.h"
 
 #include <QCoreApplication>
+#include <QFontMetricsF>
+#include <QString>
 #include <cmath>
 
 #include "platform/app_error.h"
 #include "platform/qt_printer_device.h"
+#include "platform/text_decode.h"
 
 namespace platform {
 namespace {
@@ -22,6 +25,36 @@ void DestroySystemPrinter() {
 }
 
 }  // namespace
+
+void PrinterDevice::Print(const std::string& text, bool line_end) {
+  const double to_points = GetScaleMode() == ScaleMode::Points ? 1.0 : 1.0 / 20.0;
+  TextPage page;
+  page.number = 1;
+  page.fonts.push_back(FontSpec{FontName(), FontSize(), FontBold(), FontItalic()});
+  page.text = DecodeText(text).toStdString();
+  page.runs.push_back(
+      TextRun{x_ * to_points, y_ * to_points, 0, static_cast<uint32_t>(page.text.size()), 0});
+  PutPage(page, RunGrids(1));
+  if (line_end) {
+    x_ = 0;
+    y_ += TextHeight(text);
+  } else {
+    x_ += TextWidth(text);
+  }
+}
+
+DeviceFont RealiseDeviceFont(const FontSpec& spec, double dpi) {
+  const RealisedFontSize size = RealiseFontSize(spec.size, dpi);
+  DeviceFont realised;
+  realised.font = QFont(DecodeText(spec.name));
+  realised.font.setPixelSize(size.pixels);
+  realised.font.setBold(spec.bold);
+  realised.font.setItalic(spec.italic);
+  realised.font.setHintingPreference(QFont::PreferNoHinting);
+  realised.points = size.pixels * 72.0 / dpi;
+  realised.ascent = QFontMetricsF(realised.font).ascent() * 72.0 / dpi;
+  return realised;
+}
 
 void SetUpForLayout(PrinterDevice& printer, const std::string& paper, int16_t orientation,
                     const std::string& font_name, float font_size, bool bold, bool italic) {

@@ -6,10 +6,14 @@
 #include <string>
 #include <vector>
 
+#include <QFont>
+
 #include "platform/app_error.h"
+#include "platform/device_fonts.h"
 #include "platform/font_size.h"
+#include "platform/page_sink.h"
 #include "platform/print_system.h"
-#include "platform/text_cluster.h"
+#include "platform/text_page.h"
 
 // The printer device: the printer in use as the layout and the print job use it.
 //
@@ -22,13 +26,18 @@
 // begun; 380 for a value it refuses (an orientation other than 1 or 2, a font size it cannot
 // realise); 6 for an overflow.
 //
-// A document begins with the first output of a job (Print or NewPage); EndDoc hands its pages to
-// the print system, AbortDoc throws them away. Without a document both only reset the device.
+// A document begins with the first output of a job (StartDoc, NewPage or a page put on it);
+// EndDoc hands its pages to the print system, AbortDoc throws them away. Without a document both
+// only reset the device.
+//
+// The pages of a job come as the layout laid them out (PutPage: points from the printable area's
+// top-left corner, fonts as FontSpec), and the device draws them as they are, each font realised
+// at its resolution: it has no drawing position and takes no text run by run.
 namespace platform {
 
 enum class ScaleMode { Twips, Points };
 
-class PrinterDevice {
+class PrinterDevice : public DeviceFonts, public PageSink {
  public:
   virtual ~PrinterDevice() = default;
 
@@ -57,40 +66,35 @@ class PrinterDevice {
   virtual double ScaleWidth() const = 0;
   virtual double ScaleHeight() const = 0;
 
-  // Height (the realised font's line height) and width of a text in the current font.
+  // Height (the realised font's line height) and width of a text (UTF-8, else Windows-1252
+  // bytes) in the current font, in the scale unit.
   virtual double TextHeight(const std::string& text) const = 0;
   virtual double TextWidth(const std::string& text) const = 0;
-
-  // The resolution fonts are realised at, dots per inch.
-  virtual double Dpi() const = 0;
 
   virtual std::string DeviceName() const = 0;
   virtual std::string Port() const = 0;
 
-  // The current drawing position.
-  virtual double CurrentX() const = 0;
-  virtual double CurrentY() const = 0;
-  virtual void SetCurrentX(double x) = 0;
-  virtual void SetCurrentY(double y) = 0;
-
-  // Prints a text (UTF-8, else Windows-1252 bytes) with its top-left corner at the current
-  // position. With line_end the position then goes to the left edge (x = 0) and down by one
-  // line height of the current font; without it, right by the text's width.
-  virtual void Print(const std::string& text, bool line_end) = 0;
-  // Prints a text as Print does without a line end, each of its clusters (`clusters`, in the
-  // UTF-16 units of the text decoded) in its columns on the grid of the current font's advance,
-  // as a fixed-pitch font's text stands on the screen; the position then goes right by the
-  // columns. A device without a grid of its own prints it as Print does.
-  virtual void PrintOnGrid(const std::string& text, const std::vector<TextCluster>& clusters) {
-    (void)clusters;
-    Print(text, false);
-  }
   // Begins the document when none is open, so that a page without a text still comes out.
   virtual void StartDoc() = 0;
+  // Ends the page being made and begins the next (the document, when none is open).
   virtual void NewPage() = 0;
+  // PutPage (PageSink) draws a laid-out page's runs on the page being made, beginning the
+  // document when none is open.
   virtual void EndDoc() = 0;
   virtual void AbortDoc() = 0;
   virtual bool DocumentOpen() const = 0;
+
+  // A single text where no layout made a page: at a drawing position of the device's (the
+  // scale unit, from the printable area's top-left corner), in the current font, put on the
+  // page being made as a page of that one run (PutPage). With line_end the position then goes
+  // to the left edge and down by the current font's line height (TextHeight); without it, right
+  // by the text's width (TextWidth). The text is UTF-8, else Windows-1252 bytes. NewPage, EndDoc
+  // and AbortDoc put the position back at the corner.
+  double CurrentX() const { return x_; }
+  double CurrentY() const { return y_; }
+  void SetCurrentX(double x) { x_ = x; }
+  void SetCurrentY(double y) { y_ = y; }
+  void Print(const std::string& text, bool line_end);
 
   // The print system's side. A device that is no print-system queue (a test twin) keeps these
   // defaults: always ready, options taken and ignored.
@@ -106,6 +110,12 @@ class PrinterDevice {
   // Job options handed to the print system with every document from now on, after the device's
   // own (paper, orientation, copies), which they override where they name the same option.
   virtual void SetJobOptions(const JobOptions& options) { (void)options; }
+
+ protected:
+  void ResetPosition() { x_ = y_ = 0; }
+
+ private:
+  double x_ = 0, y_ = 0;
 };
 
 // The setting of a layout that the device refused while SetUpForLayout put it on the device.
@@ -119,6 +129,18 @@ class LayoutSettingRefused : public AppError {
       : AppError(cause), setting(refused) {}
   LayoutSetting setting;
 };
+
+// A font of a laid-out page as a device of `dpi` dots per inch draws it: its face at a whole
+// number of the device's dots (RealiseFontSize), unhinted, so that its outlines and advances are
+// the face's own at any scale; the size that gives in points, and its ascent (from a run's top
+// to its baseline) in points. The PDF writer and the page picture draw every run with it, so their
+// glyphs stand alike. Raises 380 for a size that cannot be realised.
+struct DeviceFont {
+  QFont font;
+  double points = 0;
+  double ascent = 0;
+};
+DeviceFont RealiseDeviceFont(const FontSpec& spec, double dpi);
 
 // Puts the device in points, on the paper, the orientation and the body font a layout asks for.
 // A value the device refuses raises LayoutSettingRefused; other failures (a printer that cannot

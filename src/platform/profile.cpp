@@ -485,15 +485,24 @@ std::string ProfileUpdate(std::string_view content, std::string_view section, st
   return out;
 }
 
-std::string ReadProfileString(const std::string& file, std::string_view section,
-                              std::string_view key, std::string_view fallback, size_t buffer_size) {
+std::string ReadProfileFile(const std::string& file) {
   std::string content;
   if (ReadWholeFile(AT_FDCWD, file, 0, content, nullptr) != ReadResult::Ok) content.clear();
-  return ProfileLookup(content, section, key, fallback, buffer_size);
+  return content;
+}
+
+std::string ReadProfileString(const std::string& file, std::string_view section,
+                              std::string_view key, std::string_view fallback, size_t buffer_size) {
+  return ProfileLookup(ReadProfileFile(file), section, key, fallback, buffer_size);
 }
 
 ProfileWrite WriteProfileString(const std::string& file, std::string_view section,
                                 std::string_view key, std::string_view value) {
+  return WriteProfileStrings(file, {ProfileEntry{section, key, value}});
+}
+
+ProfileWrite WriteProfileStrings(const std::string& file, const std::vector<ProfileEntry>& entries,
+                                 std::string* written) {
   WriteTarget target;
   switch (FindWriteTarget(file, target)) {
     case Walk::Found:
@@ -522,8 +531,13 @@ ProfileWrite WriteProfileString(const std::string& file, std::string_view sectio
     case ReadResult::Failed:
       return ProfileWrite::Failed;  // never replace what we could not read
   }
-  const std::string updated = ProfileUpdate(content, section, key, value);
-  if (updated == content) return ProfileWrite::Written;
+  std::string updated = content;
+  for (const ProfileEntry& entry : entries)
+    updated = ProfileUpdate(updated, entry.section, entry.key, entry.value);
+  if (updated == content) {
+    if (written) *written = std::move(updated);
+    return ProfileWrite::Written;
+  }
   if (const auto refused = Refusal(target, old)) return *refused;
 
   std::string temp;
@@ -538,6 +552,7 @@ ProfileWrite WriteProfileString(const std::string& file, std::string_view sectio
     unlinkat(dir, temp.c_str(), 0);
     return ProfileWrite::Failed;
   }
+  if (written) *written = std::move(updated);
   return ProfileWrite::Written;
 }
 

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Private-profile (INI) files: "[Section]" lines, then "key=value" lines.
 //
@@ -23,6 +24,10 @@ namespace platform {
 std::string ReadProfileString(const std::string& file, std::string_view section,
                               std::string_view key, std::string_view fallback,
                               size_t buffer_size = 250);
+
+// The file's whole content, read once, for lookups in memory (ProfileLookup): empty when the file
+// is missing or cannot be read, as ReadProfileString takes it then.
+std::string ReadProfileFile(const std::string& file);
 
 // What a write did.
 enum class ProfileWrite {
@@ -45,6 +50,16 @@ enum class ProfileWrite {
 // bit.
 ProfileWrite WriteProfileString(const std::string& file, std::string_view section,
                                 std::string_view key, std::string_view value);
+
+// One key of several that a write sets.
+struct ProfileEntry {
+  std::string_view section, key, value;
+};
+// Sets the keys in the order given, each as WriteProfileString sets it, in one replace of the
+// file: the file holds all of them or, when the write fails or is killed, none. `content`, when
+// given, gets what the file holds after a write that succeeded (Written), for the copy in memory.
+ProfileWrite WriteProfileStrings(const std::string& file, const std::vector<ProfileEntry>& entries,
+                                 std::string* content = nullptr);
 
 // Removes the temporary files "<file>.~fvXXXXXX" that killed writes left beside the file a
 // write replaces (beside the target, for a link the writer would follow): regular files of

@@ -157,6 +157,7 @@ void QtPrinterDevice::ChoosePrinter() {
   printer_ = std::move(printer);
   own_paper_ = printer_->pageLayout().pageSize();
   dpi_ = printer_->resolution();
+  measured_.clear();  // measured on the printer before
   if (const std::optional<QPageSize> paper = PageSizeByName(paper_wanted_))
     printer_->setPageSize(*paper);
   if (orientation_ == 2) printer_->setPageOrientation(QPageLayout::Landscape);
@@ -253,14 +254,41 @@ void QtPrinterDevice::RealiseFont() {
   font.setItalic(font_italic_);
   font_ = font;
   metrics_.emplace(font_, printer_.get());
+}
+
+const QtPrinterDevice::Measured& QtPrinterDevice::MeasuredFont(const FontSpec& spec) const {
+  for (const Measured& known : measured_)
+    if (known.spec == spec) return known;
+  QFont font(DecodeText(spec.name));
+  font.setPixelSize(RealiseFontSize(spec.size, dpi_).pixels);  // raises before anything is kept
+  font.setBold(spec.bold);
+  font.setItalic(spec.italic);
+  Measured measured;
+  measured.spec = spec;
+  measured.metrics = std::make_unique<QFontMetricsF>(font, printer_.get());
   // A fixed-pitch font has no kerning: a printable ASCII text is as wide as its characters'
   // advances together, which saves shaping every line to measure it.
-  ascii_advances_.reset();
-  if (QFontInfo(font_).fixedPitch()) {
-    ascii_advances_.emplace();
-    for (char c = 0x20; c < 0x7F; ++c)
-      (*ascii_advances_)[static_cast<size_t>(c - 0x20)] = metrics_->horizontalAdvance(QChar(c));
+  if (QFontInfo(font).fixedPitch()) {
+    const QFontMetricsF& metrics = *measured.metrics;
+    measured.ascii = AsciiAdvances::Measure([&](size_t i) {
+      return metrics.horizontalAdvance(QChar(static_cast<char16_t>(AsciiAdvances::kFirst + i)));
+    });
   }
+  measured_.push_back(std::move(measured));
+  return measured_.back();
+}
+
+double QtPrinterDevice::FontLineHeight(const FontSpec& font) const {
+  return MeasuredFont(font).metrics->lineSpacing() * 72.0 / dpi_;
+}
+
+double QtPrinterDevice::FontTextWidth(const FontSpec& font, std::string_view utf8) const {
+  const Measured& measured = MeasuredFont(font);
+  const double pixels = measured.ascii && AsciiAdvances::Printable(utf8)
+                            ? measured.ascii->Sum(utf8)
+                            : measured.metrics->horizontalAdvance(QString::fromUtf8(
+                                  utf8.data(), static_cast<qsizetype>(utf8.size())));
+  return pixels * 72.0 / dpi_;
 }
 
 double QtPrinterDevice::ScaleWidth() const {
@@ -276,19 +304,15 @@ double QtPrinterDevice::TextHeight(const std::string&) const {
 }
 
 double QtPrinterDevice::TextWidth(const std::string& text) const {
-  return FromPoints(PixelWidth(text, nullptr) * 72.0 / dpi_);
+  return FromPoints(metrics_->horizontalAdvance(DecodeText(text)) * 72.0 / dpi_);
 }
 
-// Device pixels; `decoded`, when given, is the text already decoded.
-double QtPrinterDevice::PixelWidth(const std::string& text, const QString* decoded) const {
-  if (ascii_advances_ && std::all_of(text.begin(), text.end(), [](char c) {
-        return static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7F;
-      })) {
-    double width = 0;
-    for (const char c : text) width += (*ascii_advances_)[static_cast<size_t>(c - 0x20)];
-    return width;
-  }
-  return metrics_->horizontalAdvance(decoded ? *decoded : DecodeText(text));
+double QtPrinterDevice::PrintableLeft() const {
+  return printer_->pageLayout().paintRectPoints().left();
+}
+
+double QtPrinterDevice::PrintableTop() const {
+  return printer_->pageLayout().paintRectPoints().top();
 }
 
 std::string QtPrinterDevice::DeviceName() const {
@@ -317,48 +341,20 @@ std::string QtPrinterDevice::JobTitle() const {
   return slash == std::string::npos ? pdf_base_ : pdf_base_.substr(slash + 1);
 }
 
-void QtPrinterDevice::Print(const std::string& text, bool line_end) {
+void QtPrinterDevice::PutPage(const TextPage& page, const RunGrids& grids) {
   BeginDocument();
-  const QFontMetricsF& metrics = *metrics_;
-  const double pixels_per_point = dpi_ / 72.0;
-  const QString decoded = DecodeText(text);
-  Draw(decoded, nullptr);
-  if (line_end) {
-    x_points_ = 0;
-    y_points_ += metrics.lineSpacing() / pixels_per_point;
-  } else {
-    x_points_ += PixelWidth(text, &decoded) / pixels_per_point;
-  }
-}
-
-void QtPrinterDevice::PrintOnGrid(const std::string& text,
-                                  const std::vector<TextCluster>& clusters) {
-  BeginDocument();
-  Draw(DecodeText(text), &clusters);
-  long columns = 0;
-  for (const TextCluster& cluster : clusters) columns += cluster.columns;
-  x_points_ += columns * metrics_->horizontalAdvance(QChar(' ')) / (dpi_ / 72.0);
-}
-
-// The position is the text's top-left corner in the printable area; PDF draws from the
-// baseline, on the whole page.
-void QtPrinterDevice::Draw(const QString& text, const std::vector<TextCluster>* grid) {
-  if (text.isEmpty()) return;
-  const double pixels_per_point = dpi_ / 72.0;
-  const QRectF area = printer_->pageLayout().paintRectPoints();
-  pdf_->DrawText(font_, font_size_.pixels / pixels_per_point, area.left() + x_points_,
-                 area.top() + y_points_ + metrics_->ascent() / pixels_per_point, text, grid);
+  pdf_->PutPage(page, grids);
 }
 
 void QtPrinterDevice::NewPage() {
   BeginDocument();
+  ResetPosition();
   const QRectF page = printer_->pageLayout().fullRectPoints();
   pdf_->BeginPage(page.width(), page.height());
-  x_points_ = y_points_ = 0;
 }
 
 void QtPrinterDevice::EndDoc() {
-  x_points_ = y_points_ = 0;
+  ResetPosition();
   if (!pdf_) return;
   const std::string written = CloseDocument();
   if (!written.empty()) {
@@ -393,7 +389,7 @@ AppError QtPrinterDevice::WriteFailure(const std::string& cause) const {
 }
 
 void QtPrinterDevice::AbortDoc() {
-  x_points_ = y_points_ = 0;
+  ResetPosition();
   if (!pdf_) return;
   CloseDocument();
   spool_.reset();  // a file without a name: closing it is all it takes to throw it away
@@ -422,6 +418,9 @@ void QtPrinterDevice::BeginDocument() {
   }
   pdf_ = std::make_unique<PdfDocument>(spool_->handle(), DecodeText(JobTitle()),
                                        QStringLiteral("Text Folvane"));
+  // The runs stand in the printable area, their fonts realised at the printer's resolution.
+  const QRectF area = printer_->pageLayout().paintRectPoints();
+  pdf_->SetSinkFrame({area.left(), area.top(), static_cast<double>(dpi_)});
   const QRectF page = printer_->pageLayout().fullRectPoints();
   pdf_->BeginPage(page.width(), page.height());
 }

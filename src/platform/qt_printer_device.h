@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/app_error.h"
+#include "platform/ascii_advances.h"
 #include "platform/printer_device.h"
 
 class QFile;
@@ -89,17 +90,17 @@ class QtPrinterDevice : public PrinterDevice {
   double ScaleHeight() const override;
   double TextHeight(const std::string& text) const override;
   double TextWidth(const std::string& text) const override;
+  double FontLineHeight(const FontSpec& font) const override;
+  double FontTextWidth(const FontSpec& font, std::string_view utf8) const override;
 
   std::string DeviceName() const override;
+  // The printable area's top-left corner on the page, points: where a page's runs stand from.
+  double PrintableLeft() const;
+  double PrintableTop() const;
   std::string Port() const override;
 
-  double CurrentX() const override { return FromPoints(x_points_); }
-  double CurrentY() const override { return FromPoints(y_points_); }
-  void SetCurrentX(double x) override { x_points_ = ToPoints(x); }
-  void SetCurrentY(double y) override { y_points_ = ToPoints(y); }
-
-  void Print(const std::string& text, bool line_end) override;
-  void PrintOnGrid(const std::string& text, const std::vector<TextCluster>& clusters) override;
+  // The PDF writer draws the page's runs as they are.
+  void PutPage(const TextPage& page, const RunGrids& grids) override;
   void StartDoc() override { BeginDocument(); }
   void NewPage() override;
   void EndDoc() override;
@@ -131,8 +132,13 @@ class QtPrinterDevice : public PrinterDevice {
   double ToPoints(double value) const;
   double FromPoints(double points) const;
   void RealiseFont();
-  double PixelWidth(const std::string& text, const QString* decoded) const;
-  void Draw(const QString& text, const std::vector<TextCluster>* grid);
+  // A font of a page realised on the printer, measured once.
+  struct Measured {
+    FontSpec spec;
+    std::unique_ptr<QFontMetricsF> metrics;  // on the printer, device pixels
+    std::optional<AsciiAdvances> ascii;      // of a fixed-pitch font, device pixels
+  };
+  const Measured& MeasuredFont(const FontSpec& font) const;
   void BeginDocument();
   void CheckQueue() const;
   int OpenPdfSpool();
@@ -177,11 +183,9 @@ class QtPrinterDevice : public PrinterDevice {
   RealisedFontSize font_size_;
   bool font_bold_ = false;
   bool font_italic_ = false;
-  QFont font_;                            // the realised font, in device pixels
-  std::optional<QFontMetricsF> metrics_;  // its metrics on the printer, device pixels
-  std::optional<std::array<double, 0x7F - 0x20>> ascii_advances_;  // of a fixed-pitch font
-  double x_points_ = 0;
-  double y_points_ = 0;
+  QFont font_;                              // the realised font, in device pixels
+  std::optional<QFontMetricsF> metrics_;    // its metrics on the printer, device pixels
+  mutable std::vector<Measured> measured_;  // the fonts of the pages, as the layout measures them
 };
 
 }  // namespace platform

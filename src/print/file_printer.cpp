@@ -33,7 +33,7 @@ FilePrinter::FilePrinter(cKernelIO& reader, int32_t handle, std::string name,
       settings_(settings),
       pages_(std::move(pages)),
       length_(reader.LOF_(handle, false)),
-      paper_(printer, layout.BodyFont()),
+      paper_(printer),
       facts_(FactsOfFile(name_)),
       laid_(
           layout::PaperPage(layout, printer.ScaleWidth()), paper_,

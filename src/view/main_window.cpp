@@ -24,6 +24,7 @@
 #include <utility>
 
 #include "fileio/kernel_io.h"
+#include "layout/settings_keys.h"
 #include "platform/application_info.h"
 #include "platform/file_dialog.h"
 #include "platform/input_box.h"
@@ -48,9 +49,13 @@ Form1*& Instance() {
 constexpr double kWrapRow = 330;
 // Under Wrap Lines: Line Numbers, a row like it, and the columns choice, whose box is as tall as
 // the page box (285 twips) with 60 twips under it to the font line.
-constexpr double kLineNumbersTop = 3180 + 2 * kWrapRow;
+// The zoom group's third row, Fit page and Fit width, moves everything under it down.
+constexpr double kFitRow = 300;
+constexpr double kHeaderTop = 2850 + kFitRow;
+constexpr double kPageNumbersTop = 3180 + kFitRow;
+constexpr double kLineNumbersTop = kPageNumbersTop + 2 * kWrapRow;
 constexpr double kColumnsTop = kLineNumbersTop + kWrapRow;  // the label's; the box is 45 higher
-constexpr double kAddedRows = kWrapRow + 420;
+constexpr double kAddedRows = kWrapRow + 420 + kFitRow;
 // The window grows by the rows added to the panel, so that the panel fits in it as designed.
 constexpr double kWindowHeight = 5220 + kAddedRows;
 constexpr double kFrameHeight = 4635 + kAddedRows;
@@ -79,8 +84,12 @@ double NonNegative(double twips) {
 }
 
 // File names are kept as the file system's bytes.
-QString FileNameText(const std::string& name) { return QFile::decodeName(name.c_str()); }
-std::string FileNameBytes(const QString& name) { return QFile::encodeName(name).toStdString(); }
+QString FileNameText(const std::string& name) {
+  return QFile::decodeName(name.c_str());
+}
+std::string FileNameBytes(const QString& name) {
+  return QFile::encodeName(name).toStdString();
+}
 
 // The one local regular file (or link to one) a drag carries, as an absolute name.
 std::optional<QString> DraggedFile(const QMimeData* data) {
@@ -105,7 +114,9 @@ Form1& Form1::Get() {
   return *Instance();
 }
 
-Form1* Form1::Existing() { return Instance(); }
+Form1* Form1::Existing() {
+  return Instance();
+}
 
 void Form1::Destroy() {
   delete Instance();
@@ -196,16 +207,24 @@ Form1::Form1(const WindowContext& context)
     optZoom[i]->setFont(PanelFont(true));
     Place(optZoom[i], zoom_places[i][0], zoom_places[i][1], 675, 195);
   }
+  const char* fit_captions[2] = {"Page", "Width"};
+  const char* fit_tips[2] = {"Fit page (Ctrl+0)", "Fit width (Ctrl+9)"};
+  for (int i = 0; i < 2; ++i) {
+    optFit[i] = new QRadioButton(QString::fromLatin1(fit_captions[i]), Frame1);
+    optFit[i]->setFont(PanelFont(true));
+    optFit[i]->setToolTip(QString::fromLatin1(fit_tips[i]));
+    Place(optFit[i], i == 0 ? 210 : 1050, 2460 + kFitRow, 810, 195);
+  }
 
   chkHeader = new QCheckBox(QStringLiteral("I&ntestazione"), Frame1);
   chkHeader->setFont(PanelFont(false));
-  Place(chkHeader, 180, 2850, 1515, 195);
+  Place(chkHeader, 180, kHeaderTop, 1515, 195);
   chkNumPag = new QCheckBox(QStringLiteral("Numero &Pagina"), Frame1);
   chkNumPag->setFont(PanelFont(false));
-  Place(chkNumPag, 180, 3180, 1545, 195);
+  Place(chkNumPag, 180, kPageNumbersTop, 1545, 195);
   chkWrap = new QCheckBox(QStringLiteral("&Wrap Lines"), Frame1);
   chkWrap->setFont(PanelFont(false));
-  Place(chkWrap, 180, 3180 + kWrapRow, 1545, 195);
+  Place(chkWrap, 180, kPageNumbersTop + kWrapRow, 1545, 195);
   chkLineNumbers = new QCheckBox(QStringLiteral("&Line Numbers"), Frame1);
   chkLineNumbers->setFont(PanelFont(false));
   Place(chkLineNumbers, 180, kLineNumbersTop, 1545, 195);
@@ -263,6 +282,10 @@ Form1::Form1(const WindowContext& context)
     connect(optZoom[i], &QRadioButton::toggled, this, [this, i](bool on) {
       if (on) OnZoomClicked(i);
     });
+  for (int i = 0; i < 2; ++i)
+    connect(optFit[i], &QRadioButton::toggled, this, [this, i](bool on) {
+      if (on) OnFitClicked(i);
+    });
   connect(scbPag, &QScrollBar::valueChanged, this, [this] { OnPageChanged(); });
   connect(Hscb, &QScrollBar::valueChanged, this, [this] { OnHscbChanged(); });
   connect(Vscb, &QScrollBar::valueChanged, this, [this] { OnVscbChanged(); });
@@ -304,6 +327,9 @@ void Form1::AddKeys() {
       {Qt::CTRL | Qt::Key_Plus, [this] { StepZoom(1); }},
       {Qt::CTRL | Qt::Key_Equal, [this] { StepZoom(1); }},
       {Qt::CTRL | Qt::Key_Minus, [this] { StepZoom(-1); }},
+      // Fit page and Fit width, as their options (nothing while the panel is disabled).
+      {Qt::CTRL | Qt::Key_0, [this] { optFit[0]->click(); }},
+      {Qt::CTRL | Qt::Key_9, [this] { optFit[1]->click(); }},
   };
   for (const auto& [key, action] : keys)
     connect(new QShortcut(QKeySequence(key), this), &QShortcut::activated, this, action);
@@ -319,7 +345,15 @@ bool Form1::GoToPage(int index) {
 }
 
 void Form1::StepZoom(int direction) {
-  const int next = ZoomOptionIndex(layout_.ZoomPercent) + direction;
+  int next = ZoomOptionIndex(layout_.ZoomPercent) + direction;
+  if (layout_.Fit != layout::ZoomFit::None) {
+    // From a fitted zoom, the option next to it that way.
+    next = direction > 0 ? 0 : 3;
+    if (direction > 0)
+      while (next < 4 && kZoomOptions[next] <= layout_.ZoomPercent) ++next;
+    else
+      while (next >= 0 && kZoomOptions[next] >= layout_.ZoomPercent) --next;
+  }
   // A click, so that the option's own handling runs; nothing while the panel is disabled.
   if (next >= 0 && next < static_cast<int>(optZoom.size())) optZoom[next]->click();
 }
@@ -406,18 +440,26 @@ void Form1::PlaceCloseButton() {
 
 void Form1::ShowTitle() {
   const QString title = QString::fromUtf8(platform::kAppTitle);
-  setWindowTitle(file_shown_ ? FileNameText(files_.TextFileName) + QStringLiteral(" \u2014 ") + title
-                             : title);
+  setWindowTitle(
+      file_shown_ ? FileNameText(files_.TextFileName) + QStringLiteral(" \u2014 ") + title : title);
 }
 
 void Form1::ShowPageBox() {
   LblPag->SetPage(state_.CurrentPage, PageCount(), static_cast<bool>(state_.ProgressLine));
 }
 
-float Form1::WindowLeft() const { return static_cast<float>(x() * tpp_x_); }
-float Form1::WindowTop() const { return static_cast<float>(y() * tpp_y_); }
-float Form1::WindowWidth() const { return static_cast<float>(width() * tpp_x_); }
-float Form1::WindowHeight() const { return static_cast<float>(height() * tpp_y_); }
+float Form1::WindowLeft() const {
+  return static_cast<float>(x() * tpp_x_);
+}
+float Form1::WindowTop() const {
+  return static_cast<float>(y() * tpp_y_);
+}
+float Form1::WindowWidth() const {
+  return static_cast<float>(width() * tpp_x_);
+}
+float Form1::WindowHeight() const {
+  return static_cast<float>(height() * tpp_y_);
+}
 
 WindowState Form1::WindowShowState() const {
   if (isMinimized()) return WindowState::Minimized;
@@ -425,9 +467,15 @@ WindowState Form1::WindowShowState() const {
   return WindowState::Normal;
 }
 
-void Form1::SetWindowLeft(int32_t twips) { move(TwipsToPixelsX(twips), y()); }
-void Form1::SetWindowTop(int32_t twips) { move(x(), TwipsToPixelsY(twips)); }
-void Form1::SetWindowWidth(int32_t twips) { resize(std::max(0, TwipsToPixelsX(twips)), height()); }
+void Form1::SetWindowLeft(int32_t twips) {
+  move(TwipsToPixelsX(twips), y());
+}
+void Form1::SetWindowTop(int32_t twips) {
+  move(x(), TwipsToPixelsY(twips));
+}
+void Form1::SetWindowWidth(int32_t twips) {
+  resize(std::max(0, TwipsToPixelsX(twips)), height());
+}
 void Form1::SetWindowHeight(int32_t twips) {
   resize(width(), std::max(0, TwipsToPixelsY(twips)));
 }
@@ -460,8 +508,8 @@ void Form1::SetFontLine(const std::string& text) {
 
 void Form1::FitFontLine() {
   const int rows_end = TwipsToPixelsY(kFontButtonTop);
-  lblFont->resize(lblFont->width(), std::max(lblFont->heightForWidth(lblFont->width()),
-                                             rows_end - lblFont->y()));
+  lblFont->resize(lblFont->width(),
+                  std::max(lblFont->heightForWidth(lblFont->width()), rows_end - lblFont->y()));
   const int extra = std::max(0, lblFont->y() + lblFont->height() - rows_end);
   cmdFont->move(cmdFont->x(), rows_end + extra);
   cmdSetup->move(cmdSetup->x(), TwipsToPixelsY(kSetupButtonTop) + extra);
@@ -519,13 +567,16 @@ void Form1::resizeEvent(QResizeEvent* event) {
 }
 
 void Form1::SetScrollRanges() {
-  const PagePicture* first = picView();
+  // A page wider (higher) than the frame, or short of it by less than a pixel, scrolls a sixth of
+  // the frame beyond its edge.
+  const PagePicture* picture = picView();
   const double frame_w = frame->width() * tpp_x_;
   const double frame_h = frame->height() * tpp_y_;
-  Hscb->setMaximum(first->WidthTwips() >= frame_w ? CInt(first->WidthTwips() - frame_w / 1.2)
-                                                  : 0);
-  Vscb->setMaximum(first->HeightTwips() >= frame_h ? CInt(first->HeightTwips() - frame_h / 1.2)
-                                                   : 0);
+  Hscb->setMaximum(
+      picture->WidthTwips() - frame_w > -tpp_x_ ? CInt(picture->WidthTwips() - frame_w / 1.2) : 0);
+  Vscb->setMaximum(picture->HeightTwips() - frame_h > -tpp_y_
+                       ? CInt(picture->HeightTwips() - frame_h / 1.2)
+                       : 0);
 }
 
 void Form1::ResizeHandling() {
@@ -541,7 +592,11 @@ void Form1::ResizeHandling() {
     frame->resize(frame->width(), TwipsToPixelsY(NonNegative(h - gaps_.FrameHeight)));
     Vscb->resize(Vscb->width(), frame->height());
     Hscb->resize(frame->width(), Hscb->height());
-    SetScrollRanges();
+    // A fit choice follows the frame's size.
+    if (layout_.Fit != layout::ZoomFit::None && printer_)
+      ApplyZoom();
+    else
+      SetScrollRanges();
     if (state_.ProgressLine) {
       if (!state_.ProgressLine->Aborted()) repaint();
       state_.ProgressLine->FillCorrectSize();
@@ -562,9 +617,9 @@ void Form1::CloseHandling() {
   emit CloseStarted();
   state_.Closing = true;
   SaveWindowPlacement(settings_, *this);
-  settings_.Write("Setup", "Zoom", platform::FormatZoom(layout_.ZoomPercent));
-  if (settings_.Read("Setup", "HeaderSize", "").empty()) settings_.Write("Setup", "HeaderSize", "11");
-  if (settings_.Read("Setup", "NumberPage", "").empty()) settings_.Write("Setup", "NumberPage", "yes");
+  layout::WriteKey(settings_, layout::Setting::Zoom, ZoomSetting(layout_));
+  layout::WriteDefaultWhenEmpty(settings_, layout::Setting::HeaderSize);
+  layout::WriteDefaultWhenEmpty(settings_, layout::Setting::NumberPage);
   if (state_.ProgressLine) state_.ProgressLine->Aborted(true);
   files_.FileIO.reset();  // a running pagination or print job keeps its own reference
   page_reader_.reset();
@@ -586,65 +641,68 @@ void Form1::ShowFileInformation() {
     cKernelIO reader;
     length = reader.FileLen_(name, true);
   }
-  platform::ShowMessage("FilePath:\r" + name + "\r\rFileLength:\r" +
-                            platform::FormatGrouped(length) + " bytes",
-                        platform::MessageIcon::Information);
+  platform::ShowMessage(
+      "FilePath:\r" + name + "\r\rFileLength:\r" + platform::FormatGrouped(length) + " bytes",
+      platform::MessageIcon::Information);
 }
 
 void Form1::OnHeaderClicked() {
   if (state_.UpdatingControls) return;
-  layout_.HeaderText = TrimSpaces(platform::InputBox("Edit text of header page:", "Header",
-                                                 layout_.HeaderText));
+  layout_.HeaderText =
+      TrimSpaces(platform::InputBox("Edit text of header page:", "Header", layout_.HeaderText));
   state_.UpdatingControls = true;
   chkHeader->setChecked(!layout_.HeaderText.empty());
   state_.UpdatingControls = false;
   BuildPages();
-  settings_.Write("Setup", "Header", layout_.HeaderText);
+  layout::WriteKey(settings_, layout::Setting::Header, layout_.HeaderText);
 }
 
 void Form1::OnPageNumbersClicked() {
   if (state_.UpdatingControls) return;
   layout_.ShowPageNumbers = chkNumPag->isChecked();
-  settings_.Write("Setup", "NumberPage", YesNo(layout_.ShowPageNumbers));
+  layout::WriteKey(settings_, layout::Setting::NumberPage,
+                   layout::FormatKey(layout::Setting::NumberPage, layout_.ShowPageNumbers));
   BuildPages();
 }
 
 void Form1::OnWrapClicked() {
   if (state_.UpdatingControls) return;
   layout_.WrapLines = chkWrap->isChecked();
-  settings_.Write("Setup", "Wrap", YesNo(layout_.WrapLines));
+  layout::WriteKey(settings_, layout::Setting::Wrap,
+                   layout::FormatKey(layout::Setting::Wrap, layout_.WrapLines));
   BuildPages();
 }
 
 void Form1::OnLineNumbersClicked() {
   if (state_.UpdatingControls) return;
   layout_.LineNumbers = chkLineNumbers->isChecked();
-  settings_.Write("Setup", "LineNumbers", YesNo(layout_.LineNumbers));
+  layout::WriteKey(settings_, layout::Setting::LineNumbers,
+                   layout::FormatKey(layout::Setting::LineNumbers, layout_.LineNumbers));
   BuildPages();
 }
 
 void Form1::OnColumnsChosen(int index) {
   if (state_.UpdatingControls || index < 0) return;
   layout_.Columns = static_cast<int16_t>(index + 1);
-  settings_.Write("Setup", "Columns", std::to_string(layout_.Columns));
+  layout::WriteKey(settings_, layout::Setting::Columns,
+                   layout::FormatKey(layout::Setting::Columns, layout_.Columns));
   BuildPages();
 }
 
+// A zoom scales the page shown: nothing is laid out or paginated again.
 void Form1::OnZoomClicked(int index) {
   if (state_.UpdatingControls) return;
-  state_.UpdatingControls = true;
-  static constexpr float kZooms[4] = {40, 60, 80, 100};
-  layout_.ZoomPercent = kZooms[index];
-  if (PictureSize(true) && PictureSize(false)) {
-    BuildPages();
-    if (!state_.Closing) {
-      const int pages = scbPag->maximum() + 1;
-      if (state_.CurrentPage > pages) state_.CurrentPage = pages;
-      picView()->setFocus();
-      ShowPageBox();
-    }
-  }
-  state_.UpdatingControls = false;
+  layout_.Fit = layout::ZoomFit::None;
+  layout_.ZoomPercent = kZoomOptions[index];
+  ApplyZoom();
+  picView()->setFocus();
+}
+
+void Form1::OnFitClicked(int index) {
+  if (state_.UpdatingControls) return;
+  layout_.Fit = index == 0 ? layout::ZoomFit::Page : layout::ZoomFit::Width;
+  ApplyZoom();
+  picView()->setFocus();
 }
 
 void Form1::OnPageChanged() {

@@ -9,11 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "fileio/text_file_state.h"
 #include "fileio/kernel_io.h"
+#include "fileio/text_file_state.h"
 #include "layout/layout_state.h"
 #include "layout/page_index.h"
 #include "layout/page_layout.h"
+#include "layout/paper_measure.h"
 #include "view/page_box.h"
 #include "view/page_picture.h"
 #include "view/progress_indicator.h"
@@ -65,14 +66,25 @@ class Form1 : public QWidget, public WindowPlacementSource {
   bool Loaded() const { return loaded_; }
 
   // The printer the page geometry is taken from, set by the printer configuration.
-  void UsePrinter(platform::PrinterDevice& printer) { printer_ = &printer; }
+  // Pages of the index are laid out again only on the printer they were paginated on.
+  void UsePrinter(platform::PrinterDevice& printer) {
+    if (&printer != printer_) measure_.reset();
+    printer_ = &printer;
+  }
   platform::PrinterDevice* Printer() const { return printer_; }
 
-  // Page geometry (printer pass when check_size, else zoom pass); false after a shown error.
-  bool PictureSize(bool CheckSize);
+  // The page geometry the printer gives (lines per page, the printable area the picture shows);
+  // false after a shown error.
+  bool TakePaperGeometry();
+  // The picture at the zoom (a fit choice's from the frame's size now), its scroll ranges and
+  // the zoom caption: a repaint, never a layout.
+  void ApplyZoom();
+  // The zoom option of the zoom (or the fit choice) checked, and the caption.
   void ShowZoomCaption();
-  // Lays the text file out into the page pictures.
+  // Paginates the text file (the page index) and shows the page the user is on.
   void BuildPages();
+  // How often the text has been laid out: each pagination and each page laid out to be shown.
+  int64_t LayoutPasses() const { return layout_passes_; }
 
   // Window place and size in twips, and its state.
   float WindowLeft() const override;
@@ -110,6 +122,8 @@ class Form1 : public QWidget, public WindowPlacementSource {
   QScrollBar* scbPag = nullptr;
   QLabel* lblZoom = nullptr;
   std::array<QRadioButton*, 4> optZoom{};
+  // Fit page and Fit width: zooms that follow the frame's size.
+  std::array<QRadioButton*, 2> optFit{};
   QCheckBox* chkHeader = nullptr;
   QCheckBox* chkNumPag = nullptr;
   QCheckBox* chkWrap = nullptr;
@@ -144,6 +158,8 @@ class Form1 : public QWidget, public WindowPlacementSource {
   void OnLineNumbersClicked();
   void OnColumnsChosen(int index);
   void OnZoomClicked(int index);
+  // 0 Fit page, 1 Fit width.
+  void OnFitClicked(int index);
   void OnPageChanged();
   void OnHscbChanged();
   void OnVscbChanged();
@@ -224,6 +240,10 @@ class Form1 : public QWidget, public WindowPlacementSource {
   // its own on the file with the file's stamp, from which pages are laid out when shown.
   layout::PageIndex index_;
   layout::PageSpec indexed_spec_;
+  // The measures it was laid out with: the printer's, and the paper's for where lines wrap.
+  std::unique_ptr<layout::DeviceMeasure> measure_;
+  layout::PaperMeasure breaks_;
+  int64_t layout_passes_ = 0;
   std::unique_ptr<cKernelIO> page_reader_;
   int32_t page_handle_ = 0;
   FileStamp indexed_stamp_;

@@ -1,17 +1,18 @@
 #include "view/page_geometry.h"
 
-#include <QLabel>
 #include <QGroupBox>
+#include <QLabel>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <algorithm>
 #include <cmath>
 
-#include "layout/page_rules.h"
-#include "platform/units.h"
+#include "layout/settings_keys.h"
 #include "platform/app_error.h"
 #include "platform/message_box.h"
-#include "platform/number_convert.h"
 #include "platform/number_format.h"
 #include "platform/printer_device.h"
+#include "platform/units.h"
 #include "view/main_window.h"
 
 int ZoomOptionIndex(float zoom_percent) {
@@ -21,55 +22,35 @@ int ZoomOptionIndex(float zoom_percent) {
   return 3;
 }
 
-using layout::CheckedDivide;
+double FitZoom(layout::ZoomFit fit, double page_width, double page_height, double frame_width,
+               double frame_height) {
+  if (page_width <= 0 || page_height <= 0) return 100;
+  double scale = frame_width / page_width;
+  if (fit == layout::ZoomFit::Page) scale = std::min(scale, frame_height / page_height);
+  return std::clamp(scale * 100.0, 10.0, 400.0);
+}
 
-namespace {
+std::string ZoomSetting(const layout::LayoutState& layout) {
+  switch (layout.Fit) {
+    case layout::ZoomFit::Page:
+      return "page";
+    case layout::ZoomFit::Width:
+      return "width";
+    case layout::ZoomFit::None:
+      break;
+  }
+  return layout::FormatKey(layout::Setting::Zoom, layout.ZoomPercent);
+}
 
-// Font sizes as the fonts report them: fixed point with four decimals, in ten-thousandths.
-int64_t FourDecimals(float size) { return std::llround(static_cast<double>(size) * 10000.0); }
-
-}  // namespace
-
-bool Form1::PictureSize(bool CheckSize) {
-  PagePicture* picture = picView();
+bool Form1::TakePaperGeometry() {
   try {
     if (!printer_) throw AppError(kErrPrinter, "No printer has been configured.");
     platform::PrinterDevice& printer = *printer_;
-    picture->SetFontName(layout_.FontName);
-    picture->SetFontBold(layout_.FontBold);
-    picture->SetFontItalic(layout_.FontItalic);
     const double w = printer.ScaleWidth();
     const double h = printer.ScaleHeight();
-    const double margins =
-        (static_cast<double>(layout_.MarginTopBottom) + layout_.MarginBottom) * kTwipsPerCm;
-
-    if (CheckSize) {
-      layout::SetPaperGeometry(layout_, w, h, printer.TextHeight("A"));
-      picture->SetFontSize(layout_.FontSize);
-      layout_.PageWidth = layout_.FullPageWidth;
-      layout_.PageHeight = static_cast<float>(layout_.LinesPerPage * picture->TextHeight("A") + margins);
-      // Nudge the screen font towards the printer's by 0.2 point.
-      const int64_t sp = FourDecimals(printer.FontSize());
-      const int64_t ss = FourDecimals(picture->FontSize());
-      const int64_t nudged = sp - ss > 0 ? ss + 2000 : ss - 2000;
-      picture->SetFontSize(static_cast<float>(nudged / 10000.0));
-      layout_.PageHeight = static_cast<float>(layout_.LinesPerPage * picture->TextHeight("A") + margins);
-      return true;
-    }
-
-    picture->SetFontSize(layout_.ZoomPercent * layout_.FontSize / 100.0f);
-    const int64_t s = FourDecimals(picture->FontSize());
-    if (static_cast<double>(layout_.ZoomPercent) * layout_.FontSize != static_cast<double>(s) / 100.0) {
-      layout_.ZoomPercent = static_cast<float>(CheckedDivide(static_cast<double>(s) / 100.0, layout_.FontSize));
-      ShowZoomCaption();
-    } else {
-      lblZoom->setText(QString::fromStdString("Zoom: " + platform::FormatZoom(layout_.ZoomPercent) + "%"));
-      lblZoom->adjustSize();
-    }
-    const double a = picture->TextHeight("A");
-    layout_.PageHeight = static_cast<float>(margins * layout_.ZoomPercent / 100.0 + layout_.LinesPerPage * a);
-    layout_.PageWidth = static_cast<float>(CheckedDivide(layout_.PageHeight, layout_.PageAspect));
-    layout_.PageWidth = layout::PlausiblePageWidth(layout_.PageWidth, layout_.ZoomPercent, layout_.FullPageWidth);
+    layout::SetPaperGeometry(layout_, w, h, printer.TextHeight("A"));
+    picture_->SetPictureFont(layout_.BodyFont());
+    picture_->SetPaper(w, h, printer.Dpi());
     return true;
   } catch (const AppError& e) {
     platform::ShowMessage(e.Description, platform::MessageIcon::Error);
@@ -79,11 +60,43 @@ bool Form1::PictureSize(bool CheckSize) {
   return false;
 }
 
+void Form1::ApplyZoom() {
+  if (layout_.Fit != layout::ZoomFit::None) {
+    // The frame less a pixel, so that a fitted page needs no scrolling.
+    const double points_to_pixels = kTwipsPerPoint / tpp_x_;
+    layout_.ZoomPercent =
+        static_cast<float>(FitZoom(layout_.Fit, picture_->PaperWidth() * points_to_pixels,
+                                   picture_->PaperHeight() * kTwipsPerPoint / tpp_y_,
+                                   frame->width() - 1, frame->height() - 1));
+  }
+  const double was = picture_->Zoom();
+  picture_->SetZoom(layout_.ZoomPercent);
+  // The part of the page in view stays in view: the scroll positions scale with the page.
+  const double ratio = was > 0 ? layout_.ZoomPercent / was : 1;
+  const int h = static_cast<int>(std::lround(Hscb->value() * ratio));
+  const int v = static_cast<int>(std::lround(Vscb->value() * ratio));
+  const bool updating = state_.UpdatingControls;
+  state_.UpdatingControls = true;
+  SetScrollRanges();
+  Hscb->setValue(h);
+  Vscb->setValue(v);
+  state_.UpdatingControls = updating;
+  picture_->SetLeftTwips(-Hscb->value());
+  picture_->SetTopTwips(-Vscb->value());
+  lblZoom->setText(
+      QString::fromStdString("Zoom: " + platform::FormatZoom(layout_.ZoomPercent) + "%"));
+  lblZoom->adjustSize();
+}
+
 void Form1::ShowZoomCaption() {
   state_.UpdatingControls = true;
   Frame1->setEnabled(false);  // the next pagination enables it again
-  optZoom[static_cast<size_t>(ZoomOptionIndex(layout_.ZoomPercent))]->setChecked(true);
-  lblZoom->setText(QString::fromStdString("Zoom: " + platform::FormatZoom(layout_.ZoomPercent) + "%"));
+  if (layout_.Fit == layout::ZoomFit::None)
+    optZoom[static_cast<size_t>(ZoomOptionIndex(layout_.ZoomPercent))]->setChecked(true);
+  else
+    optFit[layout_.Fit == layout::ZoomFit::Page ? 0 : 1]->setChecked(true);
+  lblZoom->setText(
+      QString::fromStdString("Zoom: " + platform::FormatZoom(layout_.ZoomPercent) + "%"));
   lblZoom->adjustSize();
   state_.UpdatingControls = false;
 }

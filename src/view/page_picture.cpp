@@ -1,26 +1,26 @@
 #include "view/page_picture.h"
 
-#include <QFontMetrics>
-#include <QFontMetricsF>
-#include <QGlyphRun>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTransform>
 #include <algorithm>
 #include <cmath>
 
 #include "layout/paper_measure.h"
-#include "layout/text_columns.h"
-#include "platform/shaped_text.h"
-
-#include "platform/app_error.h"
 #include "platform/printer_device.h"
-#include "view/picture_measure.h"
+#include "platform/shaped_text.h"
+#include "platform/units.h"
+
+namespace {
+
+// Glyphs are placed at this pixel size, where their advances are the face's design units (as
+// the PDF writer places them), and scaled to the page from there.
+constexpr int kUnits = 1000;
+
+}  // namespace
 
 PagePicture::PagePicture(QWidget* parent, double twips_per_pixel_x, double twips_per_pixel_y)
-    : QWidget(parent),
-      tpp_x_(twips_per_pixel_x),
-      tpp_y_(twips_per_pixel_y),
-      dpi_(1440.0 / twips_per_pixel_y) {
+    : QWidget(parent), tpp_x_(twips_per_pixel_x), tpp_y_(twips_per_pixel_y) {
   setAutoFillBackground(true);
   QPalette p = palette();
   p.setColor(QPalette::Window, Qt::white);
@@ -28,7 +28,32 @@ PagePicture::PagePicture(QWidget* parent, double twips_per_pixel_x, double twips
   setPalette(p);
   setAttribute(Qt::WA_OpaquePaintEvent);
   setFocusPolicy(Qt::StrongFocus);
-  Realise();
+}
+
+double PagePicture::PixelsPerPoint() const {
+  return kTwipsPerPoint / tpp_x_ * zoom_ / 100.0;
+}
+
+void PagePicture::SetPaper(double width_points, double height_points, double dpi) {
+  if (dpi != dpi_) prepared_ = false;
+  paper_width_ = width_points;
+  paper_height_ = height_points;
+  dpi_ = dpi;
+  Resize();
+}
+
+void PagePicture::SetZoom(double percent) {
+  zoom_ = percent;
+  Resize();
+}
+
+void PagePicture::Resize() {
+  // The white area is the paper's at the zoom, whole pixels; the page is drawn from its corner.
+  const double scale = PixelsPerPoint();
+  const double across = kTwipsPerPoint / tpp_y_ * zoom_ / 100.0;
+  resize(std::max(0, static_cast<int>(std::lround(paper_width_ * scale))),
+         std::max(0, static_cast<int>(std::lround(paper_height_ * across))));
+  update();
 }
 
 void PagePicture::SetWidthTwips(double twips) {
@@ -59,133 +84,135 @@ double PagePicture::TopTwips() const {
   return top_twips_;
 }
 
-void PagePicture::SetFontName(const std::string& name) {
-  font_.name = name;
-  Realise();
-}
-
-void PagePicture::SetFontSize(float points) {
-  platform::RealiseFontSize(points, dpi_);  // raises 380 for a size it cannot realise
-  font_.size = points;
-  Realise();
-}
-
-void PagePicture::SetFontBold(bool bold) {
-  font_.bold = bold;
-  Realise();
-}
-
-void PagePicture::SetFontItalic(bool italic) {
-  font_.italic = italic;
-  Realise();
-}
-
-void PagePicture::SetPictureFont(const PictureFont& font) {
-  font_ = font;
-  Realise();
-}
-
-float PagePicture::FontSize() const {
-  try {
-    return platform::RealiseFontSize(font_.size, dpi_).points;
-  } catch (const AppError&) {
-    return static_cast<float>(std::nearbyint(72.0 / dpi_ * 10000.0) / 10000.0);
-  }
-}
-
-void PagePicture::Realise() {
-  line_height_px_ = QFontMetrics(ScreenFont(font_, dpi_)).height();
-}
-
-double PagePicture::TextHeight(std::string_view) const {
-  return line_height_px_ * tpp_y_;
-}
-
 void PagePicture::ShowPage(layout::Page page) {
-  runs_.clear();
-  runs_.reserve(page.runs.size());
-  for (const layout::Run& run : page.runs)
-    runs_.push_back(Run{static_cast<float>(run.x), static_cast<float>(run.y), run.offset,
-                        run.length, run.font});
-  text_ = std::move(page.text);
-  fonts_ = std::move(page.fonts);
-  qt_fonts_.clear();
-  fixed_pitch_.clear();
+  page_ = std::move(page);
+  prepared_ = false;
   update();
 }
 
 void PagePicture::Cls() {
-  runs_.clear();
-  text_.clear();
-  fonts_.clear();
-  qt_fonts_.clear();
-  fixed_pitch_.clear();
+  page_ = layout::Page();
+  prepared_ = false;
   update();
 }
 
-const QFont& PagePicture::QtFont(uint16_t index) const {
-  while (qt_fonts_.size() < fonts_.size()) {
-    qt_fonts_.push_back(ScreenFont(fonts_[qt_fonts_.size()], dpi_));
-    fixed_pitch_.push_back(layout::FixedPitch(fonts_[fixed_pitch_.size()]));
-  }
-  return qt_fonts_[index];
-}
-
-namespace {
-
-bool PrintableAscii(const QString& text) {
-  return std::all_of(text.begin(), text.end(),
-                     [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7F; });
-}
-
-// A fixed-pitch font's text with each cluster in its columns, on the grid of the font's advance
-// (as on paper): the text after a wide character or a glyph of a fallback font keeps its column.
-void DrawOnGrid(QPainter& painter, const QPointF& origin, const QString& text) {
-  const std::vector<platform::TextCluster> clusters = layout::TextClusters(text);
-  const double cell = QFontMetricsF(painter.font()).horizontalAdvance(QChar(' '));
-  const platform::ShapedText shaped(painter.font(), text, false, &clusters, cell);
-  for (size_t f = 0; f < shaped.Fonts().size(); ++f) {
-    QList<quint32> indexes;
-    QList<QPointF> positions;
-    for (const platform::ShapedText::Glyph& glyph : shaped.Glyphs()) {
-      if (glyph.font != static_cast<int>(f)) continue;
-      indexes.push_back(glyph.index);
-      positions.push_back(glyph.position);
+// Once a page (and once the paper's resolution changes): every run's glyphs placed as on paper.
+// A zoom only scales them.
+void PagePicture::Prepare() {
+  using platform::AsciiAdvances;
+  faces_.clear();
+  runs_.clear();
+  prepared_ = true;
+  const platform::RunGrids grids = layout::RunGrids(page_);
+  std::vector<bool> made(page_.fonts.size(), false);
+  faces_.resize(page_.fonts.size());
+  std::vector<QFont> measured(page_.fonts.size());
+  runs_.reserve(page_.runs.size());
+  for (size_t r = 0; r < page_.runs.size(); ++r) {
+    const layout::Run& run = page_.runs[r];
+    if (run.length == 0 || run.font >= faces_.size()) continue;
+    Face& face = faces_[run.font];
+    if (!made[run.font]) {
+      made[run.font] = true;
+      try {
+        const platform::DeviceFont device =
+            platform::RealiseDeviceFont(page_.fonts[run.font], dpi_);
+        face.points = device.points;
+        face.ascent = device.ascent;
+        measured[run.font] = device.font;
+      } catch (const std::exception&) {
+        face.points = 0;  // a size no device realises: nothing to draw
+      }
+      if (face.points > 0) {
+        QFont& font = measured[run.font];
+        font.setPixelSize(kUnits);
+        font.setHintingPreference(QFont::PreferNoHinting);
+        face.raw = QRawFont::fromFont(font);
+        const QString ascii = AsciiAdvances::Characters();
+        const QList<quint32> glyphs = face.raw.glyphIndexesForString(ascii);
+        const QList<QPointF> advances =
+            face.raw.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics);
+        if (!advances.isEmpty()) face.cell = advances[0].x();
+        if (glyphs.size() == static_cast<qsizetype>(AsciiAdvances::kCount) &&
+            advances.size() == glyphs.size()) {
+          face.ascii = AsciiAdvances::Measure(
+              [&](size_t i) { return advances[static_cast<qsizetype>(i)].x(); });
+          // Only a fixed-pitch face has no kerning: its ASCII text stands by the advances alone.
+          face.ascii_ready =
+              face.ascii.Uniform(0.001) &&
+              std::none_of(glyphs.begin(), glyphs.end(), [](quint32 g) { return g == 0; });
+          for (size_t i = 0; i < AsciiAdvances::kCount; ++i)
+            face.ascii_glyph[i] = glyphs[static_cast<qsizetype>(i)];
+        }
+      }
     }
-    if (indexes.isEmpty()) continue;
-    QGlyphRun run;
-    run.setRawFont(shaped.Fonts()[f]);
-    run.setGlyphIndexes(indexes);
-    run.setPositions(positions);
-    painter.drawGlyphRun(origin, run);
+    if (face.points <= 0) continue;
+    Prepared prepared;
+    prepared.x = run.x;
+    prepared.top = run.y;
+    prepared.baseline = run.y + face.ascent;
+    prepared.scale = face.points / kUnits;
+    prepared.bottom = run.y + face.points * 1.5;
+    const std::string_view text = page_.RunText(run);
+    if (face.ascii_ready && AsciiAdvances::Printable(text)) {
+      QList<quint32> indexes;
+      QList<QPointF> positions;
+      indexes.reserve(static_cast<qsizetype>(text.size()));
+      positions.reserve(static_cast<qsizetype>(text.size()));
+      double x = 0;
+      for (const char c : text) {
+        if (c != ' ') {
+          indexes.push_back(face.ascii_glyph[static_cast<size_t>(c - AsciiAdvances::kFirst)]);
+          positions.push_back(QPointF(x, 0));
+        }
+        x += face.ascii.Of(c);
+      }
+      QGlyphRun glyphs;
+      glyphs.setRawFont(face.raw);
+      glyphs.setGlyphIndexes(indexes);
+      glyphs.setPositions(positions);
+      prepared.glyphs.push_back(std::move(glyphs));
+    } else {
+      const std::vector<platform::TextCluster>& grid = grids[r];
+      const bool on_grid = !grid.empty() && face.cell > 0;
+      const platform::ShapedText shaped(
+          measured[run.font], QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
+          true, on_grid ? &grid : nullptr, on_grid ? face.cell : 0);
+      for (size_t f = 0; f < shaped.Fonts().size(); ++f) {
+        QList<quint32> indexes;
+        QList<QPointF> positions;
+        for (const platform::ShapedText::Glyph& glyph : shaped.Glyphs()) {
+          if (glyph.font != static_cast<int>(f)) continue;
+          indexes.push_back(glyph.index);
+          positions.push_back(glyph.position);
+        }
+        if (indexes.isEmpty()) continue;
+        QGlyphRun glyphs;
+        glyphs.setRawFont(shaped.Fonts()[f]);
+        glyphs.setGlyphIndexes(indexes);
+        glyphs.setPositions(positions);
+        prepared.glyphs.push_back(std::move(glyphs));
+      }
+    }
+    runs_.push_back(std::move(prepared));
   }
 }
-
-}  // namespace
 
 void PagePicture::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   painter.fillRect(event->rect(), Qt::white);
   painter.setPen(palette().color(QPalette::WindowText));
+  if (!prepared_) Prepare();
+  const double sx = PixelsPerPoint();
+  const double sy = kTwipsPerPoint / tpp_y_ * zoom_ / 100.0;
   const QRect exposed = event->rect();
-  int current = -1;
-  int ascent = 0, line = 0;
-  for (const Run& run : runs_) {
-    const int top = static_cast<int>(std::nearbyint(run.y / tpp_y_));
-    if (run.font != current) {
-      current = run.font;
-      painter.setFont(QtFont(run.font));
-      const QFontMetrics metrics(painter.font());
-      ascent = metrics.ascent();
-      line = metrics.height();
-    }
-    if (top > exposed.bottom() || top + line < exposed.top()) continue;
-    const int left = static_cast<int>(std::nearbyint(run.x / tpp_x_));
-    const QString text = QString::fromUtf8(text_.data() + run.offset, run.length);
-    if (fixed_pitch_[run.font] && !PrintableAscii(text))
-      DrawOnGrid(painter, QPointF(left, top + ascent), text);
-    else
-      painter.drawText(left, top + ascent, text);
+  const double exposed_top = exposed.top() / sy, exposed_bottom = (exposed.bottom() + 1) / sy;
+  for (const Prepared& run : runs_) {
+    if (run.top > exposed_bottom || run.bottom < exposed_top) continue;
+    // From the glyphs' units to the screen: the run's baseline at its place on the page.
+    painter.setTransform(
+        QTransform(sx * run.scale, 0, 0, sy * run.scale, sx * run.x, sy * run.baseline));
+    for (const QGlyphRun& glyphs : run.glyphs) painter.drawGlyphRun(QPointF(0, 0), glyphs);
   }
   emit Painted();
 }

@@ -20,8 +20,8 @@
 #include "platform/event_loop.h"
 #include "platform/message_box.h"
 #include "platform/number_convert.h"
+#include "platform/printer_device.h"
 #include "view/main_window.h"
-#include "view/picture_measure.h"
 
 namespace {
 
@@ -67,15 +67,14 @@ bool Form1::ShowIndexedPage(int32_t number) {
   // The count so far while the pagination runs, then every page's.
   facts_.pages = index_.Pages();
   // A file changed since it was indexed is paginated again, never drawn from stale offsets.
-  if (page_reader_->Stamp_(page_handle_) != indexed_stamp_) return false;
-  PictureMeasure measure(tpp_x_, tpp_y_);
-  layout::PaperMeasure paper;
+  if (page_reader_->Stamp_(page_handle_) != indexed_stamp_ || !measure_) return false;
+  ++layout_passes_;
   layout::PageLayout fresh(
-      indexed_spec_, measure,
+      indexed_spec_, *measure_,
       [this](layout::PageCursor& page, int32_t n, int32_t& lines) {
         DrawPageHeader(page, n, lines);
       },
-      &paper);
+      &breaks_);
   std::optional<layout::Page> page;
   try {
     page_reader_->Seek_(page_handle_, static_cast<double>(index_.StartOf(number).offset), 1, false);
@@ -104,9 +103,8 @@ void Form1::BuildPages() {
   progress->HeightFrame(12);
   progress->InitPLine();
   std::shared_ptr<cKernelIO> reader;
-  PictureMeasure measure(tpp_x_, tpp_y_);
-  layout::PaperMeasure paper;  // where lines wrap is decided as on paper
   std::optional<layout::PageLayout> laid;
+  ++layout_passes_;
   index_.Clear();
   page_reader_.reset();
   bool shown = false;  // the page the user is on has been drawn
@@ -130,19 +128,20 @@ void Form1::BuildPages() {
     indexed_stamp_ = page_reader_->Stamp_(page_handle_);
     TakeDocumentFacts(name);
 
-    PagePicture* picture = picView();
-    picture->SetWidthTwips(layout_.PageWidth);
-    picture->SetHeightTwips(layout_.PageHeight);
     if (state_.CurrentPage == 0) state_.CurrentPage = 1;
-    picture->Cls();
+    picView()->Cls();
 
-    indexed_spec_ = layout::ScreenPage(layout_, picture->ScaleWidthTwips());
+    // The pages of the paper, laid out with the printer's measure as the print job lays them
+    // out; the picture scales them to the zoom.
+    platform::PrinterDevice& printer = printer_ ? *printer_ : platform::Printer();
+    measure_ = std::make_unique<layout::DeviceMeasure>(printer);
+    indexed_spec_ = layout::PaperPage(layout_, layout_.PrintableWidth);
     laid.emplace(
-        indexed_spec_, measure,
+        indexed_spec_, *measure_,
         [this](layout::PageCursor& page, int32_t number, int32_t& lines) {
           DrawPageHeader(page, number, lines);
         },
-        &paper);
+        &breaks_);
     // The index needs where pages begin, not what they hold: only the shown page is drawn.
     laid->SetCountOnly(true);
 
@@ -231,15 +230,7 @@ void Form1::BuildPages() {
       if (!shown) picView()->Cls();
       file_shown_ = shown;
 
-      const PagePicture* picture = picView();
-      const double frame_w = frame->width() * tpp_x_;
-      const double frame_h = frame->height() * tpp_y_;
-      Hscb->setMaximum(CInt(picture->WidthTwips() - frame_w) > -state_.TwipsPerPixelX
-                           ? CInt(picture->WidthTwips() - frame_w / 1.2)
-                           : 0);
-      Vscb->setMaximum(CInt(picture->HeightTwips() - frame_h) > -state_.TwipsPerPixelY
-                           ? CInt(picture->HeightTwips() - frame_h / 1.2)
-                           : 0);
+      SetScrollRanges();
       picView()->SetLeftTwips(0);
       picView()->SetTopTwips(0);
       Hscb->setValue(0);

@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include "layout/page_rules.h"
-#include "platform/units.h"
 #include "platform/app_error.h"
 #include "platform/message_box.h"
 #include "platform/number_format.h"
@@ -19,20 +17,15 @@ bool ApplyPrinterSettings(platform::PrinterDevice& printer, layout::LayoutState&
     platform::SetUpForLayout(printer, layout.PaperSize, layout.Orientation, layout.FontName,
                              layout.FontSize, layout.FontBold, layout.FontItalic);
     window.UsePrinter(printer);
-
-    // The page picture at 100 per cent, in whole pixels: its proportions are the page's.
-    PagePicture* picture = window.picView();
-    picture->SetWidthTwips(printer.ScaleWidth() * kTwipsPerPoint);
-    picture->SetHeightTwips(printer.ScaleHeight() * kTwipsPerPoint);
-    layout.PageAspect =
-        static_cast<float>(layout::CheckedDivide(picture->HeightTwips(), picture->WidthTwips()));
-
-    result = window.PictureSize(true) && window.PictureSize(false);
+    // The page picture is the printable area at the zoom.
+    result = window.TakePaperGeometry();
+    if (result) window.ApplyZoom();
   } catch (const AppError& e) {
     std::string text;
     if (e.Number == kErrOverflow || e.Number == kErrInvalidProperty) {
-      text = "FontName= '" + layout.FontName + "'\rFontSize= " +
-             platform::FormatReal(layout.FontSize) + "\r\rNot valid Font settings.";
+      text = "FontName= '" + layout.FontName +
+             "'\rFontSize= " + platform::FormatReal(layout.FontSize) +
+             "\r\rNot valid Font settings.";
     } else {
       text = "Warning! " + e.Description + " (" + std::to_string(e.Number) + ")";
     }

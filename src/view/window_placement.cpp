@@ -1,23 +1,30 @@
 #include "view/window_placement.h"
 
-#include "platform/number_format.h"
+#include "layout/settings_keys.h"
 #include "platform/settings_access.h"
 
 void WriteWindowKeys(platform::SettingsAccess& settings, const WindowPlacementSource& window) {
-  using platform::FormatReal;
-  settings.Write("Window", "Left", FormatReal(window.WindowLeft()));
-  settings.Write("Window", "Top", FormatReal(window.WindowTop()));
-  settings.Write("Window", "Height", FormatReal(window.WindowHeight()));
-  settings.Write("Window", "Width", FormatReal(window.WindowWidth()));
+  using layout::Setting;
+  const auto write = [&](Setting key, float twips) {
+    layout::WriteKey(settings, key, layout::FormatKey(key, twips));
+  };
+  write(Setting::Left, window.WindowLeft());
+  write(Setting::Top, window.WindowTop());
+  write(Setting::Height, window.WindowHeight());
+  write(Setting::Width, window.WindowWidth());
 }
 
 void SaveWindowPlacement(platform::SettingsAccess& settings, const WindowPlacementSource& window) {
+  using layout::Setting;
   switch (window.WindowShowState()) {
     case WindowState::Normal:
       WriteWindowKeys(settings, window);
-      settings.Write("Window", "Maximized", "no");
+      layout::WriteKey(settings, Setting::Maximized, layout::FormatKey(Setting::Maximized, 0));
       break;
-    case WindowState::Maximized: settings.Write("Window", "Maximized", "yes"); break;
-    case WindowState::Minimized: break;
+    case WindowState::Maximized:
+      layout::WriteKey(settings, Setting::Maximized, layout::FormatKey(Setting::Maximized, 1));
+      break;
+    case WindowState::Minimized:
+      break;
   }
 }

@@ -9,15 +9,19 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QLineEdit>
 #include <climits>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
+#include "app/settings.h"
 #include "app/wiring.h"
+#include "layout/settings_keys.h"
 #include "platform/single_instance.h"
 #include "support/case_name.h"
 #include "support/file_dialog_recorder.h"
@@ -68,7 +72,9 @@ struct BadNameCase {
   const char* path;
   std::string message;
 };
-void PrintTo(const BadNameCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const BadNameCase& c, std::ostream* os) {
+  *os << c.what;
+}
 
 class BadNameTest : public StartupTest, public ::testing::WithParamInterface<BadNameCase> {};
 
@@ -119,8 +125,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadNameCase{"a separator in the name", "sub/a.txt", "/texts",
                     "FileName=sub/a.txt\rFilePath=/texts\r\r"
                     "No valid file name in the configuration file."},
-        BadNameCase{"a relative path", "a.txt", "texts",
-                    "FileName=a.txt\rFilePath=texts\r\rNo valid file path in the configuration file."}),
+        BadNameCase{
+            "a relative path", "a.txt", "texts",
+            "FileName=a.txt\rFilePath=texts\r\rNo valid file path in the configuration file."}),
     CaseName());
 
 // A name on the command line is taken from the current directory; the settings file's name
@@ -141,7 +148,9 @@ TEST_F(StartupTest, NameFromTheCommandLineOrTheSettings) {
       {{"../a.txt"}, {}, "a.txt", work + "../"},
       {{text}, {}, "a.txt", dir.Path()},
       {{" a.txt "}, {}, " a.txt ", work},  // a name is never trimmed
-      {{}, {{"CommandLine", "File", "a.txt"}, {"CommandLine", "Path", sub.c_str()}}, "a.txt",
+      {{},
+       {{"CommandLine", "File", "a.txt"}, {"CommandLine", "Path", sub.c_str()}},
+       "a.txt",
        sub + "/"},
       {{}, {{"CommandLine", "File", "a.txt"}, {"CommandLine", "Path", ""}}, "a.txt", dir.Path()},
   };
@@ -300,7 +309,8 @@ TEST_F(StartupTest, SettingsAreReadWithTheirBounds) {
       {"zoom below 40", {{"Setup", "Zoom", "10"}}, [] { EXPECT_EQ(App.ZoomPercent, 40); }},
       {"zoom with a comma", {{"Setup", "Zoom", "60,5"}}, [] { EXPECT_EQ(App.ZoomPercent, 60.5f); }},
       {"zoom missing", {}, [] { EXPECT_EQ(App.ZoomPercent, 45); }},
-      {"negative margins", {{"Margins", "LeftRight", "-1"}, {"Margins", "TopBottom", "-3"}},
+      {"negative margins",
+       {{"Margins", "LeftRight", "-1"}, {"Margins", "TopBottom", "-3"}},
        [] {
          EXPECT_EQ(App.MarginLeftRight, 2);
          EXPECT_EQ(App.MarginTopBottom, 1);
@@ -308,23 +318,30 @@ TEST_F(StartupTest, SettingsAreReadWithTheirBounds) {
          EXPECT_EQ(ReadSetting("Margins", "TopBottom", ""), "1");
        }},
       {"missing margins are 0", {}, [] { EXPECT_EQ(App.MarginLeftRight, 0); }},
-      {"font defaults", {{"Font", "Size", "3"}},
+      {"font defaults",
+       {{"Font", "Size", "3"}},
        [] {
          EXPECT_EQ(App.FontName, "Courier New");
          EXPECT_EQ(App.FontSize, 11);
          EXPECT_FALSE(App.FontBold);
        }},
-      {"bold in capitals", {{"Font", "Bold", "YES"}, {"Font", "Italic", "maybe"}},
+      {"bold in capitals",
+       {{"Font", "Bold", "YES"}, {"Font", "Italic", "maybe"}},
        [] {
          EXPECT_TRUE(App.FontBold);
          EXPECT_FALSE(App.FontItalic);
        }},
-      {"orientation below 1", {{"Setup", "Orientation", "-4"}}, [] { EXPECT_EQ(App.Orientation, 1); }},
-      {"orientation far too large", {{"Setup", "Orientation", "1e12"}},
+      {"orientation below 1",
+       {{"Setup", "Orientation", "-4"}},
+       [] { EXPECT_EQ(App.Orientation, 1); }},
+      {"orientation far too large",
+       {{"Setup", "Orientation", "1e12"}},
        [] { EXPECT_EQ(App.Orientation, 32767); }},
-      {"orientation rounds ties to even", {{"Setup", "Orientation", "2.5"}},
+      {"orientation rounds ties to even",
+       {{"Setup", "Orientation", "2.5"}},
        [] { EXPECT_EQ(App.Orientation, 2); }},
-      {"header as it is", {{"Setup", "Header", "  Head  "}},
+      {"header as it is",
+       {{"Setup", "Header", "  Head  "}},
        [] { EXPECT_EQ(App.HeaderText, "Head"); }},  // blanks dropped by the reader
   };
   for (const Case& c : cases) {
@@ -346,9 +363,9 @@ TEST_F(StartupTest, WindowIsPlacedInsideTheWorkArea) {
   const Case cases[] = {
       {{-300, 100, 5000, 4000}, {0, 100, 5000, 4000}},
       {{100, -50, 5000, 4000}, {100, 0, 5000, 4000}},
-      {{0, 0, 25000, 4000}, {0, 0, 19200, 4000}},           // too wide: cut
-      {{18000, 0, 5000, 4000}, {14200, 0, 5000, 4000}},     // past the right edge
-      {{0, 10000, 5000, 4000}, {0, 8000, 5000, 4000}},      // past the bottom edge
+      {{0, 0, 25000, 4000}, {0, 0, 19200, 4000}},        // too wide: cut
+      {{18000, 0, 5000, 4000}, {14200, 0, 5000, 4000}},  // past the right edge
+      {{0, 10000, 5000, 4000}, {0, 8000, 5000, 4000}},   // past the bottom edge
       {{2147483647, 2147483647, 2147483647, 2147483647}, {0, 0, 19200, 12000}},
   };
   for (const Case& c : cases) {
@@ -366,7 +383,9 @@ TEST_F(StartupTest, WindowIsPlacedInsideTheWorkArea) {
   EXPECT_EQ(q.left, 1380 * 15 - 5000);
 
   dir.Write("a.txt", "x\r\n");
-  Settings({{"Window", "Left", "-300"}, {"Window", "Width", "30000"}, {"Window", "Top", "15"},
+  Settings({{"Window", "Left", "-300"},
+            {"Window", "Width", "30000"},
+            {"Window", "Top", "15"},
             {"Window", "Height", "3000"}});
   ASSERT_EQ(Main({"a.txt"}), std::nullopt);
   EXPECT_EQ(Form1::Existing()->WindowLeft(), 0);
@@ -448,7 +467,9 @@ TEST_F(StartupTest, AFileThatCannotBeShownLeavesTheShownOneAsItWas) {
   form.scbPag->setValue(1);
   const std::string shown = FirstLine();
   const std::string title = form.windowTitle().toStdString();
-  const std::string binary = dir.Write("b.bin", std::string("\x7F" "ELF\0\0\0", 7));
+  const std::string binary = dir.Write("b.bin", std::string("\x7F"
+                                                            "ELF\0\0\0",
+                                                            7));
   ASSERT_EQ(mkdir((dir.Path() + "folder").c_str(), 0755), 0);
   struct Case {
     std::string name, cause;
@@ -508,8 +529,10 @@ TEST_F(StartupTest, ThePrinterKeptIsThePrinterInUse) {
     EXPECT_TRUE(messages.shown.empty());  // no print system: the PDF writer, as without a key
     return;
   }
-  EXPECT_EQ(OnlyMessage(), "The printer folvane-no-such-queue of the settings file is not there; "
-                           "the printer " + TestCupsQueue() + " is used instead.");
+  EXPECT_EQ(OnlyMessage(),
+            "The printer folvane-no-such-queue of the settings file is not there; "
+            "the printer " +
+                TestCupsQueue() + " is used instead.");
 
   Form1::Destroy();
   messages.shown.clear();
@@ -522,4 +545,86 @@ TEST_F(StartupTest, ThePrinterKeptIsThePrinterInUse) {
   EXPECT_EQ(platform::PrinterInUse(), other);
   EXPECT_EQ(platform::Printer().DeviceName(), other);
   EXPECT_EQ(Form1::Existing()->Printer(), &platform::Printer());
+}
+
+namespace {
+
+std::string Trimmed(const std::string& text) {
+  const size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+}  // namespace
+
+// The README's table of the settings file's keys is the program's: every key in its order, with
+// what a new file holds and what a missing key reads as.
+TEST(SettingsKeysTable, TheReadmeShowsTheTable) {
+  const std::filesystem::path readme =
+      std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "README.md";
+  std::ifstream in(readme);
+  ASSERT_TRUE(in) << readme;
+  std::vector<std::vector<std::string>> rows;
+  bool in_table = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("| Section | Key |", 0) == 0) {
+      in_table = true;
+      continue;
+    }
+    if (!in_table) continue;
+    if (line.empty() || line[0] != '|') break;
+    if (line.rfind("|---", 0) == 0) continue;
+    std::vector<std::string> cells;
+    std::stringstream cells_in(line.substr(1));
+    for (std::string cell; std::getline(cells_in, cell, '|');) cells.push_back(Trimmed(cell));
+    rows.push_back(cells);
+  }
+  const auto keys = layout::SettingKeys();
+  ASSERT_EQ(rows.size(), keys.size());
+  for (size_t i = 0; i < keys.size(); ++i) {
+    const layout::SettingKey& key = keys[i];
+    SCOPED_TRACE(key.key);
+    ASSERT_EQ(rows[i].size(), 5u);
+    EXPECT_EQ(rows[i][0], std::string("`") + key.section + "`");
+    EXPECT_EQ(rows[i][1], std::string("`") + key.key + "`");
+    EXPECT_EQ(rows[i][3], layout::NewFileText(key));
+    EXPECT_EQ(rows[i][4], key.missing_text);
+  }
+}
+
+// A new file holds the table's values, in its order, written in one step; what start-up reads
+// from it is what the table reads.
+TEST_F(StartupTest, ANewFileHoldsTheTablesDefaults) {
+  std::remove(SettingsFile().c_str());
+  WriteDefaultSettings(Window());
+  std::ifstream in(SettingsFile());
+  std::vector<std::string> written;
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty() && line[0] != '[') written.push_back(line.substr(0, line.find('=')));
+  std::vector<std::string> expected;
+  for (const layout::SettingKey& key : layout::SettingKeys())
+    if (key.written || key.from_window) expected.push_back(key.key);
+  EXPECT_EQ(written, expected);
+  for (const layout::SettingKey& key : layout::SettingKeys()) {
+    if (!key.written) continue;
+    SCOPED_TRACE(key.key);
+    EXPECT_EQ(ReadSetting(key.section, key.key, "(missing)"),
+              std::string(key.written).empty() ? "(missing)" : key.written);
+  }
+}
+
+// The file is read once into memory: a key changed behind the program's back reads as it was
+// until start-up reads the layout settings again; the program's own writes are read back at once.
+TEST_F(StartupTest, TheSettingsFileIsReadOnceIntoMemory) {
+  Settings({{"Setup", "TabSize", "4"}});
+  ReadLayoutSettings();
+  EXPECT_EQ(App.TabSize, 4);
+  dir.Write("FOLVANE.INI", "[Setup]\nTabSize=6\n");
+  EXPECT_EQ(ReadSetting("Setup", "TabSize", ""), "4");
+  WriteSetting("Setup", "Columns", "2");  // written into the file as it is now
+  EXPECT_EQ(ReadSetting("Setup", "Columns", ""), "2");
+  EXPECT_EQ(ReadSetting("Setup", "TabSize", ""), "6");
+  dir.Write("FOLVANE.INI", "[Setup]\nTabSize=3\n");
+  ReadLayoutSettings();
+  EXPECT_EQ(App.TabSize, 3);
 }

@@ -297,13 +297,6 @@ TEST(BodyColumns, EqualWidthsOneCentimetreApart) {
   EXPECT_DOUBLE_EQ(spec.ColumnLeft(0), spec.LeftMargin());
   EXPECT_DOUBLE_EQ(spec.ColumnRight(0), spec.page_width - spec.RightMargin());
 
-  PageSpec screen = spec;
-  screen.units_per_cm = 567;
-  screen.zoom_percent = 50;
-  screen.page_width = 6000;
-  screen.columns = 2;
-  EXPECT_NEAR(screen.ColumnLeft(1) - screen.ColumnRight(0), 567 * 0.5, 1e-3);
-
   const PageSpec three = InColumns(3, 10, false);
   const Laid run = LayOut(three, Numbered(25), {"Harbour log", true, 15});
   const Page& p2 = run.pages.at(1);

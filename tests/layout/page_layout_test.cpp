@@ -14,7 +14,6 @@
 
 namespace {
 
-
 struct BreakCase {
   const char* what;
   int lines_per_page;
@@ -22,7 +21,9 @@ struct BreakCase {
   std::vector<Line> lines;
   std::vector<int> bodies;  // body lines on each page
 };
-void PrintTo(const BreakCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const BreakCase& c, std::ostream* os) {
+  *os << c.what;
+}
 
 class PageBreaks : public ::testing::TestWithParam<BreakCase> {};
 
@@ -47,10 +48,14 @@ INSTANTIATE_TEST_SUITE_P(
         BreakCase{"plain pages", 20, false, false, Numbered(45), {20, 20, 5}},
         BreakCase{"header takes three slots", 10, true, false, Numbered(15), {7, 7, 1}},
         BreakCase{"numbers take three slots", 5, false, true, Numbered(7), {2, 2, 2, 1}},
-        BreakCase{"header and numbers take three together", 10, true, true, Numbered(20),
-                  {7, 7, 6}},
+        BreakCase{
+            "header and numbers take three together", 10, true, true, Numbered(20), {7, 7, 6}},
         BreakCase{"four slots under a header", 4, true, true, Numbered(3), {1, 1, 1}},
-        BreakCase{"three slots under a header: a body line each", 3, true, false, Numbered(5),
+        BreakCase{"three slots under a header: a body line each",
+                  3,
+                  true,
+                  false,
+                  Numbered(5),
                   {1, 1, 1, 1, 1}},
         BreakCase{"two slots under numbers", 2, false, true, Numbered(3), {1, 1, 1}},
         BreakCase{"one slot", 1, false, false, Numbered(3), {1, 1, 1}},
@@ -143,9 +148,8 @@ TEST(PageLayout, HeaderBlockFontsAndPlaces) {
   }
 }
 
-// On the screen everything is in twips and scaled by the zoom: margins, the body and header
-// sizes; the header size of page 1 with it.
-TEST(PageLayout, ScreenPagesScaleWithTheZoom) {
+// A page is laid out in points at scale 1, whatever the zoom: the screen scales the page.
+TEST(PageLayout, PagesAreInPointsWhateverTheZoom) {
   layout::LayoutState state;
   state.ZoomPercent = 45;
   state.MarginLeftRight = state.MarginRight = 2;
@@ -153,26 +157,10 @@ TEST(PageLayout, ScreenPagesScaleWithTheZoom) {
   state.FontName = "Courier New";
   state.FontSize = 12;
   state.LinesPerPage = 10;
-  const PageSpec spec = layout::ScreenPage(state, 5000);
-  EXPECT_NEAR(spec.LeftMargin(), 510.3, 1e-3);
-  EXPECT_NEAR(spec.TopMargin(), 255.15, 1e-3);
-  EXPECT_EQ(spec.max_pages, 0);  // the page view has no page limit
-
-  HeaderSettings header{"Log", true, 15};
-  const FontSpec body{"Courier New", 45 * 12.0f / 100, false, false};
-  const Laid run = LayOut(spec, Numbered(12), header);
-  ASSERT_EQ(run.pages.size(), 2u);
-  const Page& p1 = run.pages[0];
-  EXPECT_EQ(p1.RunFont(p1.runs[0]), (FontSpec{"Times New Roman", 45 * 15.0f / 100, true, false}));
-  EXPECT_EQ(p1.RunFont(p1.runs[1]), (FontSpec{"Times New Roman", body.size, true, false}));
-  EXPECT_EQ(run.pages[1].RunFont(run.pages[1].runs[0]).size, 45 * 6.0f / 100);
-  EXPECT_NEAR(p1.runs[2].y, 255.15 + 2 * body.size, 1e-3);
-  EXPECT_EQ(BodyLines(run.pages, body), Expected({7, 5}));
-
-  // On paper the same state lays out in points at scale 1.
   const PageSpec paper = layout::PaperPage(state, 576);
   EXPECT_FLOAT_EQ(paper.LeftMargin(), 2 * kPointsPerCm);
-  EXPECT_EQ(paper.BodyFont(), (FontSpec{"Courier New", 12, false, false}));
+  EXPECT_FLOAT_EQ(paper.TopMargin(), kPointsPerCm);
+  EXPECT_EQ(paper.body, (FontSpec{"Courier New", 12, false, false}));
   EXPECT_EQ(paper.max_pages, 0);
 }
 
@@ -216,8 +204,7 @@ TEST(PageLayout, LinesAreKeptOnlyAsFarAsTheyCanShow) {
 
   FixedMeasure fine;
   fine.pixel = 1e-6;
-  const std::string huge =
-      std::string(layout::kMaxLineBytes - 1, 'y') + "\xC3\xA9" + "tail";
+  const std::string huge = std::string(layout::kMaxLineBytes - 1, 'y') + "\xC3\xA9" + "tail";
   run = LayOut(Paper(10), {{huge}}, {}, fine);
   EXPECT_EQ(BodyLines(run.pages)[0][0], std::string(layout::kMaxLineBytes - 1, 'y'));
 }
@@ -272,11 +259,4 @@ TEST(PageRules, AbsurdValuesRaise) {
   } catch (const AppError& e) {
     EXPECT_EQ(e.Number, kErrOverflow);
   }
-}
-
-TEST(PageRules, PlausibleWidth) {
-  EXPECT_FLOAT_EQ(layout::PlausiblePageWidth(6500, 100, 5953), 6500);  // R = 1.092 stays
-  EXPECT_FLOAT_EQ(layout::PlausiblePageWidth(6600, 100, 5953), 5953);  // R = 1.109 is replaced
-  EXPECT_FLOAT_EQ(layout::PlausiblePageWidth(5300, 100, 5953), 5953);  // R = 0.89
-  EXPECT_FLOAT_EQ(layout::PlausiblePageWidth(900, 50, 2000), 900);     // R = 0.9 exactly stays
 }

@@ -390,7 +390,7 @@ TEST_F(PrintJobTest, PrintsTheLaidOutPages) {
   const RecordingPrinterDevice::Document& doc = printer.Delivered()[0];
   EXPECT_EQ(printer.CurrentFont(), (Font{"Courier New", 12, false, false}));  // left as found
 
-  PagePrinter measure(printer, App.BodyFont());
+  PagePrinter measure(printer);
   const std::vector<layout::Page> pages =
       LayOutNumberedLines(layout::PaperPage(App, printer.ScaleWidth()), measure, 25);
   size_t index = 0;
@@ -513,7 +513,7 @@ TEST_F(PrintJobTest, PaginationDuringTheJob) {
     if (zoomed || LinesRead() != 12) return;
     zoomed = true;
     form.optZoom[1]->click();
-    EXPECT_NEAR(App.ZoomPercent, 60, 5);  // moved to the zoom the screen font reaches
+    EXPECT_EQ(App.ZoomPercent, 60);  // a repaint, also while the job lays its pages out
     buttons_stayed_disabled = !form.cmdPrint->isEnabled() && !form.cmdSetup->isEnabled() &&
                               !form.cmdFont->isEnabled() && form.Frame1->isEnabled();
   };

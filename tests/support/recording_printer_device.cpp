@@ -3,12 +3,11 @@
 #include <strings.h>
 
 #include "platform/app_error.h"
-#include "platform/units.h"
 #include "platform/text_decode.h"
+#include "platform/units.h"
 
 namespace platform {
 namespace {
-
 
 using Op = RecordingPrinterDevice::Op;
 
@@ -70,10 +69,6 @@ void RecordingPrinterDevice::SetDpi(double dpi) {
 void RecordingPrinterDevice::CheckReachable() const {
   if (unreachable_)
     throw AppError(kErrPrinter, "The printer " + device_name_ + " cannot be reached.");
-}
-
-double RecordingPrinterDevice::ToPoints(double value) const {
-  return scale_mode_ == ScaleMode::Points ? value : value / kTwipsPerPoint;
 }
 
 double RecordingPrinterDevice::FromPoints(double points) const {
@@ -151,6 +146,16 @@ double RecordingPrinterDevice::TextWidth(const std::string& text) const {
   return FromPoints(characters * RealisedPoints() * width_factor_);
 }
 
+double RecordingPrinterDevice::FontLineHeight(const FontSpec& font) const {
+  const RealisedFontSize size = RealiseFontSize(font.size, dpi_);
+  return size.pixels * 72.0 / dpi_ * line_factor_;
+}
+
+double RecordingPrinterDevice::FontTextWidth(const FontSpec& font, std::string_view utf8) const {
+  const RealisedFontSize size = RealiseFontSize(font.size, dpi_);
+  return Characters(std::string(utf8)) * size.pixels * 72.0 / dpi_ * width_factor_;
+}
+
 void RecordingPrinterDevice::BeginDocument() {
   CheckReachable();
   if (document_open_) return;
@@ -159,33 +164,30 @@ void RecordingPrinterDevice::BeginDocument() {
   log_.push_back(Entry(Op::Kind::StartDoc));
 }
 
-void RecordingPrinterDevice::Print(const std::string& text, bool line_end) {
+void RecordingPrinterDevice::PutPage(const TextPage& page, const RunGrids& grids) {
   BeginDocument();
-  Op op = Entry(Op::Kind::Print);
-  op.font = font_;
-  op.x = x_;
-  op.y = y_;
-  op.text = text;
-  op.line_end = line_end;
-  log_.push_back(op);
-  open_.back().push_back(Printed{x_, y_, font_, text});
-  if (line_end) {
-    x_ = 0;
-    y_ += RealisedPoints() * line_factor_;
-  } else {
-    x_ += Characters(text) * RealisedPoints() * width_factor_;
+  (void)grids;
+  for (const TextRun& run : page.runs) {
+    const FontSpec& spec = page.RunFont(run);
+    Op op = Entry(Op::Kind::Print);
+    op.font = Font{spec.name, RealiseFontSize(spec.size, dpi_).points, spec.bold, spec.italic};
+    op.x = run.x;
+    op.y = run.y;
+    op.text = std::string(page.RunText(run));
+    log_.push_back(op);
+    open_.back().push_back(Printed{op.x, op.y, op.font, op.text});
   }
 }
 
 void RecordingPrinterDevice::NewPage() {
   BeginDocument();
+  ResetPosition();
   log_.push_back(Entry(Op::Kind::NewPage));
   open_.emplace_back();
-  x_ = y_ = 0;
 }
 
 void RecordingPrinterDevice::EndDoc() {
-  x_ = y_ = 0;
+  ResetPosition();
   if (!document_open_) return;
   log_.push_back(Entry(Op::Kind::EndDoc));
   document_open_ = false;
@@ -197,12 +199,32 @@ void RecordingPrinterDevice::EndDoc() {
 }
 
 void RecordingPrinterDevice::AbortDoc() {
-  x_ = y_ = 0;
+  ResetPosition();
   if (!document_open_) return;
   log_.push_back(Entry(Op::Kind::AbortDoc));
   document_open_ = false;
   open_.clear();
   ++aborted_;
+}
+
+TextPage PageOfLines(const std::vector<std::string>& lines, const FontSpec& font, double x,
+                     double y, double line_height) {
+  TextPage page;
+  page.number = 1;
+  page.fonts.push_back(font);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    page.runs.push_back(TextRun{x, y + static_cast<double>(i) * line_height,
+                                static_cast<uint32_t>(page.text.size()),
+                                static_cast<uint32_t>(lines[i].size()), 0});
+    page.text += lines[i];
+  }
+  return page;
+}
+
+void PutLines(PrinterDevice& device, const std::vector<std::string>& lines, const FontSpec& font,
+              double x, double y, double line_height) {
+  const TextPage page = PageOfLines(lines, font, x, y, line_height);
+  device.PutPage(page, RunGrids(page.runs.size()));
 }
 
 }  // namespace platform

@@ -11,12 +11,14 @@ namespace platform {
 
 // A printer device for tests and benches: a chosen page and resolution, a simple exact metric,
 // and a log of everything it was asked to do, so that a test can check what came out page by
-// page. It can be told to fail like a printer that cannot be reached or that refuses a font size.
+// page: every run of the pages put on it, with its place and its font as realised. It can be told
+// to fail like a printer that cannot be reached or that refuses a font size.
 //
 // Fonts are realised at the chosen resolution like on any device (RealiseFontSize). The metric,
 // from the realised size S in points: a text's height is S x line factor (1.0 unless set), its
-// width is its number of characters x S x width factor (0.6 unless set). Positions in the log are
-// in points, whatever the scale mode.
+// width is its number of characters x S x width factor (0.6 unless set); the current font's and
+// every page font's alike (those in points, the current font's in the scale unit). Positions in
+// the log are in points.
 class RecordingPrinterDevice : public PrinterDevice {
  public:
   struct Font {
@@ -30,10 +32,9 @@ class RecordingPrinterDevice : public PrinterDevice {
   struct Op {
     enum class Kind { Font, StartDoc, Print, NewPage, EndDoc, AbortDoc };
     Kind kind = Kind::Font;
-    Font font;              // Font: the font after the change; Print: the font printed in
-    double x = 0, y = 0;    // Print: the text's top-left corner, points
-    std::string text;       // Print
-    bool line_end = false;  // Print
+    Font font;            // Font: the font after the change; Print: the run's font, realised
+    double x = 0, y = 0;  // Print: the run's top-left corner, points
+    std::string text;     // Print: the run's text
   };
 
   struct Printed {
@@ -55,8 +56,9 @@ class RecordingPrinterDevice : public PrinterDevice {
   void SetWidthFactor(double factor) { width_factor_ = factor; }
   void SetDeviceName(std::string name) { device_name_ = std::move(name); }
   void SetPort(std::string port) { port_ = std::move(port); }
-  // While unreachable, every call that reaches the printer (setting a property, measuring,
-  // beginning a document, printing, a new page) and an EndDoc of an open document raise 482.
+  // While unreachable, every call that reaches the printer (setting a property, measuring in the
+  // current font, beginning a document, putting a page on it, a new page) and an EndDoc of an
+  // open document raise 482. Measuring a page's fonts asks the device alone and never raises it.
   void SetUnreachable(bool unreachable) { unreachable_ = unreachable; }
   // Requested font sizes from `from` to `to` points (both included) raise 380.
   void RefuseFontSizes(float from, float to) { refused_ = std::make_pair(from, to); }
@@ -94,17 +96,15 @@ class RecordingPrinterDevice : public PrinterDevice {
   double ScaleHeight() const override;
   double TextHeight(const std::string& text) const override;
   double TextWidth(const std::string& text) const override;
+  double FontLineHeight(const FontSpec& font) const override;
+  double FontTextWidth(const FontSpec& font, std::string_view utf8) const override;
 
   double Dpi() const override { return dpi_; }
   std::string DeviceName() const override { return device_name_; }
   std::string Port() const override { return port_; }
 
-  double CurrentX() const override { return FromPoints(x_); }
-  double CurrentY() const override { return FromPoints(y_); }
-  void SetCurrentX(double x) override { x_ = ToPoints(x); }
-  void SetCurrentY(double y) override { y_ = ToPoints(y); }
-
-  void Print(const std::string& text, bool line_end) override;
+  // Each run as one Print in the log and on the open document's page.
+  void PutPage(const TextPage& page, const RunGrids& grids) override;
   void StartDoc() override { BeginDocument(); }
   void NewPage() override;
   void EndDoc() override;
@@ -115,13 +115,13 @@ class RecordingPrinterDevice : public PrinterDevice {
   void CheckReachable() const;
   void BeginDocument();
   void LogFont();
-  double ToPoints(double value) const;
   double FromPoints(double points) const;
   double RealisedPoints() const;  // the realised size, unrounded
 
   double width_ = 576, height_ = 756;
-  std::string paper_;             // the paper asked for; empty: the printer's own
-  double own_width_ = 0, own_height_ = 0;  // the printable area of the printer's own paper  // US Letter less quarter-inch margins
+  std::string paper_;                      // the paper asked for; empty: the printer's own
+  double own_width_ = 0, own_height_ = 0;  // the printable area of the printer's own paper  // US
+                                           // Letter less quarter-inch margins
   double dpi_ = 600;
   double line_factor_ = 1.0;
   double width_factor_ = 0.6;
@@ -135,7 +135,6 @@ class RecordingPrinterDevice : public PrinterDevice {
   Font font_;
   float requested_size_ = 12;  // realised again when the resolution changes
   int32_t pixels_ = 0;
-  double x_ = 0, y_ = 0;  // points
 
   bool document_open_ = false;
   Document open_;
@@ -143,5 +142,15 @@ class RecordingPrinterDevice : public PrinterDevice {
   int aborted_ = 0;
   std::vector<Op> log_;
 };
+
+// A page of one run a line: `lines` in `font`, `line_height` points apart from (x, y). What the
+// tests put on a device where a print job would put a laid-out page.
+TextPage PageOfLines(const std::vector<std::string>& lines,
+                     const FontSpec& font = {"Courier New", 12, false, false}, double x = 0,
+                     double y = 0, double line_height = 12);
+// Puts such a page on the device (its grids empty, as for plain text).
+void PutLines(PrinterDevice& device, const std::vector<std::string>& lines,
+              const FontSpec& font = {"Courier New", 12, false, false}, double x = 0, double y = 0,
+              double line_height = 12);
 
 }  // namespace platform

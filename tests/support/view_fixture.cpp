@@ -83,7 +83,7 @@ std::vector<std::vector<std::string>> ViewFixture::PageLines() {
     std::vector<std::string> lines;
     for (const PagePicture::Run& run : picture->Runs())
       if (picture->Fonts()[run.font].name == App.FontName &&
-          picture->Fonts()[run.font].size == App.FontSize * App.ZoomPercent / 100.0f)
+          picture->Fonts()[run.font].size == App.FontSize)
         lines.push_back(picture->RunText(run));
     pages.push_back(lines);
   }
@@ -93,13 +93,13 @@ std::vector<std::vector<std::string>> ViewFixture::PageLines() {
 std::vector<layout::Page> LayOutNumberedLines(const layout::PageSpec& spec,
                                               layout::TextMeasure& measure, int n) {
   layout::PaperMeasure paper;
-  layout::PageLayout laid(spec, measure,
-                          [](layout::PageCursor& page, int32_t number, int32_t& lines) {
-                            layout::LayOutPageHeader(
-                                page, layout::CurrentHeader(App, ProgramSettings(), number),
-                                number, lines);
-                          },
-                          &paper);
+  layout::PageLayout laid(
+      spec, measure,
+      [](layout::PageCursor& page, int32_t number, int32_t& lines) {
+        layout::LayOutPageHeader(page, layout::CurrentHeader(App, ProgramSettings(), number),
+                                 number, lines);
+      },
+      &paper);
   for (int i = 1; i <= n; ++i) laid.AddLine("L" + std::to_string(i), false, i < n);
   laid.Finish();
   std::vector<layout::Page> pages;

@@ -80,8 +80,8 @@ TEST_F(HeaderNumbersColumnsTest, ColumnsChoiceWritesAndRebuilds) {
   const PagePicture& picture = *form.picView();
   ASSERT_EQ(picture.Runs().size(), 20u);
   EXPECT_EQ(picture.RunText(picture.Runs()[10]), "L11");
-  EXPECT_EQ(picture.Runs()[10].y, picture.Runs()[0].y);  // the second column's top
-  EXPECT_GT(picture.Runs()[10].x, picture.WidthTwips() / 2);
+  EXPECT_EQ(picture.Runs()[10].y, picture.Runs()[0].y);       // the second column's top
+  EXPECT_GT(picture.Runs()[10].x, picture.PaperWidth() / 2);  // points
   form.cboColumns->setCurrentIndex(3);
   EXPECT_EQ(ReadSetting("Setup", "Columns", ""), "4");
   EXPECT_EQ(form.PageCount(), 1);

@@ -130,17 +130,31 @@ class KeysTest : public ViewFixture {
 
 // Failures name their case.
 template <typename Case>
-  requires requires(const Case& c) { c.what; }
+requires requires(const Case& c) {
+  c.what;
+}
 void PrintTo(const Case& c, std::ostream* os) {
   *os << c.what;
 }
 
-QWidget* Picture(Form1& form) { return form.picView(); }
-QWidget* Frame(Form1& form) { return form.frame; }
-QWidget* PageBar(Form1& form) { return form.scbPag; }
-QWidget* VerticalBar(Form1& form) { return form.Vscb; }
-QWidget* HorizontalBar(Form1& form) { return form.Hscb; }
-QWidget* ZoomOption(Form1& form) { return form.optZoom[3]; }
+QWidget* Picture(Form1& form) {
+  return form.picView();
+}
+QWidget* Frame(Form1& form) {
+  return form.frame;
+}
+QWidget* PageBar(Form1& form) {
+  return form.scbPag;
+}
+QWidget* VerticalBar(Form1& form) {
+  return form.Vscb;
+}
+QWidget* HorizontalBar(Form1& form) {
+  return form.Hscb;
+}
+QWidget* ZoomOption(Form1& form) {
+  return form.optZoom[3];
+}
 
 // The focused control's own keys would move that control instead (a scroll bar steps, the page
 // bar turns the page, a zoom option chooses its neighbour).
@@ -171,8 +185,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"PageDown next page keeps the scroll", Qt::Key_PageDown, VerticalBar, 2, 3, kStart,
                 kStart},
         KeyCase{"PageUp page before", Qt::Key_PageUp, Picture, 2, 1, kStart, kStart},
-        KeyCase{"PageDown at the last page stays", Qt::Key_PageDown, Picture, 4, 4, kStart,
-                kStart},
+        KeyCase{"PageDown at the last page stays", Qt::Key_PageDown, Picture, 4, 4, kStart, kStart},
         KeyCase{"PageUp at the first page stays", Qt::Key_PageUp, PageBar, 1, 1, kStart, kStart},
         KeyCase{"Home first page", Qt::Key_Home, HorizontalBar, 3, 1, kStart, kStart},
         KeyCase{"Ctrl Home first page", Qt::CTRL | Qt::Key_Home, Picture, 3, 1, kStart, kStart},
@@ -247,6 +260,36 @@ TEST_F(KeysTest, ZoomKeysStepThroughTheOptions) {
   }
 }
 
+// Ctrl+0 fits the page, Ctrl+9 the width; from a fitted zoom Ctrl++ and Ctrl+- go to the option
+// next to it. None of it lays the page out again: the page shown is only scaled.
+TEST_F(KeysTest, FitKeysAndStepsFromAFit) {
+  Form1& form = Ready();
+  const std::vector<PagePicture::Run> runs = form.picView()->Runs();
+  const int64_t passes = form.LayoutPasses();
+  Press(form.picView(), Qt::CTRL | Qt::Key_0);
+  EXPECT_EQ(App.Fit, layout::ZoomFit::Page);
+  EXPECT_TRUE(form.optFit[0]->isChecked());
+  EXPECT_LE(form.picView()->height(), form.frame->height());
+  const float fitted = App.ZoomPercent;
+  Press(form.Vscb, Qt::CTRL | Qt::Key_9);
+  EXPECT_EQ(App.Fit, layout::ZoomFit::Width);
+  EXPECT_TRUE(form.optFit[1]->isChecked());
+  EXPECT_LE(form.picView()->width(), form.frame->width());
+  EXPECT_GE(App.ZoomPercent, fitted);
+  const float width_zoom = App.ZoomPercent;
+  Press(form.picView(), Qt::CTRL | Qt::Key_Plus);
+  EXPECT_EQ(App.Fit, layout::ZoomFit::None);
+  int above = 0;
+  while (above < 3 && kZoomOptions[above] <= width_zoom) ++above;
+  EXPECT_EQ(App.ZoomPercent, kZoomOptions[above]);
+  EXPECT_EQ(form.LayoutPasses(), passes);
+  ASSERT_EQ(form.picView()->Runs().size(), runs.size());
+  for (size_t i = 0; i < runs.size(); ++i) {
+    EXPECT_EQ(form.picView()->Runs()[i].x, runs[i].x);
+    EXPECT_EQ(form.picView()->Runs()[i].y, runs[i].y);
+  }
+}
+
 TEST_F(KeysTest, CtrlWheelStepsTheZoomANotchAtATime) {
   Form1& form = Ready();
   ASSERT_EQ(ZoomShown(), 3);
@@ -286,17 +329,23 @@ INSTANTIATE_TEST_SUITE_P(
         WheelCase{"down scrolls", Picture, 2, kStart, -120, {}, 2, kStart + 300, kStart},
         WheelCase{"up scrolls", Picture, 2, kStart, 120, {}, 2, kStart - 300, kStart},
         WheelCase{"over the frame", Frame, 2, kStart, -120, {}, 2, kStart + 300, kStart},
-        WheelCase{"a touchpad's small turn", Picture, 2, kStart, -40, {}, 2, kStart + 100,
+        WheelCase{"a touchpad's small turn", Picture, 2, kStart, -40, {}, 2, kStart + 100, kStart},
+        WheelCase{
+            "down at the foot next page at its top", Picture, 2, kFoot, -120, {}, 3, 0, kStart},
+        WheelCase{
+            "up at the top page before at its foot", Picture, 2, 0, 120, {}, 1, kFoot, kStart},
+        WheelCase{"down at the foot of the last page stays",
+                  Picture,
+                  4,
+                  kFoot,
+                  -120,
+                  {},
+                  4,
+                  kFoot,
                   kStart},
-        WheelCase{"down at the foot next page at its top", Picture, 2, kFoot, -120, {}, 3, 0,
-                  kStart},
-        WheelCase{"up at the top page before at its foot", Picture, 2, 0, 120, {}, 1, kFoot,
-                  kStart},
-        WheelCase{"down at the foot of the last page stays", Picture, 4, kFoot, -120, {}, 4,
-                  kFoot, kStart},
         WheelCase{"up at the top of the first page stays", Picture, 1, 0, 120, {}, 1, 0, kStart},
-        WheelCase{"Shift scrolls sideways", Picture, 2, kStart, -120, Qt::ShiftModifier, 2,
-                  kStart, kStart + 300},
+        WheelCase{"Shift scrolls sideways", Picture, 2, kStart, -120, Qt::ShiftModifier, 2, kStart,
+                  kStart + 300},
         WheelCase{"Shift at the foot turns no page", Picture, 2, kFoot, -120, Qt::ShiftModifier, 2,
                   kFoot, kStart + 300}),
     CaseName());
@@ -312,9 +361,9 @@ TEST_F(KeysTest, CtrlOAsksInTheFilesDirectoryAndOpensTheChoice) {
   EXPECT_EQ(request.owner, &form);
   EXPECT_EQ(request.title, "Open");
   EXPECT_EQ(request.directory + "/", dir.Path());
-  EXPECT_EQ(request.filters, (std::vector<std::string>{
-                                 "Text files (*.txt *.log *.text *.csv *.tsv *.md)",
-                                 "All files (*)"}));
+  EXPECT_EQ(request.filters,
+            (std::vector<std::string>{"Text files (*.txt *.log *.text *.csv *.tsv *.md)",
+                                      "All files (*)"}));
   EXPECT_EQ(opened, std::vector<std::string>{other});
 
   dialog.answer.reset();
@@ -329,7 +378,9 @@ struct DropCase {
   bool opens;
 };
 
-QUrl LocalUrl(const std::string& name) { return QUrl::fromLocalFile(QString::fromStdString(name)); }
+QUrl LocalUrl(const std::string& name) {
+  return QUrl::fromLocalFile(QString::fromStdString(name));
+}
 
 class DropTest : public KeysTest, public ::testing::WithParamInterface<DropCase> {};
 
@@ -340,8 +391,8 @@ TEST_P(DropTest, OpensOnlyOneLocalTextFile) {
   GetParam().fill(data, dir.Path());
   const bool opens = GetParam().opens;
   EXPECT_EQ(DragAndDrop(form, data), std::make_pair(opens, opens));
-  EXPECT_EQ(opened, GetParam().opens ? std::vector<std::string>{dropped}
-                                     : std::vector<std::string>{});
+  EXPECT_EQ(opened,
+            GetParam().opens ? std::vector<std::string>{dropped} : std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -13,12 +14,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
-#include <QApplication>
 #include <QTest>
 
-#include "view/printer_settings.h"
 #include "platform/input_box.h"
 #include "support/view_fixture.h"
+#include "view/printer_settings.h"
 
 namespace {
 
@@ -64,36 +64,50 @@ TEST_F(MainWindowTest, LayoutInTwipsAtFifteenPerPixel) {
     QWidget* control;
     QRect pixels;  // twips / 15
   };
-  // Line Numbers and the columns choice under Wrap Lines; the window is as much taller.
+  // Line Numbers and the columns choice under Wrap Lines, Fit page and Fit width under the zoom
+  // options; the window is as much taller.
   const Place places[] = {
-      {form.frame, {0, 0, 489, 359}},          {form.picView(), {0, 0, 796, 1125}},
-      {form.Hscb, {0, 358, 489, 16}},          {form.Vscb, {488, 0, 16, 359}},
-      {form.Frame1, {518, 6, 131, 377}},       {form.cmdPrint, {20, 12, 89, 23}},
-      {form.cmdClose, {538, 43, 89, 23}},      {form.LblPag, {48, 69, 65, 19}},
-      {form.scbPag, {18, 94, 95, 16}},         {form.optZoom[0], {14, 144, 45, 13}},
-      {form.optZoom[3], {70, 164, 45, 13}},    {form.chkHeader, {12, 190, 101, 13}},
-      {form.chkNumPag, {12, 212, 103, 13}},    {form.chkWrap, {12, 234, 103, 13}},
-      {form.chkLineNumbers, {12, 256, 103, 13}},
-      {form.lblFont, {12, 298, 111, 26}},      {form.cmdFont, {10, 324, 111, 23}},
-      {form.cmdSetup, {10, 350, 111, 23}},
+      {form.frame, {0, 0, 489, 379}},
+      {form.picView(), {0, 0, 796, 1125}},
+      {form.Hscb, {0, 378, 489, 16}},
+      {form.Vscb, {488, 0, 16, 379}},
+      {form.Frame1, {518, 6, 131, 397}},
+      {form.cmdPrint, {20, 12, 89, 23}},
+      {form.cmdClose, {538, 43, 89, 23}},
+      {form.LblPag, {48, 69, 65, 19}},
+      {form.scbPag, {18, 94, 95, 16}},
+      {form.optZoom[0], {14, 144, 45, 13}},
+      {form.optZoom[3], {70, 164, 45, 13}},
+      {form.optFit[0], {14, 184, 54, 13}},
+      {form.optFit[1], {70, 184, 54, 13}},
+      {form.chkHeader, {12, 210, 101, 13}},
+      {form.chkNumPag, {12, 232, 103, 13}},
+      {form.chkWrap, {12, 254, 103, 13}},
+      {form.chkLineNumbers, {12, 276, 103, 13}},
+      {form.lblFont, {12, 318, 111, 26}},
+      {form.cmdFont, {10, 344, 111, 23}},
+      {form.cmdSetup, {10, 370, 111, 23}},
   };
-  for (const Place& p : places) EXPECT_EQ(p.control->geometry(), p.pixels) << p.control->metaObject()->className();
+  for (const Place& p : places)
+    EXPECT_EQ(p.control->geometry(), p.pixels) << p.control->metaObject()->className();
   // Close stands over the panel, where the panel's own buttons are, but is no part of it.
   EXPECT_EQ(form.cmdClose->parentWidget(), &form);
-  EXPECT_EQ(form.cmdClose->geometry().topLeft() - form.Frame1->geometry().topLeft(), QPoint(20, 37));
+  EXPECT_EQ(form.cmdClose->geometry().topLeft() - form.Frame1->geometry().topLeft(),
+            QPoint(20, 37));
   EXPECT_EQ(form.WindowWidth(), 9885);
-  EXPECT_EQ(form.WindowHeight(), 5970);
+  EXPECT_EQ(form.WindowHeight(), 6270);
   // The columns label stands as the page label does beside its box, and leads to the box.
-  EXPECT_EQ(form.lblColumns->pos(), QPoint(20, 278));
+  EXPECT_EQ(form.lblColumns->pos(), QPoint(20, 298));
   EXPECT_EQ(form.lblColumns->buddy(), form.cboColumns);
   // Its box a little after it, whatever the font, ending where the font line ends.
   EXPECT_EQ(form.cboColumns->x(), form.lblColumns->geometry().right() + 1 + 6);
   EXPECT_EQ(form.cboColumns->geometry().right() + 1, form.lblFont->geometry().right() + 1);
-  EXPECT_EQ(form.cboColumns->y(), 275);
+  EXPECT_EQ(form.cboColumns->y(), 295);
   EXPECT_EQ(form.cboColumns->height(), 19);
   EXPECT_GE(form.cboColumns->width(), 30);
   for (QWidget* control : std::initializer_list<QWidget*>{form.chkLineNumbers, form.cboColumns})
-    EXPECT_TRUE(form.Frame1->geometry().contains(control->geometry().translated(form.Frame1->pos())));
+    EXPECT_TRUE(
+        form.Frame1->geometry().contains(control->geometry().translated(form.Frame1->pos())));
   const Form1::Gaps& gaps = form.LayoutGaps();
   EXPECT_EQ(gaps.Frame1Left, 2115);
   EXPECT_EQ(gaps.VscbLeft, 2565);  // the designer's 2560, at whole pixels
@@ -122,15 +136,15 @@ TEST_F(MainWindowTest, FontLineShowsTheWholeDescription) {
   ASSERT_GT(shown.fontMetrics().horizontalAdvance(shown.text()), 2 * shown.width());
   EXPECT_GE(shown.height(), shown.heightForWidth(shown.width()));
   EXPECT_LE(shown.geometry().bottom(), form.cmdFont->y());
-  EXPECT_GT(form.cmdFont->y(), 324);
+  EXPECT_GT(form.cmdFont->y(), 344);
   EXPECT_EQ(form.cmdSetup->y() - form.cmdFont->y(), 26);
-  EXPECT_EQ(form.Frame1->height() - form.cmdSetup->y(), 377 - 350);
+  EXPECT_EQ(form.Frame1->height() - form.cmdSetup->y(), 397 - 370);
 
   form.SetFontLine("''Arial'' (Size: 8)");
-  EXPECT_EQ(shown.geometry(), QRect(12, 298, 111, 26));
-  EXPECT_EQ(form.cmdFont->y(), 324);
-  EXPECT_EQ(form.cmdSetup->y(), 350);
-  EXPECT_EQ(form.Frame1->height(), 377);
+  EXPECT_EQ(shown.geometry(), QRect(12, 318, 111, 26));
+  EXPECT_EQ(form.cmdFont->y(), 344);
+  EXPECT_EQ(form.cmdSetup->y(), 370);
+  EXPECT_EQ(form.Frame1->height(), 397);
 }
 
 TEST_F(MainWindowTest, CaptionsAfterLoadAndAccessKeys) {
@@ -166,10 +180,10 @@ TEST_F(MainWindowTest, ResizeKeepsThePanelAtTheRightEdge) {
   Form1& form = Ready(5);
   form.show();  // a hidden window gets its resize events when it is shown
   form.SetWindowWidth(9885 + 1500);
-  form.SetWindowHeight(5220 + 750);
+  form.SetWindowHeight(6270 + 750);
   EXPECT_EQ(form.Frame1->x() * 15, 9885 + 1500 - 2115);
   EXPECT_EQ(form.Vscb->x() * 15, 9885 + 1500 - 2565);
-  EXPECT_EQ(form.Hscb->y() * 15, 5220 + 750 - 600);
+  EXPECT_EQ(form.Hscb->y() * 15, 6270 + 750 - 600);
   EXPECT_EQ(form.frame->width() * 15, 9885 + 1500 - 2550);
   EXPECT_EQ(form.Vscb->height(), form.frame->height());
   EXPECT_EQ(form.Hscb->width(), form.frame->width());
@@ -212,8 +226,7 @@ TEST_F(MainWindowTest, RightClickOnTheBackgroundShowsTheFile) {
   EXPECT_TRUE(messages.shown.empty());
   RightClick(form, background);
   ASSERT_EQ(messages.shown.size(), 1u);
-  EXPECT_EQ(messages.shown[0].text,
-            "FilePath:\r" + name + "\r\rFileLength:\r1,234,567 bytes");
+  EXPECT_EQ(messages.shown[0].text, "FilePath:\r" + name + "\r\rFileLength:\r1,234,567 bytes");
   EXPECT_EQ(messages.shown[0].icon, platform::MessageIcon::Information);
   EXPECT_EQ(messages.shown[0].title, "Text Folvane");
   // Over a control it is no background.
@@ -227,7 +240,8 @@ TEST_F(MainWindowTest, HeaderSwitchAsksAndRebuilds) {
     AnswerInputBox answer(std::string("   Quarterly report  "));
     form.chkHeader->click();
     ASSERT_EQ(answer.asked.size(), 1u);
-    EXPECT_EQ(answer.asked[0], (std::vector<std::string>{"Edit text of header page:", "Header", ""}));
+    EXPECT_EQ(answer.asked[0],
+              (std::vector<std::string>{"Edit text of header page:", "Header", ""}));
   }
   EXPECT_EQ(App.HeaderText, "Quarterly report");
   EXPECT_TRUE(form.chkHeader->isChecked());
@@ -302,10 +316,10 @@ TEST_F(MainWindowTest, LoadTakesTheSwitchesFromTheSettings) {
 
 TEST_F(MainWindowTest, PageBarKeepsThePartOfThePageShown) {
   Form1& form = Ready(200, 792);  // four pages of 61 lines, taller than the frame
-  form.scbPag->setValue(1);  // page 2
+  form.scbPag->setValue(1);       // page 2
   form.Vscb->setValue(500);
   EXPECT_EQ(form.picView()->y() * 15, -495);  // -500 twips at whole pixels
-  form.scbPag->setValue(2);  // page 3
+  form.scbPag->setValue(2);                   // page 3
   EXPECT_EQ(App.CurrentPage, 3);
   EXPECT_EQ(form.LblPag->Page(), 3);
   EXPECT_TRUE(form.picView()->isVisibleTo(form.frame));
@@ -326,8 +340,8 @@ TEST_F(MainWindowTest, PageBoxShowsTheCountAndTakesATypedPage) {
     const char* typed;
     int32_t page;  // where it leads from page 2
   };
-  const Case cases[] = {{"3", 3}, {" 4 ", 4}, {"1", 1}, {"99", 4}, {"0", 1}, {"abc", 2},
-                        {"2x", 2}, {"-3", 2}, {"", 2},   {"3 of 4", 2}};
+  const Case cases[] = {{"3", 3},   {" 4 ", 4}, {"1", 1},  {"99", 4}, {"0", 1},
+                        {"abc", 2}, {"2x", 2},  {"-3", 2}, {"", 2},   {"3 of 4", 2}};
   for (const Case& c : cases) {
     form.scbPag->setValue(1);
     form.LblPag->setText(QString::fromUtf8(c.typed));
@@ -345,8 +359,13 @@ TEST_F(MainWindowTest, PageBoxShowsTheCountAndTakesATypedPage) {
 TEST_F(MainWindowTest, ZoomChoiceKeepsThePage) {
   Form1& form = Ready(40);
   form.scbPag->setValue(3);  // page 4 of 4
+  const std::vector<PagePicture::Run> runs = form.picView()->Runs();
+  const int64_t passes = form.LayoutPasses();
   form.optZoom[1]->click();
-  EXPECT_FLOAT_EQ(App.ZoomPercent, 62.5f);  // 60 asks 7.2 points: 10 pixels, 7.5 points
+  EXPECT_EQ(App.ZoomPercent, 60);  // as the option says, whatever the font reaches
+  // The page shown is scaled, not laid out again.
+  EXPECT_EQ(form.LayoutPasses(), passes);
+  ASSERT_EQ(form.picView()->Runs().size(), runs.size());
   EXPECT_EQ(App.CurrentPage, 4);
   EXPECT_EQ(form.LblPag->Page(), 4);
   EXPECT_TRUE(form.picView()->isVisibleTo(form.frame));

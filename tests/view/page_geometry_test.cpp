@@ -5,13 +5,17 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <cmath>
 
-#include "view/printer_settings.h"
+#include "platform/number_format.h"
+
 #include "platform/app_error.h"
 #include "support/view_fixture.h"
+#include "view/printer_settings.h"
 
 TEST(PageGeometry, ZoomOption) {
-  const std::pair<float, int> options[] = {{40, 0}, {45, 0},   {45.1f, 1}, {65, 1},
+  const std::pair<float, int> options[] = {{40, 0},    {45, 0}, {45.1f, 1}, {65, 1},
                                            {65.5f, 2}, {85, 2}, {85.5f, 3}, {100, 3}};
   for (auto [zoom, index] : options) EXPECT_EQ(ZoomOptionIndex(zoom), index) << zoom;
 }
@@ -23,54 +27,111 @@ TEST_F(GeometryTest, PrinterPassTakesTheLinesFromThePrinter) {
   ASSERT_TRUE(ApplyPrinter());
   EXPECT_EQ(App.LinesPerPage, 61);  // 792 points, 1 cm, 12-point lines
   EXPECT_FLOAT_EQ(App.PageAspect, 792.0f / 576.0f);
-  EXPECT_FLOAT_EQ(App.FullPageWidth, 576 * 20);
-  // At 100 per cent the picture is the printable width, and 61 screen lines plus the margins.
+  EXPECT_DOUBLE_EQ(App.PrintableWidth, 576);
+  EXPECT_DOUBLE_EQ(App.PrintableHeight, 792);
+  // At 100 per cent the picture is the printable area at the screen's 96 dots per inch.
   const PagePicture* picture = Window().picView();
-  EXPECT_FLOAT_EQ(App.PageHeight,
-                  static_cast<float>(2 * 567 + 61 * picture->TextHeight("A")));
+  EXPECT_EQ(picture->size(), QSize(768, 1056));
+  EXPECT_EQ(picture->Font(), App.BodyFont());
 }
 
-TEST_F(GeometryTest, EqualSizesNudgeTheScreenFontSmaller) {
-  // 12 points realise exactly on both devices: the screen font goes 0.2 point down.
+// The options set the zoom as they say, at any font size: the picture is the paper's area at
+// that scale, and the caption and the Zoom key say it.
+TEST_F(GeometryTest, ZoomOptionsSetTheZoomExactly) {
   Form1& form = Window();
+  App.FontSize = 11;  // 60 per cent of it reaches no whole number of screen pixels
   ASSERT_TRUE(ApplyPrinter());
-  ASSERT_TRUE(form.PictureSize(true));
-  EXPECT_FLOAT_EQ(form.picView()->Font().size, 11.8f);
-  // A printer size above the screen's nudges it up.
-  App.FontSize = 11;  // printer 11.04 at 600 dpi, screen 11.25 at 96 dpi: down
-  platform::Printer().SetFontSize(11);
-  ASSERT_TRUE(form.PictureSize(true));
-  EXPECT_FLOAT_EQ(form.picView()->Font().size, 11.05f);
-  App.FontSize = 10;  // printer 9.96, screen 9.75: up
-  platform::Printer().SetFontSize(10);
-  ASSERT_TRUE(form.PictureSize(true));
-  EXPECT_FLOAT_EQ(form.picView()->Font().size, 9.95f);
+  const struct {
+    int option;
+    float zoom;
+    QSize size;
+    const char* caption;
+  } cases[] = {{0, 40, {307, 422}, "Zoom: 40.0%"},
+               {1, 60, {461, 634}, "Zoom: 60.0%"},
+               {2, 80, {614, 845}, "Zoom: 80.0%"},
+               {3, 100, {768, 1056}, "Zoom: 100.0%"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.caption);
+    form.optZoom[static_cast<size_t>(c.option)]->click();
+    EXPECT_EQ(App.ZoomPercent, c.zoom);
+    EXPECT_EQ(App.Fit, layout::ZoomFit::None);
+    EXPECT_EQ(form.picView()->size(), c.size);
+    EXPECT_EQ(form.lblZoom->text().toStdString(), c.caption);
+    EXPECT_EQ(ZoomSetting(App), platform::FormatZoom(c.zoom));
+  }
 }
 
-TEST_F(GeometryTest, ZoomPassTakesTheZoomTheFontReached) {
+// A stored zoom between the options is kept as it is: no zoom the screen font reaches replaces
+// it.
+TEST_F(GeometryTest, AStoredZoomIsKeptAsItIs) {
   Form1& form = Window();
   App.FontSize = 11;
-  App.ZoomPercent = 45;  // asks 4.95 points: 7 pixels at 96 dpi, read back as 5.25
+  App.ZoomPercent = 61.364f;
   ASSERT_TRUE(ApplyPrinter());
-  EXPECT_NEAR(App.ZoomPercent, 47.727272, 1e-4);
-  EXPECT_EQ(form.lblZoom->text().toStdString(), "Zoom: 47.727%");
+  form.ShowZoomCaption();
+  EXPECT_FLOAT_EQ(App.ZoomPercent, 61.364f);
+  EXPECT_EQ(form.lblZoom->text().toStdString(), "Zoom: 61.364%");
   EXPECT_TRUE(form.optZoom[1]->isChecked());
+  EXPECT_EQ(form.picView()->width(), std::lround(768 * 0.61364));
+}
 
-  // A size the font reaches exactly leaves the zoom and the option buttons alone.
-  App.UpdatingControls = true;
-  form.optZoom[3]->setChecked(true);
-  App.UpdatingControls = false;
-  App.FontSize = 10;
-  App.ZoomPercent = 45;  // 4.5 points = 6 pixels exactly
-  ASSERT_TRUE(form.PictureSize(true));
-  ASSERT_TRUE(form.PictureSize(false));
-  EXPECT_FLOAT_EQ(App.ZoomPercent, 45);
-  EXPECT_EQ(form.lblZoom->text().toStdString(), "Zoom: 45.0%");
-  EXPECT_TRUE(form.optZoom[3]->isChecked());
-  // The picture is LinesPerPage zoomed lines plus the zoomed margins, in the page's proportions.
-  const double a = form.picView()->TextHeight("A");
-  EXPECT_FLOAT_EQ(App.PageHeight, static_cast<float>(2 * 567 * 0.45 + App.LinesPerPage * a));
-  EXPECT_NEAR(App.PageWidth, App.PageHeight / App.PageAspect, 0.01);
+TEST(PageGeometry, FitZoom) {
+  using layout::ZoomFit;
+  const struct {
+    ZoomFit fit;
+    double frame_w, frame_h, zoom;
+  } cases[] = {
+      {ZoomFit::Width, 384, 100, 50},    // the width alone
+      {ZoomFit::Page, 384, 100, 10},     // the height limits, held to 10 per cent
+      {ZoomFit::Page, 384, 2000, 50},    // the width limits
+      {ZoomFit::Page, 768, 528, 50},     // the height limits
+      {ZoomFit::Width, 7680, 100, 400},  // held to 400 per cent
+  };
+  for (const auto& c : cases)
+    EXPECT_DOUBLE_EQ(FitZoom(c.fit, 768, 1056, c.frame_w, c.frame_h), c.zoom)
+        << c.frame_w << " x " << c.frame_h;
+}
+
+// Fit page and Fit width take the zoom from the frame and
+// follow the window's size; the Zoom key says which.
+TEST_F(GeometryTest, FitChoicesFollowTheFrame) {
+  Form1& form = Window();
+  ASSERT_TRUE(ApplyPrinter());
+  form.show();
+  form.Frame1->setEnabled(true);
+  const auto expect_fit = [&](layout::ZoomFit fit, const char* setting) {
+    const double page_w = 768, page_h = 1056;
+    EXPECT_EQ(App.Fit, fit);
+    EXPECT_NEAR(App.ZoomPercent,
+                FitZoom(fit, page_w, page_h, form.frame->width() - 1, form.frame->height() - 1),
+                1e-3);
+    EXPECT_LE(form.picView()->width(), form.frame->width());
+    if (fit == layout::ZoomFit::Page) {
+      EXPECT_LE(form.picView()->height(), form.frame->height());
+    }
+    EXPECT_EQ(form.Hscb->maximum(), 0);
+    EXPECT_EQ(ZoomSetting(App), setting);
+  };
+  form.optFit[0]->click();
+  expect_fit(layout::ZoomFit::Page, "page");
+  EXPECT_TRUE(form.optFit[0]->isChecked());
+  EXPECT_FALSE(form.optZoom[3]->isChecked());
+  const float small = App.ZoomPercent;
+  form.resize(form.width() + 200, form.height() + 300);
+  expect_fit(layout::ZoomFit::Page, "page");
+  EXPECT_GT(App.ZoomPercent, small);
+
+  form.optFit[1]->click();
+  expect_fit(layout::ZoomFit::Width, "width");
+  form.resize(form.width() - 100, form.height());
+  expect_fit(layout::ZoomFit::Width, "width");
+
+  // An option leaves the fit.
+  form.optZoom[2]->click();
+  EXPECT_EQ(App.Fit, layout::ZoomFit::None);
+  EXPECT_EQ(App.ZoomPercent, 80);
+  form.resize(form.width() - 100, form.height());
+  EXPECT_EQ(App.ZoomPercent, 80);
 }
 
 TEST_F(GeometryTest, ZoomCaptionSelectsTheNearestOption) {
@@ -79,8 +140,8 @@ TEST_F(GeometryTest, ZoomCaptionSelectsTheNearestOption) {
     float zoom;
     int option;
     const char* caption;
-  } cases[] = {{45, 0, "Zoom: 45.0%"},   {62.5f, 1, "Zoom: 62.5%"}, {65, 1, "Zoom: 65.0%"},
-               {85, 2, "Zoom: 85.0%"},   {85.5f, 3, "Zoom: 85.5%"}, {100, 3, "Zoom: 100.0%"}};
+  } cases[] = {{45, 0, "Zoom: 45.0%"}, {62.5f, 1, "Zoom: 62.5%"}, {65, 1, "Zoom: 65.0%"},
+               {85, 2, "Zoom: 85.0%"}, {85.5f, 3, "Zoom: 85.5%"}, {100, 3, "Zoom: 100.0%"}};
   for (const auto& c : cases) {
     App.ZoomPercent = c.zoom;
     App.UpdatingControls = true;  // left set by someone else: the caption clears it

@@ -9,12 +9,12 @@
 
 #include "layout/layout_state.h"
 #include "layout/page_layout.h"
+#include "layout/paper_measure.h"
 #include "platform/event_loop.h"
 #include "platform/units.h"
 #include "support/case_name.h"
 #include "support/view_fixture.h"
 #include "view/page_geometry.h"
-#include "view/picture_measure.h"
 #include "view/printer_settings.h"
 
 namespace {
@@ -91,9 +91,10 @@ TEST_F(PaginationTest, PicturesShowTheLaidOutPages) {
   ASSERT_EQ(App.LinesPerPage, 10);
 
   Form1& form = Window();
-  PictureMeasure measure(15, 15);
+  // The window lays the paper's pages out with the printer's measure, whatever the zoom.
+  layout::DeviceMeasure measure(printer);
   const std::vector<layout::Page> pages =
-      LayOutNumberedLines(layout::ScreenPage(App, form.picView()->ScaleWidthTwips()), measure, 25);
+      LayOutNumberedLines(layout::PaperPage(App, App.PrintableWidth), measure, 25);
   int index = 0;
   for (const layout::Page& page : pages) {
     ASSERT_TRUE(form.ShowIndexedPage(++index));
@@ -104,8 +105,8 @@ TEST_F(PaginationTest, PicturesShowTheLaidOutPages) {
       const layout::Run& laid_out = page.runs[r];
       EXPECT_EQ(picture->RunText(shown), page.RunText(laid_out));
       EXPECT_EQ(picture->Fonts()[shown.font], page.RunFont(laid_out));
-      EXPECT_FLOAT_EQ(shown.x, static_cast<float>(laid_out.x));
-      EXPECT_FLOAT_EQ(shown.y, static_cast<float>(laid_out.y));
+      EXPECT_DOUBLE_EQ(shown.x, laid_out.x);
+      EXPECT_DOUBLE_EQ(shown.y, laid_out.y);
     }
   }
   EXPECT_EQ(index, 4);
@@ -143,10 +144,11 @@ TEST_F(PaginationTest, ScrollRangeLeavesAFifthOfTheFrame) {
   UseTextFile("text.txt", "A\r\n");
   Form1& form = Window();
   ASSERT_TRUE(ApplyPrinter());
-  App.PageWidth = 12000;  // in a frame 7335 twips wide
   form.BuildPages();
+  // The picture at 100 per cent: 576 points, 768 pixels, in a frame 7335 twips wide.
+  EXPECT_EQ(form.picView()->WidthTwips(), 11520);
   EXPECT_EQ(form.frame->width() * 15, 7335);
-  EXPECT_EQ(form.Hscb->maximum(), 5888);  // 12000 - 7335 / 1.2 = 5887.5
+  EXPECT_EQ(form.Hscb->maximum(), 5408);  // 11520 - 7335 / 1.2 = 5407.5
 }
 
 TEST_F(PaginationTest, ClosingDuringARunStopsIt) {
@@ -223,7 +225,7 @@ TEST_F(PaginationTest, AHugeLineIsKeptOnlyAsFarAsAPageCanShow) {
   Paginate(text);
   const auto lines = PageLines().at(0);
   ASSERT_EQ(lines.size(), 2u);
-  EXPECT_LT(lines[0].size(), 3000u);
+  EXPECT_LT(lines[0].size(), 10000u);  // no more than the paper's dots across can show
   EXPECT_EQ(lines[0], std::string(lines[0].size(), 'x'));
   EXPECT_EQ(lines[1], "last");
   Window().show();
