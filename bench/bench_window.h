@@ -16,7 +16,7 @@
 
 // Null when the printer configuration failed (its message is on standard error). With a
 // `header`, pages get it and their numbers, and the window is shown.
-inline Form1* OpenBenchWindow(const std::string& dir, const std::string& file,
+inline MainWindow* OpenBenchWindow(const std::string& dir, const std::string& file,
                               platform::RecordingPrinterDevice& printer,
                               const std::string& header = {}) {
   platform::SetProgramDirectoryOverride(dir + "/");
@@ -32,7 +32,7 @@ inline Form1* OpenBenchWindow(const std::string& dir, const std::string& file,
   App.MarginTopBottom = App.MarginBottom = 1;
   App.Orientation = 1;
   App.TwipsPerPixelX = App.TwipsPerPixelY = 15;
-  Form1& form = MainWindow();
+  MainWindow& form = TheMainWindow();
   form.Load();
   if (!ApplyPrinterSettings(printer, App, form)) return nullptr;
   if (!header.empty()) {
@@ -45,6 +45,6 @@ inline Form1* OpenBenchWindow(const std::string& dir, const std::string& file,
 }
 
 inline void CloseBenchWindow() {
-  Form1::Destroy();
+  MainWindow::Destroy();
   platform::SetPrinterOverride(nullptr);
 }

@@ -15,7 +15,7 @@
 
 #include "app/settings.h"
 #include "bench/bench_window.h"
-#include "fileio/kernel_io.h"
+#include "fileio/file_access.h"
 #include "layout/layout_state.h"
 #include "layout/page_layout.h"
 #include "layout/page_rules.h"
@@ -54,21 +54,21 @@ int LayOutAlone(const std::string& name, platform::PrinterDevice& printer) {
                                  number, lines);
       },
       &paper);
-  cKernelIO reader;
-  const int32_t handle = reader.Open_(name, 1, 1, 2);
+  FileAccess reader;
+  const int32_t handle = reader.Open(name, 1, 1, 2);
   std::string line;
   bool at_end = false;
   bool goes_on = false;
   int pages = 0;
-  while (!reader.EOF_(handle) && !at_end) {
+  while (!reader.AtEnd(handle) && !at_end) {
     int32_t bytes = 0;
-    reader.Line_Input(handle, line, bytes, true, &at_end, layout::kMaxLineBytes, &goes_on);
-    laid.AddLine(line, at_end, !reader.EOF_(handle), goes_on);
+    reader.ReadLine(handle, line, bytes, true, &at_end, layout::kMaxLineBytes, &goes_on);
+    laid.AddLine(line, at_end, !reader.AtEnd(handle), goes_on);
     while (laid.TakeFinishedPage()) ++pages;
   }
   laid.Finish();
   while (laid.TakeFinishedPage()) ++pages;
-  reader.Close_(-1);
+  reader.Close(-1);
   return pages;
 }
 
@@ -83,14 +83,14 @@ int main(int argc, char** argv) {
   const std::string dir = mkdtemp(pattern);
   const std::string text = MakeText(dir, lines);
   platform::RecordingPrinterDevice printer;
-  Form1* window = OpenBenchWindow(dir, "bench.txt", printer, "Folvane bench: maintenance log");
+  MainWindow* window = OpenBenchWindow(dir, "bench.txt", printer, "Folvane bench: maintenance log");
   if (!window) return 1;
-  Form1& form = *window;
+  MainWindow& form = *window;
 
   Clock::time_point start;
   Clock::time_point first_drawn{};
-  QObject::connect(form.picView(), &PagePicture::Painted, [&] {
-    if (first_drawn == Clock::time_point{} && !form.picView()->Runs().empty())
+  QObject::connect(form.pageView(), &PagePicture::Painted, [&] {
+    if (first_drawn == Clock::time_point{} && !form.pageView()->Runs().empty())
       first_drawn = Clock::now();
   });
   start = Clock::now();
@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
   struct rusage usage {};
   getrusage(RUSAGE_SELF, &usage);
   std::printf("lines: %d, file: %.1f MB, pages: %d\n", lines,
-              std::filesystem::file_size(text) / 1e6, form.scbPag->maximum() + 1);
+              std::filesystem::file_size(text) / 1e6, form.pageBar->maximum() + 1);
   std::printf("first page drawn: %.1f ms\n",
               first_drawn == Clock::time_point{} ? -1.0 : Ms(first_drawn - start));
   std::printf("whole run: %.1f ms\n", Ms(end - start));

@@ -72,14 +72,14 @@ int main(int argc, char** argv) {
   const double wc_ms = Ms(Clock::now() - wc_start);
 
   platform::RecordingPrinterDevice printer;
-  Form1* window = OpenBenchWindow(dir, "log.txt", printer, "Folvane bench: harbour log");
+  MainWindow* window = OpenBenchWindow(dir, "log.txt", printer, "Folvane bench: harbour log");
   if (!window) return 1;
-  Form1& form = *window;
+  MainWindow& form = *window;
   App.WrapLines = wrap;
 
   Clock::time_point first_drawn{};
-  QObject::connect(form.picView(), &PagePicture::Painted, [&] {
-    if (first_drawn == Clock::time_point{} && !form.picView()->Runs().empty())
+  QObject::connect(form.pageView(), &PagePicture::Painted, [&] {
+    if (first_drawn == Clock::time_point{} && !form.pageView()->Runs().empty())
       first_drawn = Clock::now();
   });
   const Clock::time_point start = Clock::now();
@@ -88,17 +88,17 @@ int main(int argc, char** argv) {
 
   // The zoom change with the page painted at its new scale.
   const Clock::time_point zoom_start = Clock::now();
-  form.optZoom[1]->click();
-  form.picView()->repaint();
+  form.zoomOptions[1]->click();
+  form.pageView()->repaint();
   const double zoom_ms = Ms(Clock::now() - zoom_start);
   const Clock::time_point fit_start = Clock::now();
-  form.optFit[0]->click();
-  form.picView()->repaint();
+  form.fitOptions[0]->click();
+  form.pageView()->repaint();
   const double fit_ms = Ms(Clock::now() - fit_start);
 
   const Clock::time_point jump_start = Clock::now();
-  form.scbPag->setValue(form.scbPag->maximum());
-  form.picView()->repaint();
+  form.pageBar->setValue(form.pageBar->maximum());
+  form.pageView()->repaint();
   const double jump_ms = Ms(Clock::now() - jump_start);
 
   struct rusage usage {};

@@ -51,12 +51,12 @@ int main(int argc, char** argv) {
   const std::string dir = mkdtemp(pattern);
   MakeText(dir);
   platform::RecordingPrinterDevice printer;
-  Form1* window = OpenBenchWindow(dir, "page.txt", printer, "Folvane bench: a full page");
+  MainWindow* window = OpenBenchWindow(dir, "page.txt", printer, "Folvane bench: a full page");
   if (!window) return 1;
-  Form1& form = *window;
+  MainWindow& form = *window;
   form.BuildPages();
-  form.optZoom[3]->click();  // 100 per cent
-  PagePicture* picture = form.picView();
+  form.zoomOptions[3]->click();  // 100 per cent
+  PagePicture* picture = form.pageView();
   QImage target(picture->size() * picture->devicePixelRatioF(),
                 QImage::Format_ARGB32_Premultiplied);
   target.setDevicePixelRatio(picture->devicePixelRatioF());

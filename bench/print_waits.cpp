@@ -46,15 +46,15 @@ int main(int argc, char** argv) {
     for (int i = 1; i <= lines; ++i) out << "Line " << i << " of the print job's text\r\n";
   }
   platform::RecordingPrinterDevice printer;
-  Form1* window = OpenBenchWindow(dir, "waits.txt", printer);
+  MainWindow* window = OpenBenchWindow(dir, "waits.txt", printer);
   if (!window) return 1;
-  Form1& form = *window;
+  MainWindow& form = *window;
   form.show();
   form.BuildPages();
 
   PrintJobContext job = PrintJob();
   const double wall_start = WallSeconds(), cpu_start = CpuSeconds();
-  cmdPrint_Click(job);
+  OnPrintClicked(job);
   const double wall = WallSeconds() - wall_start, cpu = CpuSeconds() - cpu_start;
 
   const bool printed = printer.Delivered().size() == 1;

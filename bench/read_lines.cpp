@@ -1,5 +1,5 @@
 // Reads a generated 100 MB text file with CR LF line ends the way the page builder does
-// (Line_Input, EOF_, the position and the length after every line) and times it next to `wc -l`
+// (ReadLine, AtEnd, the position and the length after every line) and times it next to `wc -l`
 // on the same file. Goal: at most 5 times as long as wc -l.
 //
 //   bench_read_lines [megabytes]      (default 100; the file goes to $TMPDIR or /tmp)
@@ -14,7 +14,7 @@
 #include <fstream>
 #include <string>
 
-#include "fileio/kernel_io.h"
+#include "fileio/file_access.h"
 #include "platform/app_error.h"
 
 namespace {
@@ -48,18 +48,18 @@ struct Reading {
 Reading ReadLikeThePageBuilder(const std::string& name) {
   Reading r;
   const Clock::time_point start = Clock::now();
-  cKernelIO io;
-  const int32_t h = io.Open_(name, 1, 3, 2);
+  FileAccess io;
+  const int32_t h = io.Open(name, 1, 3, 2);
   std::string line;
   int32_t count = 0;
   bool at_end = false;
-  while (!io.EOF_(h)) {
-    io.Line_Input(h, line, count, true, &at_end);
+  while (!io.AtEnd(h)) {
+    io.ReadLine(h, line, count, true, &at_end);
     if (at_end) break;
     ++r.lines;
-    r.last_progress = io.Seek_(h, 0, 3, true) * 100 / io.LOF_(h, true);
+    r.last_progress = io.Seek(h, 0, 3, true) * 100 / io.Length(h, true);
   }
-  io.Close_();
+  io.Close();
   r.seconds = SecondsSince(start);
   return r;
 }
@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
     }
     printf("file:        %.1f MB, %lld lines (CR LF)\n", size_mb,
            static_cast<long long>(best_read.lines));
-    printf("Line_Input:  %.3f s, %.0f MB/s (progress reached %.1f %%)\n", best_read.seconds,
+    printf("ReadLine:  %.3f s, %.0f MB/s (progress reached %.1f %%)\n", best_read.seconds,
            size_mb / best_read.seconds, best_read.last_progress);
     printf("wc -l:       %.3f s, %.0f MB/s (%lld lines)\n", best_wc.seconds,
            size_mb / best_wc.seconds, static_cast<long long>(best_wc.lines));

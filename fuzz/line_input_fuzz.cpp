@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string>
 
-#include "fileio/kernel_io.h"
+#include "fileio/file_access.h"
 #include "platform/utf8_encode.h"
 
 namespace {
@@ -81,8 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const std::string expected = Expected(data, size);
 
-  cKernelIO io;
-  const int32_t h = io.Open_(ScratchFile(), 1, 3, 2);
+  FileAccess io;
+  const int32_t h = io.Open(ScratchFile(), 1, 3, 2);
   unlink(ScratchFile().c_str());  // read on through the handle
   std::string joined, line;
   int32_t count = 0;
@@ -90,8 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   double position = 0;
   for (size_t calls = 0;; ++calls) {
     if (calls > size + 1) __builtin_trap();  // more calls than bytes: one consumed nothing
-    io.Line_Input(h, line, count, true, &at_end);
-    const double now = io.Seek_(h, 0, 3, true);
+    io.ReadLine(h, line, count, true, &at_end);
+    const double now = io.Seek(h, 0, 3, true);
     if (now - position != count) __builtin_trap();
     position = now;
     if (at_end) {
@@ -101,9 +101,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (count == 0 || line.find_first_of("\r\n\x1A") != std::string::npos) __builtin_trap();
     joined += line;
   }
-  if (joined != expected || position != static_cast<double>(size) || !io.EOF_(h) ||
-      io.LOF_(h, false) != static_cast<double>(size))
+  if (joined != expected || position != static_cast<double>(size) || !io.AtEnd(h) ||
+      io.Length(h, false) != static_cast<double>(size))
     __builtin_trap();
-  io.Close_();
+  io.Close();
   return 0;
 }

@@ -11,6 +11,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   if (!std::isfinite(ParseNumber(text))) __builtin_trap();
   if (!std::isfinite(LeadingNumber(text))) __builtin_trap();
-  (void)CBoolean(text);
+  (void)IsYes(text);
   return 0;
 }

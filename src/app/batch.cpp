@@ -21,7 +21,7 @@
 #include "app/standard_input.h"
 #include "app/startup.h"
 #include "app/terminal_progress.h"
-#include "fileio/kernel_io.h"
+#include "fileio/file_access.h"
 #include "fileio/text_file_check.h"
 #include "layout/layout_state.h"
 #include "platform/app_dir.h"
@@ -380,7 +380,7 @@ Result LayOutText(const CommandLine& line, Text& text, platform::QtPrinterDevice
     }
     text.opened = input.Name();
   }
-  cKernelIO reader;
+  FileAccess reader;
   const int32_t handle = OpenTextFile(reader, text.opened);
   if (continues) printer.NewPage();
   FilePrinter::PageFilter wanted;
@@ -393,7 +393,7 @@ Result LayOutText(const CommandLine& line, Text& text, platform::QtPrinterDevice
     if (lines % kLinesBetweenSignalChecks == 0 && end_signals.Poll()) break;
     progress.Update(text.Named(), paper.Position(), paper.Length(), paper.PagesLaidOut());
   }
-  reader.Close_(-1);
+  reader.Close(-1);
   progress.Clear();
   if (end_signals.Poll()) return Result::Ended;
   const char* nothing =

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "app/app_state.h"
-#include "fileio/kernel_io.h"
+#include "fileio/file_access.h"
 #include "fileio/text_file_check.h"
 #include "layout/layout_state.h"
 #include "platform/app_error.h"
@@ -36,7 +36,7 @@ bool ExportPdf(PrintJobContext& job, const std::string& pdf_file) {
   PrintState& print = job.print;
   print.PrintCancelled = false;
   const std::string text = job.files.TextFileFullName();
-  cKernelIO reader;
+  FileAccess reader;
   std::unique_ptr<platform::QtPrinterDevice> pdf;
   bool written = false;
   try {
@@ -50,7 +50,7 @@ bool ExportPdf(PrintJobContext& job, const std::string& pdf_file) {
                              job.layout.FontItalic);
     layout::LayoutState paper = job.layout;
     layout::SetPaperGeometry(paper, pdf->ScaleWidth(), pdf->ScaleHeight(), pdf->TextHeight("A"));
-    Stamp::ShowStamp(print, *pdf, job.files.TextFileName);
+    ProgressDialog::ShowStamp(print, *pdf, job.files.TextFileName);
     const int32_t handle = OpenTextFile(reader, text);
     FilePrinter out(reader, handle, text, paper, job.settings, *pdf);
     FilePrinter::Step step = FilePrinter::Step::More;
@@ -58,7 +58,7 @@ bool ExportPdf(PrintJobContext& job, const std::string& pdf_file) {
       step = out.Next();
       platform::DoEvents();
     }
-    reader.Close_(-1);
+    reader.Close(-1);
     if (print.PrintCancelled) {
       print.PrintCancelled = false;
       pdf->AbortDoc();  // nothing is written; a file of that name stays as it was
@@ -79,12 +79,12 @@ bool ExportPdf(PrintJobContext& job, const std::string& pdf_file) {
     }
     platform::ShowMessage(e.Description, platform::MessageIcon::Exclamation, kTitle);
   }
-  Stamp::CloseStamp();
+  ProgressDialog::CloseStamp();
   return written;
 }
 
 void ExportPdfFromWindow(PrintJobContext& job) {
-  Form1* window = Form1::Existing();
+  MainWindow* window = MainWindow::Existing();
   const std::string text = job.files.TextFileFullName();
   if (!window || text.empty()) return;
   const QFileInfo shown(QFile::decodeName(text.c_str()));

@@ -108,7 +108,7 @@ int RunProgram(int argc, char** argv) {
     CloseOnEndSignal(end_signals);
     code = Main(line->files);
     if (!code && !platform::EndSignalWatch::Received()) code = application.exec();
-    Form1::Destroy();
+    MainWindow::Destroy();
     // The socket goes before the end, which a signal makes without running destructors.
     StopServingLaterStarts();
   }

@@ -179,7 +179,7 @@ class ProgramSettingsFile : public platform::SettingsAccess {
     WriteSetting(section, key, value);
   }
   void RestoreWhenMissing() override {
-    if (!ExistFile(SettingsFilePath())) WriteDefaultSettings(Form1::Get());
+    if (!ExistFile(SettingsFilePath())) WriteDefaultSettings(MainWindow::Get());
   }
 };
 

@@ -21,7 +21,7 @@
 #include "platform/setting_values.h"
 #include "platform/single_instance.h"
 #include "ui/about_box.h"
-#include "ui/system_menu.h"
+#include "ui/window_menu.h"
 #include "view/main_window.h"
 #include "view/printer_settings.h"
 
@@ -101,8 +101,8 @@ std::optional<int> Main(const std::vector<std::string>& files) {
     if (const std::optional<int> status = HandToRunningWindow(path)) return status;
   }
   const platform::ScreenInfo screen = platform::CurrentScreen();
-  App.TwipsPerPixelX = CLng(screen.twips_per_pixel_x);
-  App.TwipsPerPixelY = CLng(screen.twips_per_pixel_y);
+  App.TwipsPerPixelX = RoundToInt32(screen.twips_per_pixel_x);
+  App.TwipsPerPixelY = RoundToInt32(screen.twips_per_pixel_y);
   App.AppDir = platform::ProgramDirectory();
   if (App.AppDir.empty() || App.AppDir.back() != '/') App.AppDir += '/';
 
@@ -112,7 +112,7 @@ std::optional<int> Main(const std::vector<std::string>& files) {
   if (!ExistFile(SettingsFilePath())) {
     // The defaults go in before the window loads, so that Page Numbers and Wrap Lines show
     // what the new file says; the window keys take the place and size the window was made with.
-    Form1& form = MainWindow();
+    MainWindow& form = TheMainWindow();
     WriteDefaultSettings(form);
     form.Load();
   }
@@ -163,9 +163,9 @@ std::optional<int> Main(const std::vector<std::string>& files) {
                           platform::MessageIcon::Information, platform::kAppTitle);
   }
 
-  Form1& form = MainWindow();
+  MainWindow& form = TheMainWindow();
   if (!form.Loaded()) form.Load();
-  form.SetFontLine(Form1::FontDescription(App));
+  form.SetFontLine(MainWindow::FontDescription(App));
 
   platform::SetPdfOutputBase(App.TextFileFullName());
   UseKeptPrinter();  // [Setup] Printer: the pages are laid out on the printer in use
@@ -193,7 +193,7 @@ std::optional<int> Main(const std::vector<std::string>& files) {
   ServeLaterStarts();
   form.BuildPages();
   if (App.Closing) return 0;
-  form.picView()->setFocus();
-  SysMenuHook(&form, "");
+  form.pageView()->setFocus();
+  HookWindowMenu(&form, "");
   return std::nullopt;
 }

@@ -29,11 +29,11 @@ class WindowPrintObserver : public PrintJobObserver {
  public:
   void PrintJobStarted() override {
     running = true;
-    if (Form1* window = Form1::Existing()) window->PrintJobStarted();
+    if (MainWindow* window = MainWindow::Existing()) window->PrintJobStarted();
   }
   void PrintJobEnded() override {
     running = false;
-    if (Form1* window = Form1::Existing()) window->PrintJobEnded();
+    if (MainWindow* window = MainWindow::Existing()) window->PrintJobEnded();
   }
   bool running = false;
 };
@@ -55,44 +55,44 @@ PrintJobContext PrintJob() {
 }
 
 CommandContext Commands() {
-  return CommandContext{App, ProgramSettings(), platform::Printer(), Form1::Get()};
+  return CommandContext{App, ProgramSettings(), platform::Printer(), MainWindow::Get()};
 }
 
-Form1& MainWindow() {
-  if (Form1* existing = Form1::Existing()) return *existing;
-  Form1& window = Form1::Create(WindowContext{App, App, App, ProgramSettings(),
+MainWindow& TheMainWindow() {
+  if (MainWindow* existing = MainWindow::Existing()) return *existing;
+  MainWindow& window = MainWindow::Create(WindowContext{App, App, App, ProgramSettings(),
                                               [] { return std::make_shared<clsProgressLine>(); }});
-  QObject::connect(&window, &Form1::PrintClicked, [] {
+  QObject::connect(&window, &MainWindow::PrintClicked, [] {
     PrintJobContext job = PrintJob();
-    cmdPrint_Click(job);
+    OnPrintClicked(job);
   });
-  QObject::connect(&window, &Form1::PrintDialogClicked, [] {
+  QObject::connect(&window, &MainWindow::PrintDialogClicked, [] {
     if (PrintObserver().running) return;  // one job at a time
     PrintJobContext job = PrintJob();
-    Form1* form = Form1::Existing();
+    MainWindow* form = MainWindow::Existing();
     if (!form) return;
     PrintDialogCommand command{job, App, *form};
-    cmdPrintDialog_Click(command);
+    OnPrintDialogClicked(command);
   });
-  QObject::connect(&window, &Form1::ExportClicked, [] {
+  QObject::connect(&window, &MainWindow::ExportClicked, [] {
     if (PrintObserver().running) return;  // one job at a time
     PrintJobContext job = PrintJob();
     ExportPdfFromWindow(job);
   });
-  QObject::connect(&window, &Form1::FontClicked, [] {
+  QObject::connect(&window, &MainWindow::FontClicked, [] {
     CommandContext command = Commands();
-    cmdFont_Click(command);
+    OnFontClicked(command);
   });
-  QObject::connect(&window, &Form1::SetupClicked, [] {
+  QObject::connect(&window, &MainWindow::SetupClicked, [] {
     CommandContext command = Commands();
-    cmdSetup_Click(command);
+    OnSetupClicked(command);
   });
-  QObject::connect(&window, &Form1::OpenRequested,
+  QObject::connect(&window, &MainWindow::OpenRequested,
                    [](const std::string& path) { ShowTextFile(path); });
-  QObject::connect(&window, &Form1::CloseStarted, [] {
+  QObject::connect(&window, &MainWindow::CloseStarted, [] {
     // A closing window takes no more files; a later start waits for its end and takes its place.
     StopServingLaterStarts();
-    Stamp::CloseStamp();
+    ProgressDialog::CloseStamp();
     App.PrintCancelled = true;
   });
   return window;
@@ -113,14 +113,14 @@ void CloseOnEndSignal(platform::EndSignalWatch& watch) {
   QObject::connect(&watch, &platform::EndSignalWatch::EndRequested, [] {
     App.PrintCancelled = true;
     // The main window first, so that its close handling runs before the dialogs go.
-    if (Form1* window = Form1::Existing()) window->close();
+    if (MainWindow* window = MainWindow::Existing()) window->close();
     QApplication::closeAllWindows();
     QCoreApplication::quit();
   });
 }
 
 bool ShowTextFile(const std::string& path) {
-  Form1* window = Form1::Existing();
+  MainWindow* window = MainWindow::Existing();
   if (!window || App.Closing || path.empty() || path.front() != '/') return false;
   // A file that cannot be shown never takes the place of the one shown: its page, zoom and
   // controls stay as they were.
@@ -143,7 +143,7 @@ bool ShowTextFile(const std::string& path) {
 }
 
 void BringWindowForward() {
-  Form1* window = Form1::Existing();
+  MainWindow* window = MainWindow::Existing();
   if (!window || App.Closing) return;
   window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
   window->show();

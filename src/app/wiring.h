@@ -6,7 +6,7 @@
 #include "print/print_job.h"
 #include "ui/command_context.h"
 
-class Form1;
+class MainWindow;
 namespace platform {
 class EndSignalWatch;
 }
@@ -15,7 +15,7 @@ class EndSignalWatch;
 // settings file and progress lines; its Print, Font and Setup buttons and Print... run the print
 // job and the commands on the printer in use, and its close takes the print dialog away and
 // stops a running job.
-Form1& MainWindow();
+MainWindow& TheMainWindow();
 
 // A print job and the Font and Setup commands on the program's state and the printer in use as
 // it is now, with the main window.

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <vector>
 
-#include "fileio/kernel_io.h"
+#include "fileio/file_access.h"
 #include "platform/app_error.h"
 
 namespace {
@@ -41,7 +41,7 @@ bool LooksBinary(const std::string& name) {
 
 void RefuseUnreadableKinds(const std::string& name) {
   const char* what = nullptr;
-  switch (cKernelIO::KindOf(name)) {
+  switch (FileAccess::KindOf(name)) {
     case FileKind::Missing:
       return;
     case FileKind::Regular:
@@ -64,10 +64,10 @@ void RefuseUnreadableKinds(const std::string& name) {
   throw AppError(ErrPathFileAccess, name + "\r\rThis is " + what + ", not a text file.");
 }
 
-int32_t OpenTextFile(cKernelIO& reader, const std::string& name) {
+int32_t OpenTextFile(FileAccess& reader, const std::string& name) {
   RefuseUnreadableKinds(name);
   try {
-    return reader.Open_(name, 1, 1, 2);
+    return reader.Open(name, 1, 1, 2);
   } catch (AppError& e) {
     while (!e.Description.empty() && (e.Description.back() == '\n' || e.Description.back() == '\r'))
       e.Description.pop_back();
@@ -78,7 +78,7 @@ int32_t OpenTextFile(cKernelIO& reader, const std::string& name) {
 
 std::string WhyTextFileCannotBeShown(const std::string& name) {
   try {
-    cKernelIO probe;
+    FileAccess probe;
     OpenTextFile(probe, name);
     return "";
   } catch (const AppError& e) {

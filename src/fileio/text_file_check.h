@@ -9,12 +9,12 @@
 // for the reader to report with the system's message.
 void RefuseUnreadableKinds(const std::string& name);
 
-class cKernelIO;
+class FileAccess;
 
 // Opens the text file for a pagination or a print job, both of which may read it at once (read
 // sharing), after the refusals above; the errors name the file: "<full path>: <the system's
 // message>". The handle.
-int32_t OpenTextFile(cKernelIO& reader, const std::string& name);
+int32_t OpenTextFile(FileAccess& reader, const std::string& name);
 
 // Why the text file cannot be shown (the message of OpenTextFile, naming it), or "" when it
 // opens: asked before a shown document gives way to another.

@@ -15,7 +15,7 @@ int16_t ComputeLinesPerPage(double printable_height_points, float top_cm, float 
                             double line_height_points) {
   const double usable = printable_height_points - (static_cast<double>(top_cm) + bottom_cm) *
                                                       static_cast<double>(kPointsPerCm);
-  return CInt(CheckedDivide(usable, line_height_points));
+  return RoundToInt16(CheckedDivide(usable, line_height_points));
 }
 
 }  // namespace layout

@@ -212,7 +212,7 @@ SettingValue ReadKey(platform::SettingsAccess& settings, Setting setting) {
       value.text = TrimSpaces(value.text);
       break;
     case Kind::YesNo:
-      value.number = CBoolean(value.text) ? 1 : 0;
+      value.number = IsYes(value.text) ? 1 : 0;
       break;
     case Kind::Number:
       value.number = ParseNumber(value.text);

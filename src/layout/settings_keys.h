@@ -51,7 +51,7 @@ enum class Setting {
 enum class SettingKind {
   Text,     // as the file holds it (the reader drops the blanks around it)
   Trimmed,  // without the spaces at its ends, quoted ones too
-  YesNo,    // CBoolean's words; written "yes" or "no"
+  YesNo,    // IsYes's words; written "yes" or "no"
   Number,   // ParseNumber: a comma or a dot as the decimal separator; written in the locale's form
   Whole,    // LeadingNumber, rounded (ties to even) where it is used; written as an integer
   Zoom,     // per cent as Number, or "page" or "width" for the fit choices; written "0.0##"

@@ -31,5 +31,5 @@ Int RoundClamped(double value) {
   return static_cast<Int>(r);
 }
 
-inline int16_t CInt(double value) { return RoundChecked<int16_t>(value); }
-inline int32_t CLng(double value) { return RoundChecked<int32_t>(value); }
+inline int16_t RoundToInt16(double value) { return RoundChecked<int16_t>(value); }
+inline int32_t RoundToInt32(double value) { return RoundChecked<int32_t>(value); }

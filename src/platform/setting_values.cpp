@@ -117,7 +117,7 @@ std::string TrimSpaces(std::string_view text) {
   return std::string(text.substr(b, text.find_last_not_of(' ') - b + 1));
 }
 
-bool CBoolean(std::string_view text) {
+bool IsYes(std::string_view text) {
   const std::string word = Lower(text);
   for (const char* yes : {"on", "true", "vero", "1", "enabled", "si", "s\xC3\xAC", "yes"})
     if (word == yes) return true;

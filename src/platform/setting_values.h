@@ -18,7 +18,7 @@ float ParseNumber(std::string_view text);
 // The yes/no word test: on, true, vero, 1, enabled, si, sì, yes are true and off, false, falso,
 // 0, disabled, no are false, without regard to case; anything else is true when its leading
 // number is not 0.
-bool CBoolean(std::string_view text);
+bool IsYes(std::string_view text);
 
 // The text without the spaces at both ends (tabs stay), as names and header texts are trimmed.
 std::string TrimSpaces(std::string_view text);

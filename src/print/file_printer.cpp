@@ -6,7 +6,7 @@
 #include <QLocale>
 #include <optional>
 
-#include "fileio/kernel_io.h"
+#include "fileio/file_access.h"
 #include "layout/header_fields.h"
 #include "layout/page_rules.h"
 #include "platform/app_dir.h"
@@ -23,7 +23,7 @@ layout::DocumentFacts FactsOfFile(const std::string& name) {
 
 }  // namespace
 
-FilePrinter::FilePrinter(cKernelIO& reader, int32_t handle, std::string name,
+FilePrinter::FilePrinter(FileAccess& reader, int32_t handle, std::string name,
                          const layout::LayoutState& layout, platform::SettingsAccess& settings,
                          platform::PrinterDevice& printer, PageFilter pages)
     : reader_(reader),
@@ -32,7 +32,7 @@ FilePrinter::FilePrinter(cKernelIO& reader, int32_t handle, std::string name,
       layout_(layout),
       settings_(settings),
       pages_(std::move(pages)),
-      length_(reader.LOF_(handle, false)),
+      length_(reader.Length(handle, false)),
       paper_(printer),
       facts_(FactsOfFile(name_)),
       laid_(
@@ -67,12 +67,12 @@ layout::HeaderSettings FilePrinter::Header(int32_t page_number) {
 }
 
 double FilePrinter::Position() const {
-  return reader_.Seek_(handle_, 0, 3, true);
+  return reader_.Seek(handle_, 0, 3, true);
 }
 
 // Measured through the job's handle, which keeps the file it opened.
 bool FilePrinter::Shrunk() const {
-  return reader_.FileLen_(name_, true) < length_;
+  return reader_.FileLength(name_, true) < length_;
 }
 
 void FilePrinter::Draw(const layout::Page& page) {
@@ -85,12 +85,12 @@ FilePrinter::Step FilePrinter::Next() {
   if (done_) return Step::Done;
   if (counting_) return Count();
   if (Position() >= length_ || at_end_) return Finish();
-  if (reader_.EOF_(handle_) || reader_.LOF_(handle_, true) < length_) return Step::Changed;
+  if (reader_.AtEnd(handle_) || reader_.Length(handle_, true) < length_) return Step::Changed;
   int32_t bytes = 0;
   bool goes_on = false;
   // A read that fails is reported as what it is, not taken for the end.
-  reader_.Line_Input(handle_, line_, bytes, false, &at_end_, layout::kMaxLineBytes, &goes_on);
-  const bool more = Position() < length_ && !reader_.EOF_(handle_);
+  reader_.ReadLine(handle_, line_, bytes, false, &at_end_, layout::kMaxLineBytes, &goes_on);
+  const bool more = Position() < length_ && !reader_.AtEnd(handle_);
   laid_.AddLine(line_, at_end_, more, goes_on && more);
   // Asked once a page: the document reaches the printer only at its end, where it is asked again.
   while (std::optional<layout::Page> page = laid_.TakeFinishedPage()) {
@@ -108,14 +108,14 @@ FilePrinter::Step FilePrinter::Count() {
     counting_.reset();
     // The drawing pass reads the file again from its start.
     at_end_ = false;
-    reader_.Seek_(handle_, 0, 1, false);
+    reader_.Seek(handle_, 0, 1, false);
     return Step::More;
   }
-  if (reader_.EOF_(handle_) || reader_.LOF_(handle_, true) < length_) return Step::Changed;
+  if (reader_.AtEnd(handle_) || reader_.Length(handle_, true) < length_) return Step::Changed;
   int32_t bytes = 0;
   bool goes_on = false;
-  reader_.Line_Input(handle_, line_, bytes, false, &at_end_, layout::kMaxLineBytes, &goes_on);
-  const bool more = Position() < length_ && !reader_.EOF_(handle_);
+  reader_.ReadLine(handle_, line_, bytes, false, &at_end_, layout::kMaxLineBytes, &goes_on);
+  const bool more = Position() < length_ && !reader_.AtEnd(handle_);
   counting_->AddLine(line_, at_end_, more, goes_on && more);
   return Step::More;
 }

@@ -11,7 +11,7 @@
 #include "layout/paper_measure.h"
 #include "print/page_printer.h"
 
-class cKernelIO;
+class FileAccess;
 
 namespace platform {
 class PrinterDevice;
@@ -36,7 +36,7 @@ class FilePrinter {
 
   // `printer` has the body font and scale mode of the layout already. `settings` gives the
   // header's size as each page begins.
-  FilePrinter(cKernelIO& reader, int32_t handle, std::string name,
+  FilePrinter(FileAccess& reader, int32_t handle, std::string name,
               const layout::LayoutState& layout, platform::SettingsAccess& settings,
               platform::PrinterDevice& printer, PageFilter pages = {});
 
@@ -61,7 +61,7 @@ class FilePrinter {
   bool Shrunk() const;
   layout::HeaderSettings Header(int32_t page_number);
 
-  cKernelIO& reader_;
+  FileAccess& reader_;
   int32_t handle_;
   std::string name_;
   const layout::LayoutState& layout_;

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "fileio/kernel_io.h"
+#include "fileio/file_access.h"
 #include "fileio/text_file_check.h"
 #include "platform/app_error.h"
 #include "platform/event_loop.h"
@@ -81,14 +81,14 @@ void AbortPrintJob(PrintJobContext& job) {
 }
 
 void PrintDocument(PrintJobContext& job) {
-  std::shared_ptr<cKernelIO> reader;  // the job's own, whatever happens to the shared slot
+  std::shared_ptr<FileAccess> reader;  // the job's own, whatever happens to the shared slot
   PrintState& print = job.print;
   if (!PrinterTakesJobs(job.printer)) return;
   try {
-    Stamp::ShowStamp(print, job.printer, job.files.TextFileName);
+    ProgressDialog::ShowStamp(print, job.printer, job.files.TextFileName);
     // The file prints as it is when Print is pressed: opened now, printed up to the length it
     // has now, so a log that grows meanwhile prints as it stood.
-    reader = std::make_shared<cKernelIO>();
+    reader = std::make_shared<FileAccess>();
     job.files.FileIO = reader;
     const std::string name = job.files.TextFileFullName();
     const int32_t handle = OpenTextFile(*reader, name);
@@ -97,7 +97,7 @@ void PrintDocument(PrintJobContext& job) {
     if (WaitForCancel(print, kGraceSeconds)) {
       print.PrintCancelled = false;
       if (job.files.FileIO == reader) job.files.FileIO.reset();
-      Stamp::CloseStamp();
+      ProgressDialog::CloseStamp();
       return;  // nothing has been printed
     }
 
@@ -108,7 +108,7 @@ void PrintDocument(PrintJobContext& job) {
       platform::DoEvents();
     }
     const bool changed = step == FilePrinter::Step::Changed;
-    reader->Close_(-1);
+    reader->Close(-1);
     if (changed) {
       // Pages of another text than the one asked for must not reach the printer.
       AbortPrintJob(job);
@@ -152,10 +152,10 @@ void PrintDocument(PrintJobContext& job) {
   }
   if (job.files.FileIO == reader) job.files.FileIO.reset();
   reader.reset();
-  Stamp::CloseStamp();
+  ProgressDialog::CloseStamp();
 }
 
-void cmdPrint_Click(PrintJobContext& job) {
+void OnPrintClicked(PrintJobContext& job) {
   if (job.observer) job.observer->PrintJobStarted();
   PrintDocument(job);
   if (job.observer) job.observer->PrintJobEnded();

@@ -51,4 +51,4 @@ void PrintDocument(PrintJobContext& job);
 void AbortPrintJob(PrintJobContext& job);
 
 // The Print button: the observer hears of the job's start and end around it.
-void cmdPrint_Click(PrintJobContext& job);
+void OnPrintClicked(PrintJobContext& job);

@@ -13,7 +13,7 @@
 
 namespace {
 
-Stamp* g_instance = nullptr;
+ProgressDialog* g_instance = nullptr;
 
 // Layout in twips: left, top, width, height.
 constexpr int kDialogWidth = 4110, kDialogHeight = 1965;
@@ -46,7 +46,7 @@ TwipScale ScaleOf(const platform::ScreenInfo& screen) {
 
 }  // namespace
 
-void Stamp::ShowStamp(PrintState& print, platform::PrinterDevice& printer,
+void ProgressDialog::ShowStamp(PrintState& print, platform::PrinterDevice& printer,
                       const std::string& text_file_name) {
   if (g_instance) {
     g_instance->raise();
@@ -64,21 +64,21 @@ void Stamp::ShowStamp(PrintState& print, platform::PrinterDevice& printer,
                         QStringLiteral(" on ") + platform::DecodeText(port) +
                         QStringLiteral("\n\nPrinting...\n''") +
                         platform::DecodeText(text_file_name) + QStringLiteral("''");
-  g_instance = new Stamp(print, std::move(message), shown);
+  g_instance = new ProgressDialog(print, std::move(message), shown);
   g_instance->show();
 }
 
-void Stamp::CloseStamp() {
+void ProgressDialog::CloseStamp() {
   if (!g_instance) return;
   g_instance->closed_by_program_ = true;
   g_instance->close();
 }
 
-Stamp* Stamp::Instance() {
+ProgressDialog* ProgressDialog::Instance() {
   return g_instance;
 }
 
-Stamp::Stamp(PrintState& print, std::string message, const QString& shown)
+ProgressDialog::ProgressDialog(PrintState& print, std::string message, const QString& shown)
     : QDialog(nullptr,
               Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint),
       print_(print),
@@ -104,37 +104,37 @@ Stamp::Stamp(PrintState& print, std::string message, const QString& shown)
                       2;
   move(scale.ToX(left), scale.ToY(top));
 
-  lblMsg_ = new QLabel(this);
-  lblMsg_->setObjectName(QStringLiteral("lblMsg"));
-  lblMsg_->setFont(DialogFont(false));
-  lblMsg_->setGeometry(scale.ToRect(kLabel));
-  lblMsg_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-  lblMsg_->setWordWrap(true);
-  lblMsg_->setTextFormat(Qt::PlainText);  // a file name is shown as it is, never as markup
-  lblMsg_->setText(shown);
+  message_label_ = new QLabel(this);
+  message_label_->setObjectName(QStringLiteral("messageLabel"));
+  message_label_->setFont(DialogFont(false));
+  message_label_->setGeometry(scale.ToRect(kLabel));
+  message_label_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  message_label_->setWordWrap(true);
+  message_label_->setTextFormat(Qt::PlainText);  // a file name is shown as it is, never as markup
+  message_label_->setText(shown);
 
   cmdCancel_ = new QPushButton(QStringLiteral("Cancel"), this);
-  cmdCancel_->setObjectName(QStringLiteral("cmdCancel"));
+  cmdCancel_->setObjectName(QStringLiteral("cancelButton"));
   cmdCancel_->setFont(DialogFont(false));
   cmdCancel_->setGeometry(scale.ToRect(kButton));
   cmdCancel_->setDefault(true);
-  connect(cmdCancel_, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+  connect(cmdCancel_, &QPushButton::clicked, this, [this] { OnCancelClicked(); });
 }
 
-Stamp::~Stamp() {
+ProgressDialog::~ProgressDialog() {
   if (g_instance == this) g_instance = nullptr;
 }
 
-void Stamp::cmdCancel_Click() {
+void ProgressDialog::OnCancelClicked() {
   print_.PrintCancelled = true;
   close();
 }
 
-void Stamp::reject() {
+void ProgressDialog::reject() {
   close();
 }
 
-void Stamp::closeEvent(QCloseEvent* event) {
+void ProgressDialog::closeEvent(QCloseEvent* event) {
   if (!closed_by_program_) print_.PrintCancelled = true;
   event->accept();
   // Gone for the program at once; the widget itself is deleted when control returns to the

@@ -17,7 +17,7 @@ class QPushButton;
 // stop the job, its Cancel button. It stays above other windows and has no close button; any
 // close that the program did not ask for (the user, the window manager, Esc) is a cancel
 // request too. There is at most one, made by ShowStamp and gone when it closes.
-class Stamp : public QDialog {
+class ProgressDialog : public QDialog {
   Q_OBJECT
 
  public:
@@ -29,12 +29,12 @@ class Stamp : public QDialog {
   // The program's close: no cancel request. Nothing happens when the dialog is not open.
   static void CloseStamp();
   // The open dialog, or nullptr.
-  static Stamp* Instance();
+  static ProgressDialog* Instance();
 
   // The message as the program writes it, lines joined with a lone CR.
   const std::string& MessageText() const { return message_; }
-  QLabel* lblMsg() const { return lblMsg_; }
-  QPushButton* cmdCancel() const { return cmdCancel_; }
+  QLabel* messageLabel() const { return message_label_; }
+  QPushButton* cancelButton() const { return cmdCancel_; }
 
   // Esc and every other rejection close the dialog like the user does.
   void reject() override;
@@ -43,13 +43,13 @@ class Stamp : public QDialog {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  Stamp(PrintState& print, std::string message, const QString& shown);
-  ~Stamp() override;
-  void cmdCancel_Click();
+  ProgressDialog(PrintState& print, std::string message, const QString& shown);
+  ~ProgressDialog() override;
+  void OnCancelClicked();
 
   PrintState& print_;
   std::string message_;
-  QLabel* lblMsg_ = nullptr;
+  QLabel* message_label_ = nullptr;
   QPushButton* cmdCancel_ = nullptr;
   bool closed_by_program_ = false;
 };

@@ -3,8 +3,8 @@
 #include <string>
 
 // The About box: the program's title and version, the copyright line and the maker's contact
-// lines. Its entry in the main window carries the command identifier IDM_ABOUT.
-inline constexpr int IDM_ABOUT = 1004;
+// lines. Its entry in the main window carries the command identifier kAboutCommandId.
+inline constexpr int kAboutCommandId = 1004;
 
 // The About box's text, its lines joined with a lone carriage return. A non-empty Extra adds a
 // line after the version line.

@@ -2,7 +2,7 @@
 
 #include "layout/layout_state.h"
 
-class Form1;
+class MainWindow;
 
 namespace platform {
 class PrinterDevice;
@@ -16,5 +16,5 @@ struct CommandContext {
   layout::LayoutState& layout;
   platform::SettingsAccess& settings;
   platform::PrinterDevice& printer;
-  Form1& window;
+  MainWindow& window;
 };

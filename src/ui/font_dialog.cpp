@@ -80,22 +80,22 @@ std::string BytesToText(const FaceNameBytes& Bytes) {
   return text;
 }
 
-bool DialogFont(QWidget* hWndOwner, FontChoice& Choice, const std::string& Title) {
+bool DialogFont(QWidget* owner, FontChoice& Choice, const std::string& Title) {
   if (Choice.Name.empty()) Choice.Name = kDefaultFace;
   if (Choice.Size == 0) Choice.Size = kDefaultSize;
 
   const int32_t dpi = ScreenDpiY();
   // The height from the size rounded to whole points (ties to even), as a character height.
-  DialogLogFont.height = -MulDiv(CLng(Choice.Size), dpi, 72);
+  DialogLogFont.height = -MulDiv(RoundToInt32(Choice.Size), dpi, 72);
   DialogLogFont.weight = Choice.Bold ? 700 : 400;
   DialogLogFont.italic = Choice.Italic ? 1 : 0;
   SetFaceName(DialogLogFont.face, Choice.Name);
   FontDialogTitle = Title;
   const float tenths = Choice.Size * 10.0f;  // single precision, as the record's size is
-  DialogLogFont.point_size = CLng(tenths);
+  DialogLogFont.point_size = RoundToInt32(tenths);
 
   platform::FontDialogRequest request;
-  request.owner = hWndOwner;
+  request.owner = owner;
   request.title = FontDialogTitle;
   request.face = BytesToText(DialogLogFont.face);
   request.height = DialogLogFont.height;
@@ -118,7 +118,7 @@ bool DialogFont(QWidget* hWndOwner, FontChoice& Choice, const std::string& Title
   return true;
 }
 
-void cmdFont_Click(CommandContext& command) {
+void OnFontClicked(CommandContext& command) {
   const std::string title = "Choose a character Font";
   layout::LayoutState& state = command.layout;
   platform::SettingsAccess& settings = command.settings;
@@ -144,7 +144,7 @@ void cmdFont_Click(CommandContext& command) {
   RunStep([&] { settings.RestoreWhenMissing(); });
   RunStep([&] { settings.Write("Font", "Name", state.FontName); });
   RunStep([&] { settings.Write("Font", "Size", platform::FormatReal(state.FontSize)); });
-  RunStep([&] { command.window.SetFontLine(Form1::FontDescription(state)); });
+  RunStep([&] { command.window.SetFontLine(MainWindow::FontDescription(state)); });
   RunStep([&] { settings.Write("Font", "Bold", YesNo(state.FontBold)); });
   RunStep([&] { settings.Write("Font", "Italic", YesNo(state.FontItalic)); });
 

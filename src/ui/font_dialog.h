@@ -25,7 +25,7 @@ using FaceNameBytes = std::array<uint8_t, kFaceNameBytes>;
 // size of 0 on 8 points; both are put into Choice even when the dialog is cancelled. True when
 // the user confirmed: Choice then holds the chosen face, size, bold (a weight above 400) and
 // italic.
-bool DialogFont(QWidget* hWndOwner, FontChoice& Choice, const std::string& Title);
+bool DialogFont(QWidget* owner, FontChoice& Choice, const std::string& Title);
 
 // The byte at 1-based Position of Text (UTF-8), or 0 past its end.
 uint8_t CharCodeAt(int32_t Position, const std::string& Text);
@@ -36,4 +36,4 @@ std::string BytesToText(const FaceNameBytes& Bytes);
 // The Font button: the dialog on the current font; a confirmed choice becomes the state, is
 // written to the settings file and shown in the font line, goes to the printer and the pages
 // are built again.
-void cmdFont_Click(CommandContext& command);
+void OnFontClicked(CommandContext& command);

@@ -79,7 +79,7 @@ bool ChosenPages(const platform::PrintDialogAnswer& answer, int32_t current_page
 
 }  // namespace
 
-void cmdPrintDialog_Click(PrintDialogCommand& command) {
+void OnPrintDialogClicked(PrintDialogCommand& command) {
   PrintJobContext& job = command.job;
   platform::PrinterDevice& printer = job.printer;
   if (printer.PrintsToFile()) {
@@ -129,5 +129,5 @@ void cmdPrintDialog_Click(PrintDialogCommand& command) {
   if (!ChosenPages(*answer, std::max(1, command.view.CurrentPage), chosen.pages, chosen.pages_text))
     return;
   const JobOptionsFor options(printer, answer->options);
-  cmdPrint_Click(chosen);
+  OnPrintClicked(chosen);
 }

@@ -2,7 +2,7 @@
 
 #include "print/print_job.h"
 
-class Form1;
+class MainWindow;
 struct ViewState;
 
 // What Print... works with: the print job's surroundings, the page shown, and the window whose
@@ -10,7 +10,7 @@ struct ViewState;
 struct PrintDialogCommand {
   PrintJobContext& job;
   ViewState& view;
-  Form1& window;
+  MainWindow& window;
 };
 
 // Print...: the print dialog on the printer in use. A cancel prints nothing. A confirmation
@@ -19,4 +19,4 @@ struct PrintDialogCommand {
 // system as the job's options. A printer chosen other than the one in use becomes the printer in
 // use and is written to [Setup] Printer, and the pages are laid out again on its printable area
 // before the job. Without any printer it says why and prints nothing.
-void cmdPrintDialog_Click(PrintDialogCommand& command);
+void OnPrintDialogClicked(PrintDialogCommand& command);

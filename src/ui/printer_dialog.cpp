@@ -12,10 +12,10 @@
 #include "view/main_window.h"
 #include "view/printer_settings.h"
 
-bool DialogPrinter(platform::PrinterDevice& printer, QWidget* hWndOwner, bool AllowSelection,
+bool DialogPrinter(platform::PrinterDevice& printer, QWidget* owner, bool AllowSelection,
                    bool SetupDialog, int16_t& Orientation, PageChoice* page) {
   platform::PageSetupRequest request;
-  request.owner = hWndOwner;
+  request.owner = owner;
   request.printer_name = printer.DeviceName();
   // Portrait starts from the printer's own defaults; only landscape is handed to the dialog.
   if (Orientation > 1) request.orientation = Orientation;
@@ -34,7 +34,7 @@ bool DialogPrinter(platform::PrinterDevice& printer, QWidget* hWndOwner, bool Al
   return true;
 }
 
-void cmdSetup_Click(CommandContext& command) {
+void OnSetupClicked(CommandContext& command) {
   int16_t orientation = command.layout.Orientation;
   platform::PrinterDevice& printer = command.printer;
   layout::LayoutState& layout = command.layout;

@@ -24,10 +24,10 @@ struct PageChoice {
   std::string paper;  // Qt's page-size key
   platform::PageMargins margins;
 };
-bool DialogPrinter(platform::PrinterDevice& printer, QWidget* hWndOwner, bool AllowSelection,
+bool DialogPrinter(platform::PrinterDevice& printer, QWidget* owner, bool AllowSelection,
                    bool SetupDialog, int16_t& Orientation, PageChoice* page = nullptr);
 
 // The Setup button: a confirmed orientation, paper and margins become the state and go to the
 // printer; once the printer has taken them, they are written to the settings file and the pages
 // are built again.
-void cmdSetup_Click(CommandContext& command);
+void OnSetupClicked(CommandContext& command);

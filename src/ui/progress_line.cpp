@@ -52,7 +52,7 @@ clsProgressLine::~clsProgressLine() {
   FreeDrawingObjects();
 }
 
-bool clsProgressLine::InitPLine() {
+bool clsProgressLine::Prepare() {
   if (!target_) return false;
   // The "device context": the surface to draw on, and a bar widget of our own on it.
   QWidget* surface = surface_ ? surface_.data() : target_.data();
@@ -111,9 +111,9 @@ void clsProgressLine::FillCorrectSize() {
   }
 }
 
-void clsProgressLine::Percent(float NewValue) {
-  percent_ = NewValue;
-  if (NewValue == 0) WriteWindowTitle(target_, saved_title_);
+void clsProgressLine::Percent(float value) {
+  percent_ = value;
+  if (value == 0) WriteWindowTitle(target_, saved_title_);
 }
 
 int32_t clsProgressLine::RightEdge() const {

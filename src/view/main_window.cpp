@@ -23,7 +23,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "fileio/kernel_io.h"
+#include "fileio/file_access.h"
 #include "layout/settings_keys.h"
 #include "platform/application_info.h"
 #include "platform/file_dialog.h"
@@ -39,8 +39,8 @@
 
 namespace {
 
-Form1*& Instance() {
-  static Form1* form = nullptr;
+MainWindow*& Instance() {
+  static MainWindow* form = nullptr;
   return form;
 }
 
@@ -103,27 +103,27 @@ std::optional<QString> DraggedFile(const QMimeData* data) {
 
 }  // namespace
 
-Form1& Form1::Create(const WindowContext& context) {
+MainWindow& MainWindow::Create(const WindowContext& context) {
   if (Instance()) throw std::logic_error("the main window exists already");
-  Instance() = new Form1(context);
+  Instance() = new MainWindow(context);
   return *Instance();
 }
 
-Form1& Form1::Get() {
+MainWindow& MainWindow::Get() {
   if (!Instance()) throw std::logic_error("the main window has not been made");
   return *Instance();
 }
 
-Form1* Form1::Existing() {
+MainWindow* MainWindow::Existing() {
   return Instance();
 }
 
-void Form1::Destroy() {
+void MainWindow::Destroy() {
   delete Instance();
   Instance() = nullptr;
 }
 
-Form1::Form1(const WindowContext& context)
+MainWindow::MainWindow(const WindowContext& context)
     : files_(context.files),
       layout_(context.layout),
       state_(context.view),
@@ -156,104 +156,104 @@ Form1::Form1(const WindowContext& context)
   first->SetHeightTwips(16868);
   picture_ = first;
 
-  Hscb = new QScrollBar(Qt::Horizontal, this);
-  Place(Hscb, 0, kFrameHeight - 10, 7335, 240);
-  Vscb = new QScrollBar(Qt::Vertical, this);
-  Place(Vscb, 7325, 0, 240, kFrameHeight);
-  for (QScrollBar* bar : {Hscb, Vscb}) bar->setRange(0, 0);
+  horizontalBar = new QScrollBar(Qt::Horizontal, this);
+  Place(horizontalBar, 0, kFrameHeight - 10, 7335, 240);
+  verticalBar = new QScrollBar(Qt::Vertical, this);
+  Place(verticalBar, 7325, 0, 240, kFrameHeight);
+  for (QScrollBar* bar : {horizontalBar, verticalBar}) bar->setRange(0, 0);
 
-  Frame1 = new QGroupBox(this);
-  Frame1->setFont(PanelFont(true));
+  panel = new QGroupBox(this);
+  panel->setFont(PanelFont(true));
   // The panel of the designed layout with Wrap Lines, Line Numbers and Columns under Page
   // Numbers.
-  Place(Frame1, 7770, 90, 1965, kPanelHeight);
+  Place(panel, 7770, 90, 1965, kPanelHeight);
 
   auto button = [this](const char* caption, double l, double t, double w, double h) {
-    auto* b = new QPushButton(QString::fromUtf8(caption), Frame1);
+    auto* b = new QPushButton(QString::fromUtf8(caption), panel);
     b->setFont(PanelFont(false));
     Place(b, l, t, w, h);
     return b;
   };
-  cmdPrint = button("&Stampa", 300, 180, 1335, 350);
-  cmdPrint->setEnabled(false);
-  cmdClose = new QPushButton(QStringLiteral("Chiudi"), this);
-  cmdClose->setFont(PanelFont(false));
+  printButton = button("&Stampa", 300, 180, 1335, 350);
+  printButton->setEnabled(false);
+  closeButton = new QPushButton(QStringLiteral("Chiudi"), this);
+  closeButton->setFont(PanelFont(false));
   PlaceCloseButton();
 
-  lblPage = new QLabel(QStringLiteral("Pagina"), Frame1);
-  lblPage->setFont(PanelFont(false));
-  Place(lblPage, 300, 1080, 540, 195);
-  lblPage->adjustSize();
+  pageLabel = new QLabel(QStringLiteral("Pagina"), panel);
+  pageLabel->setFont(PanelFont(false));
+  Place(pageLabel, 300, 1080, 540, 195);
+  pageLabel->adjustSize();
 
   // "3 of 120" needs more room than a page number alone: the box reaches the page bar's end.
-  LblPag = new PageBox(Frame1);
-  LblPag->setFont(PanelFont(true));
-  Place(LblPag, 720, 1035, 975, 285);
-  lblPage->setBuddy(LblPag);
+  pageBox = new PageBox(panel);
+  pageBox->setFont(PanelFont(true));
+  Place(pageBox, 720, 1035, 975, 285);
+  pageLabel->setBuddy(pageBox);
 
-  scbPag = new QScrollBar(Qt::Horizontal, Frame1);
-  scbPag->setRange(0, 0);
-  Place(scbPag, 270, 1410, 1425, 240);
+  pageBar = new QScrollBar(Qt::Horizontal, panel);
+  pageBar->setRange(0, 0);
+  Place(pageBar, 270, 1410, 1425, 240);
 
-  lblZoom = new QLabel(QStringLiteral("Zoom:"), Frame1);
-  lblZoom->setFont(PanelFont(false));
-  Place(lblZoom, 300, 1860, 450, 195);
-  lblZoom->adjustSize();
+  zoomLabel = new QLabel(QStringLiteral("Zoom:"), panel);
+  zoomLabel->setFont(PanelFont(false));
+  Place(zoomLabel, 300, 1860, 450, 195);
+  zoomLabel->adjustSize();
 
   const char* zoom_captions[4] = {"40", "60", "80", "100"};
   const double zoom_places[4][2] = {{210, 2160}, {1050, 2160}, {210, 2460}, {1050, 2460}};
   for (int i = 0; i < 4; ++i) {
-    optZoom[i] = new QRadioButton(QString::fromLatin1(zoom_captions[i]), Frame1);
-    optZoom[i]->setFont(PanelFont(true));
-    Place(optZoom[i], zoom_places[i][0], zoom_places[i][1], 675, 195);
+    zoomOptions[i] = new QRadioButton(QString::fromLatin1(zoom_captions[i]), panel);
+    zoomOptions[i]->setFont(PanelFont(true));
+    Place(zoomOptions[i], zoom_places[i][0], zoom_places[i][1], 675, 195);
   }
   const char* fit_captions[2] = {"Page", "Width"};
   const char* fit_tips[2] = {"Fit page (Ctrl+0)", "Fit width (Ctrl+9)"};
   for (int i = 0; i < 2; ++i) {
-    optFit[i] = new QRadioButton(QString::fromLatin1(fit_captions[i]), Frame1);
-    optFit[i]->setFont(PanelFont(true));
-    optFit[i]->setToolTip(QString::fromLatin1(fit_tips[i]));
-    Place(optFit[i], i == 0 ? 210 : 1050, 2460 + kFitRow, 810, 195);
+    fitOptions[i] = new QRadioButton(QString::fromLatin1(fit_captions[i]), panel);
+    fitOptions[i]->setFont(PanelFont(true));
+    fitOptions[i]->setToolTip(QString::fromLatin1(fit_tips[i]));
+    Place(fitOptions[i], i == 0 ? 210 : 1050, 2460 + kFitRow, 810, 195);
   }
 
-  chkHeader = new QCheckBox(QStringLiteral("I&ntestazione"), Frame1);
-  chkHeader->setFont(PanelFont(false));
-  Place(chkHeader, 180, kHeaderTop, 1515, 195);
-  chkNumPag = new QCheckBox(QStringLiteral("Numero &Pagina"), Frame1);
-  chkNumPag->setFont(PanelFont(false));
-  Place(chkNumPag, 180, kPageNumbersTop, 1545, 195);
-  chkWrap = new QCheckBox(QStringLiteral("&Wrap Lines"), Frame1);
-  chkWrap->setFont(PanelFont(false));
-  Place(chkWrap, 180, kPageNumbersTop + kWrapRow, 1545, 195);
-  chkLineNumbers = new QCheckBox(QStringLiteral("&Line Numbers"), Frame1);
-  chkLineNumbers->setFont(PanelFont(false));
-  Place(chkLineNumbers, 180, kLineNumbersTop, 1545, 195);
-  lblColumns = new QLabel(QStringLiteral("Colu&mns:"), Frame1);
-  lblColumns->setFont(PanelFont(false));
-  Place(lblColumns, 300, kColumnsTop, 660, 195);
-  lblColumns->adjustSize();
-  cboColumns = new QComboBox(Frame1);
-  cboColumns->setFont(PanelFont(true));
-  for (const char* count : {"1", "2", "3", "4"}) cboColumns->addItem(QString::fromLatin1(count));
+  headerBox = new QCheckBox(QStringLiteral("I&ntestazione"), panel);
+  headerBox->setFont(PanelFont(false));
+  Place(headerBox, 180, kHeaderTop, 1515, 195);
+  pageNumbersBox = new QCheckBox(QStringLiteral("Numero &Pagina"), panel);
+  pageNumbersBox->setFont(PanelFont(false));
+  Place(pageNumbersBox, 180, kPageNumbersTop, 1545, 195);
+  wrapBox = new QCheckBox(QStringLiteral("&Wrap Lines"), panel);
+  wrapBox->setFont(PanelFont(false));
+  Place(wrapBox, 180, kPageNumbersTop + kWrapRow, 1545, 195);
+  lineNumbersBox = new QCheckBox(QStringLiteral("&Line Numbers"), panel);
+  lineNumbersBox->setFont(PanelFont(false));
+  Place(lineNumbersBox, 180, kLineNumbersTop, 1545, 195);
+  columnsLabel = new QLabel(QStringLiteral("Colu&mns:"), panel);
+  columnsLabel->setFont(PanelFont(false));
+  Place(columnsLabel, 300, kColumnsTop, 660, 195);
+  columnsLabel->adjustSize();
+  columnsBox = new QComboBox(panel);
+  columnsBox->setFont(PanelFont(true));
+  for (const char* count : {"1", "2", "3", "4"}) columnsBox->addItem(QString::fromLatin1(count));
   // As the page label beside the page box: the label 45 twips below the box's top. The box
   // begins a little after its label, however wide the panel's font makes the label, and ends
   // where the font line does.
-  const int box_left = lblColumns->geometry().right() + 1 + TwipsToPixelsX(90);
-  cboColumns->setGeometry(box_left, TwipsToPixelsY(kColumnsTop - 45),
+  const int box_left = columnsLabel->geometry().right() + 1 + TwipsToPixelsX(90);
+  columnsBox->setGeometry(box_left, TwipsToPixelsY(kColumnsTop - 45),
                           TwipsToPixelsX(180 + 1665) - box_left, TwipsToPixelsY(285));
-  lblColumns->setBuddy(cboColumns);
+  columnsLabel->setBuddy(columnsBox);
 
-  lblFont = new QLabel(Frame1);
-  lblFont->setFont(PanelFont(false));
-  lblFont->setTextFormat(Qt::PlainText);  // a face's name is never markup
-  lblFont->setWordWrap(true);
-  lblFont->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  Place(lblFont, 180, kFontLineTop, 1665, kFontButtonTop - kFontLineTop);
+  fontLabel = new QLabel(panel);
+  fontLabel->setFont(PanelFont(false));
+  fontLabel->setTextFormat(Qt::PlainText);  // a face's name is never markup
+  fontLabel->setWordWrap(true);
+  fontLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  Place(fontLabel, 180, kFontLineTop, 1665, kFontButtonTop - kFontLineTop);
 
-  cmdFont = button("&Carattere", 150, kFontButtonTop, 1665, 345);
-  cmdFont->setEnabled(false);
-  cmdSetup = button("&Imposta stampante", 150, kSetupButtonTop, 1665, 345);
-  cmdSetup->setEnabled(false);
+  fontButton = button("&Carattere", 150, kFontButtonTop, 1665, 345);
+  fontButton->setEnabled(false);
+  setupButton = button("&Imposta stampante", 150, kSetupButtonTop, 1665, 345);
+  setupButton->setEnabled(false);
   FitFontLine();
 
   AddKeys();
@@ -262,63 +262,63 @@ Form1::Form1(const WindowContext& context)
   frame->installEventFilter(this);
   picture_->installEventFilter(this);
 
-  connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
+  connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
   // The keys go back to the page once it is shown, as after a zoom.
-  connect(LblPag, &PageBox::PageTyped, this, [this](int32_t page) {
+  connect(pageBox, &PageBox::PageTyped, this, [this](int32_t page) {
     GoToPage(page - 1);
-    picView()->setFocus();
+    pageView()->setFocus();
   });
-  connect(cmdPrint, &QPushButton::clicked, this, &Form1::PrintClicked);
-  connect(cmdFont, &QPushButton::clicked, this, &Form1::FontClicked);
-  connect(cmdSetup, &QPushButton::clicked, this, &Form1::SetupClicked);
+  connect(printButton, &QPushButton::clicked, this, &MainWindow::PrintClicked);
+  connect(fontButton, &QPushButton::clicked, this, &MainWindow::FontClicked);
+  connect(setupButton, &QPushButton::clicked, this, &MainWindow::SetupClicked);
   // The value signals fire for the program's own changes too; the handlers' guard sorts them.
-  connect(chkHeader, &QCheckBox::toggled, this, [this] { OnHeaderClicked(); });
-  connect(chkNumPag, &QCheckBox::toggled, this, [this] { OnPageNumbersClicked(); });
-  connect(chkWrap, &QCheckBox::toggled, this, [this] { OnWrapClicked(); });
-  connect(chkLineNumbers, &QCheckBox::toggled, this, [this] { OnLineNumbersClicked(); });
-  connect(cboColumns, &QComboBox::currentIndexChanged, this,
+  connect(headerBox, &QCheckBox::toggled, this, [this] { OnHeaderClicked(); });
+  connect(pageNumbersBox, &QCheckBox::toggled, this, [this] { OnPageNumbersClicked(); });
+  connect(wrapBox, &QCheckBox::toggled, this, [this] { OnWrapClicked(); });
+  connect(lineNumbersBox, &QCheckBox::toggled, this, [this] { OnLineNumbersClicked(); });
+  connect(columnsBox, &QComboBox::currentIndexChanged, this,
           [this](int index) { OnColumnsChosen(index); });
   for (int i = 0; i < 4; ++i)
-    connect(optZoom[i], &QRadioButton::toggled, this, [this, i](bool on) {
+    connect(zoomOptions[i], &QRadioButton::toggled, this, [this, i](bool on) {
       if (on) OnZoomClicked(i);
     });
   for (int i = 0; i < 2; ++i)
-    connect(optFit[i], &QRadioButton::toggled, this, [this, i](bool on) {
+    connect(fitOptions[i], &QRadioButton::toggled, this, [this, i](bool on) {
       if (on) OnFitClicked(i);
     });
-  connect(scbPag, &QScrollBar::valueChanged, this, [this] { OnPageChanged(); });
-  connect(Hscb, &QScrollBar::valueChanged, this, [this] { OnHscbChanged(); });
-  connect(Vscb, &QScrollBar::valueChanged, this, [this] { OnVscbChanged(); });
+  connect(pageBar, &QScrollBar::valueChanged, this, [this] { OnPageChanged(); });
+  connect(horizontalBar, &QScrollBar::valueChanged, this, [this] { OnHorizontalBarChanged(); });
+  connect(verticalBar, &QScrollBar::valueChanged, this, [this] { OnVerticalBarChanged(); });
 }
 
-Form1::~Form1() = default;
+MainWindow::~MainWindow() = default;
 
 // The keys work whichever control has the focus: shortcuts of the window come before the keys of
 // the page bar and the scroll bars.
-void Form1::AddKeys() {
-  const auto first_page = [this] { GoToPage(scbPag->minimum()); };
-  const auto last_page = [this] { GoToPage(scbPag->maximum()); };
+void MainWindow::AddKeys() {
+  const auto first_page = [this] { GoToPage(pageBar->minimum()); };
+  const auto last_page = [this] { GoToPage(pageBar->maximum()); };
   const auto step = [](QScrollBar* bar, int direction) {
     return [bar, direction] { bar->setValue(bar->value() + direction * bar->singleStep()); };
   };
   // Ctrl+Q and Ctrl+W close as the title bar does, also while a pagination disables the panel.
   const auto close_window = [this] { close(); };
   const std::pair<QKeyCombination, std::function<void()>> keys[] = {
-      {Qt::Key_Escape, [this] { cmdClose->click(); }},  // as the Close button
-      {Qt::Key_PageDown, [this] { GoToPage(scbPag->value() + 1); }},
-      {Qt::Key_PageUp, [this] { GoToPage(scbPag->value() - 1); }},
+      {Qt::Key_Escape, [this] { closeButton->click(); }},  // as the Close button
+      {Qt::Key_PageDown, [this] { GoToPage(pageBar->value() + 1); }},
+      {Qt::Key_PageUp, [this] { GoToPage(pageBar->value() - 1); }},
       {Qt::Key_Home, first_page},
       {Qt::CTRL | Qt::Key_Home, first_page},
       {Qt::Key_End, last_page},
       {Qt::CTRL | Qt::Key_End, last_page},
-      {Qt::Key_Left, step(Hscb, -1)},
-      {Qt::Key_Right, step(Hscb, 1)},
-      {Qt::Key_Up, step(Vscb, -1)},
-      {Qt::Key_Down, step(Vscb, 1)},
-      {Qt::CTRL | Qt::Key_P, [this] { cmdPrint->click(); }},  // nothing while it is disabled
+      {Qt::Key_Left, step(horizontalBar, -1)},
+      {Qt::Key_Right, step(horizontalBar, 1)},
+      {Qt::Key_Up, step(verticalBar, -1)},
+      {Qt::Key_Down, step(verticalBar, 1)},
+      {Qt::CTRL | Qt::Key_P, [this] { printButton->click(); }},  // nothing while it is disabled
       {Qt::CTRL | Qt::SHIFT | Qt::Key_P,
        [this] {
-         if (cmdPrint->isEnabled()) emit PrintDialogClicked();  // as Print, once it may print
+         if (printButton->isEnabled()) emit PrintDialogClicked();  // as Print, once it may print
        }},
       {Qt::CTRL | Qt::Key_O, [this] { ChooseFileToOpen(); }},
       {Qt::CTRL | Qt::SHIFT | Qt::Key_E, [this] { emit ExportClicked(); }},
@@ -328,23 +328,23 @@ void Form1::AddKeys() {
       {Qt::CTRL | Qt::Key_Equal, [this] { StepZoom(1); }},
       {Qt::CTRL | Qt::Key_Minus, [this] { StepZoom(-1); }},
       // Fit page and Fit width, as their options (nothing while the panel is disabled).
-      {Qt::CTRL | Qt::Key_0, [this] { optFit[0]->click(); }},
-      {Qt::CTRL | Qt::Key_9, [this] { optFit[1]->click(); }},
+      {Qt::CTRL | Qt::Key_0, [this] { fitOptions[0]->click(); }},
+      {Qt::CTRL | Qt::Key_9, [this] { fitOptions[1]->click(); }},
   };
   for (const auto& [key, action] : keys)
     connect(new QShortcut(QKeySequence(key), this), &QShortcut::activated, this, action);
 }
 
-bool Form1::GoToPage(int index) {
+bool MainWindow::GoToPage(int index) {
   // The bar is disabled while a pagination runs: it never takes the user off their page.
-  if (!scbPag->isEnabled()) return false;
-  const int page = std::clamp(index, scbPag->minimum(), scbPag->maximum());
-  if (page == scbPag->value()) return false;
-  scbPag->setValue(page);
+  if (!pageBar->isEnabled()) return false;
+  const int page = std::clamp(index, pageBar->minimum(), pageBar->maximum());
+  if (page == pageBar->value()) return false;
+  pageBar->setValue(page);
   return true;
 }
 
-void Form1::StepZoom(int direction) {
+void MainWindow::StepZoom(int direction) {
   int next = ZoomOptionIndex(layout_.ZoomPercent) + direction;
   if (layout_.Fit != layout::ZoomFit::None) {
     // From a fitted zoom, the option next to it that way.
@@ -355,10 +355,10 @@ void Form1::StepZoom(int direction) {
       while (next >= 0 && kZoomOptions[next] >= layout_.ZoomPercent) --next;
   }
   // A click, so that the option's own handling runs; nothing while the panel is disabled.
-  if (next >= 0 && next < static_cast<int>(optZoom.size())) optZoom[next]->click();
+  if (next >= 0 && next < static_cast<int>(zoomOptions.size())) zoomOptions[next]->click();
 }
 
-bool Form1::eventFilter(QObject* watched, QEvent* event) {
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::Wheel && (watched == frame || watched == picture_)) {
     WheelTurned(*static_cast<QWheelEvent*>(event));
     return true;
@@ -366,7 +366,7 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
-void Form1::WheelTurned(const QWheelEvent& wheel) {
+void MainWindow::WheelTurned(const QWheelEvent& wheel) {
   // Positive is away from the user, or to the left for a sideways wheel.
   const QPoint angle = wheel.angleDelta();
   const int turn = angle.y() != 0 ? angle.y() : angle.x();
@@ -380,22 +380,22 @@ void Form1::WheelTurned(const QWheelEvent& wheel) {
     }
     return;
   }
-  QScrollBar* bar = (wheel.modifiers() & Qt::ShiftModifier) || angle.y() == 0 ? Hscb : Vscb;
+  QScrollBar* bar = (wheel.modifiers() & Qt::ShiftModifier) || angle.y() == 0 ? horizontalBar : verticalBar;
   const int move =
       -static_cast<int>(std::lround(static_cast<double>(turn) / kWheelNotch *
                                     QApplication::wheelScrollLines() * bar->singleStep()));
   // Past the page's foot the next page begins at its top; above its top the page before ends
   // at its foot.
-  if (bar == Vscb && move > 0 && bar->value() == bar->maximum()) {
-    if (GoToPage(scbPag->value() + 1)) bar->setValue(bar->minimum());
-  } else if (bar == Vscb && move < 0 && bar->value() == bar->minimum()) {
-    if (GoToPage(scbPag->value() - 1)) bar->setValue(bar->maximum());
+  if (bar == verticalBar && move > 0 && bar->value() == bar->maximum()) {
+    if (GoToPage(pageBar->value() + 1)) bar->setValue(bar->minimum());
+  } else if (bar == verticalBar && move < 0 && bar->value() == bar->minimum()) {
+    if (GoToPage(pageBar->value() - 1)) bar->setValue(bar->maximum());
   } else {
     bar->setValue(bar->value() + move);
   }
 }
 
-void Form1::ChooseFileToOpen() {
+void MainWindow::ChooseFileToOpen() {
   platform::FileDialogRequest request;
   request.owner = this;
   request.title = "Open";
@@ -409,189 +409,189 @@ void Form1::ChooseFileToOpen() {
   emit OpenRequested(FileNameBytes(QFileInfo(FileNameText(*chosen)).absoluteFilePath()));
 }
 
-void Form1::dragEnterEvent(QDragEnterEvent* event) {
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
   if (DraggedFile(event->mimeData())) event->acceptProposedAction();
 }
 
-void Form1::dropEvent(QDropEvent* event) {
+void MainWindow::dropEvent(QDropEvent* event) {
   const std::optional<QString> file = DraggedFile(event->mimeData());
   if (!file) return;  // refused
   event->acceptProposedAction();
   emit OpenRequested(FileNameBytes(*file));
 }
 
-int Form1::TwipsToPixelsX(double twips) const {
+int MainWindow::TwipsToPixelsX(double twips) const {
   return static_cast<int>(std::nearbyint(twips / tpp_x_));
 }
-int Form1::TwipsToPixelsY(double twips) const {
+int MainWindow::TwipsToPixelsY(double twips) const {
   return static_cast<int>(std::nearbyint(twips / tpp_y_));
 }
 
-void Form1::Place(QWidget* w, double left, double top, double width, double height) {
+void MainWindow::Place(QWidget* w, double left, double top, double width, double height) {
   w->setGeometry(TwipsToPixelsX(left), TwipsToPixelsY(top), TwipsToPixelsX(width),
                  TwipsToPixelsY(height));
 }
 
-void Form1::PlaceCloseButton() {
-  cmdClose->setGeometry(Frame1->x() + TwipsToPixelsX(300), Frame1->y() + TwipsToPixelsY(555),
+void MainWindow::PlaceCloseButton() {
+  closeButton->setGeometry(panel->x() + TwipsToPixelsX(300), panel->y() + TwipsToPixelsY(555),
                         TwipsToPixelsX(1335), TwipsToPixelsY(350));
-  cmdClose->raise();
+  closeButton->raise();
 }
 
-void Form1::ShowTitle() {
+void MainWindow::ShowTitle() {
   const QString title = QString::fromUtf8(platform::kAppTitle);
   setWindowTitle(
       file_shown_ ? FileNameText(files_.TextFileName) + QStringLiteral(" \u2014 ") + title : title);
 }
 
-void Form1::ShowPageBox() {
-  LblPag->SetPage(state_.CurrentPage, PageCount(), static_cast<bool>(state_.ProgressLine));
+void MainWindow::ShowPageBox() {
+  pageBox->SetPage(state_.CurrentPage, PageCount(), static_cast<bool>(state_.ProgressLine));
 }
 
-float Form1::WindowLeft() const {
+float MainWindow::WindowLeft() const {
   return static_cast<float>(x() * tpp_x_);
 }
-float Form1::WindowTop() const {
+float MainWindow::WindowTop() const {
   return static_cast<float>(y() * tpp_y_);
 }
-float Form1::WindowWidth() const {
+float MainWindow::WindowWidth() const {
   return static_cast<float>(width() * tpp_x_);
 }
-float Form1::WindowHeight() const {
+float MainWindow::WindowHeight() const {
   return static_cast<float>(height() * tpp_y_);
 }
 
-WindowState Form1::WindowShowState() const {
+WindowState MainWindow::WindowShowState() const {
   if (isMinimized()) return WindowState::Minimized;
   if (isMaximized()) return WindowState::Maximized;
   return WindowState::Normal;
 }
 
-void Form1::SetWindowLeft(int32_t twips) {
+void MainWindow::SetWindowLeft(int32_t twips) {
   move(TwipsToPixelsX(twips), y());
 }
-void Form1::SetWindowTop(int32_t twips) {
+void MainWindow::SetWindowTop(int32_t twips) {
   move(x(), TwipsToPixelsY(twips));
 }
-void Form1::SetWindowWidth(int32_t twips) {
+void MainWindow::SetWindowWidth(int32_t twips) {
   resize(std::max(0, TwipsToPixelsX(twips)), height());
 }
-void Form1::SetWindowHeight(int32_t twips) {
+void MainWindow::SetWindowHeight(int32_t twips) {
   resize(width(), std::max(0, TwipsToPixelsY(twips)));
 }
 
-std::string Form1::FontDescription(const layout::LayoutState& layout) {
+std::string MainWindow::FontDescription(const layout::LayoutState& layout) {
   return "''" + layout.FontName + "'' (Size: " + platform::FormatReal(layout.FontSize) +
          "; Bold: " + (layout.FontBold ? "True" : "False") +
          "; Italic: " + (layout.FontItalic ? "True" : "False") + ")";
 }
 
-void Form1::PrintJobStarted() {
+void MainWindow::PrintJobStarted() {
   print_job_running_ = true;
-  cmdPrint->setEnabled(false);
-  cmdSetup->setEnabled(false);
-  cmdFont->setEnabled(false);
+  printButton->setEnabled(false);
+  setupButton->setEnabled(false);
+  fontButton->setEnabled(false);
 }
 
-void Form1::PrintJobEnded() {
+void MainWindow::PrintJobEnded() {
   print_job_running_ = false;
-  cmdPrint->setEnabled(true);
-  cmdSetup->setEnabled(true);
-  cmdFont->setEnabled(true);
+  printButton->setEnabled(true);
+  setupButton->setEnabled(true);
+  fontButton->setEnabled(true);
 }
 
-void Form1::SetFontLine(const std::string& text) {
-  lblFont->setText(platform::DecodeText(text));
-  lblFont->setToolTip(lblFont->text());
+void MainWindow::SetFontLine(const std::string& text) {
+  fontLabel->setText(platform::DecodeText(text));
+  fontLabel->setToolTip(fontLabel->text());
   FitFontLine();
 }
 
-void Form1::FitFontLine() {
+void MainWindow::FitFontLine() {
   const int rows_end = TwipsToPixelsY(kFontButtonTop);
-  lblFont->resize(lblFont->width(),
-                  std::max(lblFont->heightForWidth(lblFont->width()), rows_end - lblFont->y()));
-  const int extra = std::max(0, lblFont->y() + lblFont->height() - rows_end);
-  cmdFont->move(cmdFont->x(), rows_end + extra);
-  cmdSetup->move(cmdSetup->x(), TwipsToPixelsY(kSetupButtonTop) + extra);
-  Frame1->resize(Frame1->width(), TwipsToPixelsY(kPanelHeight) + extra);
+  fontLabel->resize(fontLabel->width(),
+                  std::max(fontLabel->heightForWidth(fontLabel->width()), rows_end - fontLabel->y()));
+  const int extra = std::max(0, fontLabel->y() + fontLabel->height() - rows_end);
+  fontButton->move(fontButton->x(), rows_end + extra);
+  setupButton->move(setupButton->x(), TwipsToPixelsY(kSetupButtonTop) + extra);
+  panel->resize(panel->width(), TwipsToPixelsY(kPanelHeight) + extra);
   // A window kept from a smaller panel (a settings file of an older version) never cuts it off.
-  setMinimumHeight(Frame1->y() + Frame1->height() + Frame1->y());
+  setMinimumHeight(panel->y() + panel->height() + panel->y());
 }
 
-void Form1::Load() {
+void MainWindow::Load() {
   setWindowTitle(platform::kAppTitle);
   const double w = WindowWidth();
   const double h = WindowHeight();
-  gaps_.Frame1Left = CInt(w - Frame1->x() * tpp_x_);
-  gaps_.VscbLeft = CInt(w - Vscb->x() * tpp_x_);
-  gaps_.HscbTop = CInt(h - Hscb->y() * tpp_y_);
-  gaps_.FrameWidth = CInt(w - frame->width() * tpp_x_);
-  gaps_.FrameHeight = CInt(h - frame->height() * tpp_y_);
+  gaps_.PanelLeft = RoundToInt16(w - panel->x() * tpp_x_);
+  gaps_.VerticalBarLeft = RoundToInt16(w - verticalBar->x() * tpp_x_);
+  gaps_.HorizontalBarTop = RoundToInt16(h - horizontalBar->y() * tpp_y_);
+  gaps_.FrameWidth = RoundToInt16(w - frame->width() * tpp_x_);
+  gaps_.FrameHeight = RoundToInt16(h - frame->height() * tpp_y_);
 
-  for (QScrollBar* bar : {Hscb, Vscb}) {
+  for (QScrollBar* bar : {horizontalBar, verticalBar}) {
     bar->setSingleStep(100);
     bar->setPageStep(1000);
   }
 
   layout::ReadPageSwitches(layout_, settings_);
   state_.UpdatingControls = true;
-  if (layout_.ShowPageNumbers) chkNumPag->setChecked(true);
-  if (!layout_.HeaderText.empty()) chkHeader->setChecked(true);
-  chkWrap->setChecked(layout_.WrapLines);
-  chkLineNumbers->setChecked(layout_.LineNumbers);
-  cboColumns->setCurrentIndex(std::clamp<int>(layout_.Columns, 1, cboColumns->count()) - 1);
+  if (layout_.ShowPageNumbers) pageNumbersBox->setChecked(true);
+  if (!layout_.HeaderText.empty()) headerBox->setChecked(true);
+  wrapBox->setChecked(layout_.WrapLines);
+  lineNumbersBox->setChecked(layout_.LineNumbers);
+  columnsBox->setCurrentIndex(std::clamp<int>(layout_.Columns, 1, columnsBox->count()) - 1);
   state_.UpdatingControls = false;
 
-  cmdPrint->setText(QStringLiteral("&Print"));
-  cmdClose->setText(QStringLiteral("Close"));
-  cmdFont->setText(QStringLiteral("&Font..."));
-  cmdSetup->setText(QStringLiteral("&Setup..."));
-  chkHeader->setText(QStringLiteral("&Header"));
-  chkNumPag->setText(QStringLiteral("Page &Numbers"));
-  chkWrap->setText(QStringLiteral("&Wrap Lines"));
-  chkLineNumbers->setText(QStringLiteral("&Line Numbers"));
-  lblPage->setText(QStringLiteral("Pa&ge"));
-  lblPage->adjustSize();
+  printButton->setText(QStringLiteral("&Print"));
+  closeButton->setText(QStringLiteral("Close"));
+  fontButton->setText(QStringLiteral("&Font..."));
+  setupButton->setText(QStringLiteral("&Setup..."));
+  headerBox->setText(QStringLiteral("&Header"));
+  pageNumbersBox->setText(QStringLiteral("Page &Numbers"));
+  wrapBox->setText(QStringLiteral("&Wrap Lines"));
+  lineNumbersBox->setText(QStringLiteral("&Line Numbers"));
+  pageLabel->setText(QStringLiteral("Pa&ge"));
+  pageLabel->adjustSize();
   loaded_ = true;
 }
 
-void Form1::changeEvent(QEvent* event) {
+void MainWindow::changeEvent(QEvent* event) {
   // Coming back from the minimized state lays the controls out again.
   if (event->type() == QEvent::WindowStateChange && !isMinimized()) ResizeHandling();
   QWidget::changeEvent(event);
 }
 
-void Form1::resizeEvent(QResizeEvent* event) {
+void MainWindow::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   ResizeHandling();
 }
 
-void Form1::SetScrollRanges() {
+void MainWindow::SetScrollRanges() {
   // A page wider (higher) than the frame, or short of it by less than a pixel, scrolls a sixth of
   // the frame beyond its edge.
-  const PagePicture* picture = picView();
+  const PagePicture* picture = pageView();
   const double frame_w = frame->width() * tpp_x_;
   const double frame_h = frame->height() * tpp_y_;
-  Hscb->setMaximum(
-      picture->WidthTwips() - frame_w > -tpp_x_ ? CInt(picture->WidthTwips() - frame_w / 1.2) : 0);
-  Vscb->setMaximum(picture->HeightTwips() - frame_h > -tpp_y_
-                       ? CInt(picture->HeightTwips() - frame_h / 1.2)
+  horizontalBar->setMaximum(
+      picture->WidthTwips() - frame_w > -tpp_x_ ? RoundToInt16(picture->WidthTwips() - frame_w / 1.2) : 0);
+  verticalBar->setMaximum(picture->HeightTwips() - frame_h > -tpp_y_
+                       ? RoundToInt16(picture->HeightTwips() - frame_h / 1.2)
                        : 0);
 }
 
-void Form1::ResizeHandling() {
+void MainWindow::ResizeHandling() {
   if (!loaded_ || isMinimized()) return;
   try {
     const double w = WindowWidth();
     const double h = WindowHeight();
-    Frame1->move(TwipsToPixelsX(NonNegative(w - gaps_.Frame1Left)), Frame1->y());
+    panel->move(TwipsToPixelsX(NonNegative(w - gaps_.PanelLeft)), panel->y());
     PlaceCloseButton();
-    Vscb->move(TwipsToPixelsX(NonNegative(w - gaps_.VscbLeft)), Vscb->y());
-    Hscb->move(Hscb->x(), TwipsToPixelsY(NonNegative(h - gaps_.HscbTop)));
+    verticalBar->move(TwipsToPixelsX(NonNegative(w - gaps_.VerticalBarLeft)), verticalBar->y());
+    horizontalBar->move(horizontalBar->x(), TwipsToPixelsY(NonNegative(h - gaps_.HorizontalBarTop)));
     frame->resize(TwipsToPixelsX(NonNegative(w - gaps_.FrameWidth)), frame->height());
     frame->resize(frame->width(), TwipsToPixelsY(NonNegative(h - gaps_.FrameHeight)));
-    Vscb->resize(Vscb->width(), frame->height());
-    Hscb->resize(frame->width(), Hscb->height());
+    verticalBar->resize(verticalBar->width(), frame->height());
+    horizontalBar->resize(frame->width(), horizontalBar->height());
     // A fit choice follows the frame's size.
     if (layout_.Fit != layout::ZoomFit::None && printer_)
       ApplyZoom();
@@ -606,12 +606,12 @@ void Form1::ResizeHandling() {
   }
 }
 
-void Form1::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
   CloseHandling();
   event->accept();  // the close is never refused
 }
 
-void Form1::CloseHandling() {
+void MainWindow::CloseHandling() {
   if (closed_) return;
   closed_ = true;
   emit CloseStarted();
@@ -625,63 +625,63 @@ void Form1::CloseHandling() {
   page_reader_.reset();
 }
 
-void Form1::mouseReleaseEvent(QMouseEvent* event) {
+void MainWindow::mouseReleaseEvent(QMouseEvent* event) {
   // Only a right click on the window's own background, outside every control.
   if (event->button() == Qt::RightButton && !childAt(event->position().toPoint()))
     ShowFileInformation();
   QWidget::mouseReleaseEvent(event);
 }
 
-void Form1::ShowFileInformation() {
+void MainWindow::ShowFileInformation() {
   const std::string name = files_.TextFileFullName();
   double length = 0;
   if (files_.FileIO) {
-    length = files_.FileIO->FileLen_(name, true);
+    length = files_.FileIO->FileLength(name, true);
   } else {
-    cKernelIO reader;
-    length = reader.FileLen_(name, true);
+    FileAccess reader;
+    length = reader.FileLength(name, true);
   }
   platform::ShowMessage(
       "FilePath:\r" + name + "\r\rFileLength:\r" + platform::FormatGrouped(length) + " bytes",
       platform::MessageIcon::Information);
 }
 
-void Form1::OnHeaderClicked() {
+void MainWindow::OnHeaderClicked() {
   if (state_.UpdatingControls) return;
   layout_.HeaderText =
       TrimSpaces(platform::InputBox("Edit text of header page:", "Header", layout_.HeaderText));
   state_.UpdatingControls = true;
-  chkHeader->setChecked(!layout_.HeaderText.empty());
+  headerBox->setChecked(!layout_.HeaderText.empty());
   state_.UpdatingControls = false;
   BuildPages();
   layout::WriteKey(settings_, layout::Setting::Header, layout_.HeaderText);
 }
 
-void Form1::OnPageNumbersClicked() {
+void MainWindow::OnPageNumbersClicked() {
   if (state_.UpdatingControls) return;
-  layout_.ShowPageNumbers = chkNumPag->isChecked();
+  layout_.ShowPageNumbers = pageNumbersBox->isChecked();
   layout::WriteKey(settings_, layout::Setting::NumberPage,
                    layout::FormatKey(layout::Setting::NumberPage, layout_.ShowPageNumbers));
   BuildPages();
 }
 
-void Form1::OnWrapClicked() {
+void MainWindow::OnWrapClicked() {
   if (state_.UpdatingControls) return;
-  layout_.WrapLines = chkWrap->isChecked();
+  layout_.WrapLines = wrapBox->isChecked();
   layout::WriteKey(settings_, layout::Setting::Wrap,
                    layout::FormatKey(layout::Setting::Wrap, layout_.WrapLines));
   BuildPages();
 }
 
-void Form1::OnLineNumbersClicked() {
+void MainWindow::OnLineNumbersClicked() {
   if (state_.UpdatingControls) return;
-  layout_.LineNumbers = chkLineNumbers->isChecked();
+  layout_.LineNumbers = lineNumbersBox->isChecked();
   layout::WriteKey(settings_, layout::Setting::LineNumbers,
                    layout::FormatKey(layout::Setting::LineNumbers, layout_.LineNumbers));
   BuildPages();
 }
 
-void Form1::OnColumnsChosen(int index) {
+void MainWindow::OnColumnsChosen(int index) {
   if (state_.UpdatingControls || index < 0) return;
   layout_.Columns = static_cast<int16_t>(index + 1);
   layout::WriteKey(settings_, layout::Setting::Columns,
@@ -690,40 +690,40 @@ void Form1::OnColumnsChosen(int index) {
 }
 
 // A zoom scales the page shown: nothing is laid out or paginated again.
-void Form1::OnZoomClicked(int index) {
+void MainWindow::OnZoomClicked(int index) {
   if (state_.UpdatingControls) return;
   layout_.Fit = layout::ZoomFit::None;
   layout_.ZoomPercent = kZoomOptions[index];
   ApplyZoom();
-  picView()->setFocus();
+  pageView()->setFocus();
 }
 
-void Form1::OnFitClicked(int index) {
+void MainWindow::OnFitClicked(int index) {
   if (state_.UpdatingControls) return;
   layout_.Fit = index == 0 ? layout::ZoomFit::Page : layout::ZoomFit::Width;
   ApplyZoom();
-  picView()->setFocus();
+  pageView()->setFocus();
 }
 
-void Form1::OnPageChanged() {
+void MainWindow::OnPageChanged() {
   if (state_.UpdatingControls) return;
   state_.UpdatingControls = true;
-  const int new_index = scbPag->value();
+  const int new_index = pageBar->value();
   state_.CurrentPage = new_index + 1;
   ShowPageBox();
   // The page keeps the scroll position of the page before it.
   const bool shown = ShowIndexedPage(state_.CurrentPage);
-  scbPag->repaint();
+  pageBar->repaint();
   state_.UpdatingControls = false;
   if (!shown && !state_.Closing) BuildPages();  // the file changed: paginated again
 }
 
-void Form1::OnHscbChanged() {
+void MainWindow::OnHorizontalBarChanged() {
   if (state_.UpdatingControls) return;
-  picView()->SetLeftTwips(-Hscb->value());
+  pageView()->SetLeftTwips(-horizontalBar->value());
 }
 
-void Form1::OnVscbChanged() {
+void MainWindow::OnVerticalBarChanged() {
   if (state_.UpdatingControls) return;
-  picView()->SetTopTwips(-Vscb->value());
+  pageView()->SetTopTwips(-verticalBar->value());
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QLabel>  // whole: callers read lblFont's text
+#include <QLabel>  // whole: callers read fontLabel's text
 #include <QWidget>
 #include <array>
 #include <cstdint>
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "fileio/kernel_io.h"
+#include "fileio/file_access.h"
 #include "fileio/text_file_state.h"
 #include "layout/layout_state.h"
 #include "layout/page_index.h"
@@ -45,18 +45,18 @@ struct WindowContext {
 };
 
 // The main window: the grey viewing area `frame` with the page pictures and two scroll bars on
-// the left, the control panel `Frame1` on the right. Geometry is kept in twips and converted at
+// the left, the control panel `panel` on the right. Geometry is kept in twips and converted at
 // the screen's twips per pixel. The commands it does not carry out itself (Print, Font, Setup)
 // and the start of its close are signals, which start-up connects.
-class Form1 : public QWidget, public WindowPlacementSource {
+class MainWindow : public QWidget, public WindowPlacementSource {
   Q_OBJECT
 
  public:
   // The one main window, built and not yet loaded.
-  static Form1& Create(const WindowContext& context);
+  static MainWindow& Create(const WindowContext& context);
   // The window made by Create; it must exist.
-  static Form1& Get();
-  static Form1* Existing();
+  static MainWindow& Get();
+  static MainWindow* Existing();
   // Ends the window's life (the program's end; tests between cases).
   static void Destroy();
 
@@ -102,7 +102,7 @@ class Form1 : public QWidget, public WindowPlacementSource {
 
   // The page picture: the page shown, laid out from the file through the page index when it is
   // shown; its size is the page geometry's.
-  PagePicture* picView() const { return picture_; }
+  PagePicture* pageView() const { return picture_; }
   // Pages in the index of the last pagination (so far, while it runs).
   int32_t PageCount() const { return index_.Pages(); }
   // Shows page `number` (1 ..PageCount) laid out from the index; false when the file changed
@@ -111,43 +111,43 @@ class Form1 : public QWidget, public WindowPlacementSource {
 
   // Controls, for the handlers of the print, font and setup commands and for tests.
   QWidget* frame = nullptr;
-  QScrollBar* Hscb = nullptr;
-  QScrollBar* Vscb = nullptr;
-  QGroupBox* Frame1 = nullptr;
-  QPushButton* cmdPrint = nullptr;
-  QPushButton* cmdClose = nullptr;
-  QLabel* lblPage = nullptr;
+  QScrollBar* horizontalBar = nullptr;
+  QScrollBar* verticalBar = nullptr;
+  QGroupBox* panel = nullptr;
+  QPushButton* printButton = nullptr;
+  QPushButton* closeButton = nullptr;
+  QLabel* pageLabel = nullptr;
   // The page box: the page shown and the count, and a page number typed into it.
-  PageBox* LblPag = nullptr;
-  QScrollBar* scbPag = nullptr;
-  QLabel* lblZoom = nullptr;
-  std::array<QRadioButton*, 4> optZoom{};
+  PageBox* pageBox = nullptr;
+  QScrollBar* pageBar = nullptr;
+  QLabel* zoomLabel = nullptr;
+  std::array<QRadioButton*, 4> zoomOptions{};
   // Fit page and Fit width: zooms that follow the frame's size.
-  std::array<QRadioButton*, 2> optFit{};
-  QCheckBox* chkHeader = nullptr;
-  QCheckBox* chkNumPag = nullptr;
-  QCheckBox* chkWrap = nullptr;
-  QCheckBox* chkLineNumbers = nullptr;
+  std::array<QRadioButton*, 2> fitOptions{};
+  QCheckBox* headerBox = nullptr;
+  QCheckBox* pageNumbersBox = nullptr;
+  QCheckBox* wrapBox = nullptr;
+  QCheckBox* lineNumbersBox = nullptr;
   // The columns choice, 1 to 4 (its label's access key leads to it).
-  QLabel* lblColumns = nullptr;
-  QComboBox* cboColumns = nullptr;
+  QLabel* columnsLabel = nullptr;
+  QComboBox* columnsBox = nullptr;
   // The body font's description, wrapped over as many rows as it needs.
-  QLabel* lblFont = nullptr;
-  QPushButton* cmdFont = nullptr;
-  QPushButton* cmdSetup = nullptr;
+  QLabel* fontLabel = nullptr;
+  QPushButton* fontButton = nullptr;
+  QPushButton* setupButton = nullptr;
 
   // A print job tells the window when it starts and ends: meanwhile Print, Font and Setup stay
   // disabled, also across a pagination started during the job.
   void PrintJobStarted();
   void PrintJobEnded();
 
-  // The body font's description shown in lblFont.
+  // The body font's description shown in fontLabel.
   static std::string FontDescription(const layout::LayoutState& layout);
   void SetFontLine(const std::string& text);
 
   // Five layout gaps taken at load (twips).
   struct Gaps {
-    int16_t Frame1Left = 0, VscbLeft = 0, HscbTop = 0, FrameWidth = 0, FrameHeight = 0;
+    int16_t PanelLeft = 0, VerticalBarLeft = 0, HorizontalBarTop = 0, FrameWidth = 0, FrameHeight = 0;
   };
   const Gaps& LayoutGaps() const { return gaps_; }
 
@@ -161,8 +161,8 @@ class Form1 : public QWidget, public WindowPlacementSource {
   // 0 Fit page, 1 Fit width.
   void OnFitClicked(int index);
   void OnPageChanged();
-  void OnHscbChanged();
-  void OnVscbChanged();
+  void OnHorizontalBarChanged();
+  void OnVerticalBarChanged();
   void ShowFileInformation();
 
   // The open dialog in the shown file's directory; a confirmed choice goes out as OpenRequested.
@@ -196,8 +196,8 @@ class Form1 : public QWidget, public WindowPlacementSource {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  explicit Form1(const WindowContext& context);
-  ~Form1() override;
+  explicit MainWindow(const WindowContext& context);
+  ~MainWindow() override;
 
   void Place(QWidget* w, double left, double top, double width, double height);
   // Close stands over the panel but is no part of it: a panel disabled during a pagination, or
@@ -244,7 +244,7 @@ class Form1 : public QWidget, public WindowPlacementSource {
   std::unique_ptr<layout::DeviceMeasure> measure_;
   layout::PaperMeasure breaks_;
   int64_t layout_passes_ = 0;
-  std::unique_ptr<cKernelIO> page_reader_;
+  std::unique_ptr<FileAccess> page_reader_;
   int32_t page_handle_ = 0;
   FileStamp indexed_stamp_;
   // The header's placeholders for the pages shown; the page count is known once the pagination

@@ -42,7 +42,7 @@ std::string ZoomSetting(const layout::LayoutState& layout) {
   return layout::FormatKey(layout::Setting::Zoom, layout.ZoomPercent);
 }
 
-bool Form1::TakePaperGeometry() {
+bool MainWindow::TakePaperGeometry() {
   try {
     if (!printer_) throw AppError(kErrPrinter, "No printer has been configured.");
     platform::PrinterDevice& printer = *printer_;
@@ -60,7 +60,7 @@ bool Form1::TakePaperGeometry() {
   return false;
 }
 
-void Form1::ApplyZoom() {
+void MainWindow::ApplyZoom() {
   if (layout_.Fit != layout::ZoomFit::None) {
     // The frame less a pixel, so that a fitted page needs no scrolling.
     const double points_to_pixels = kTwipsPerPoint / tpp_x_;
@@ -73,30 +73,30 @@ void Form1::ApplyZoom() {
   picture_->SetZoom(layout_.ZoomPercent);
   // The part of the page in view stays in view: the scroll positions scale with the page.
   const double ratio = was > 0 ? layout_.ZoomPercent / was : 1;
-  const int h = static_cast<int>(std::lround(Hscb->value() * ratio));
-  const int v = static_cast<int>(std::lround(Vscb->value() * ratio));
+  const int h = static_cast<int>(std::lround(horizontalBar->value() * ratio));
+  const int v = static_cast<int>(std::lround(verticalBar->value() * ratio));
   const bool updating = state_.UpdatingControls;
   state_.UpdatingControls = true;
   SetScrollRanges();
-  Hscb->setValue(h);
-  Vscb->setValue(v);
+  horizontalBar->setValue(h);
+  verticalBar->setValue(v);
   state_.UpdatingControls = updating;
-  picture_->SetLeftTwips(-Hscb->value());
-  picture_->SetTopTwips(-Vscb->value());
-  lblZoom->setText(
+  picture_->SetLeftTwips(-horizontalBar->value());
+  picture_->SetTopTwips(-verticalBar->value());
+  zoomLabel->setText(
       QString::fromStdString("Zoom: " + platform::FormatZoom(layout_.ZoomPercent) + "%"));
-  lblZoom->adjustSize();
+  zoomLabel->adjustSize();
 }
 
-void Form1::ShowZoomCaption() {
+void MainWindow::ShowZoomCaption() {
   state_.UpdatingControls = true;
-  Frame1->setEnabled(false);  // the next pagination enables it again
+  panel->setEnabled(false);  // the next pagination enables it again
   if (layout_.Fit == layout::ZoomFit::None)
-    optZoom[static_cast<size_t>(ZoomOptionIndex(layout_.ZoomPercent))]->setChecked(true);
+    zoomOptions[static_cast<size_t>(ZoomOptionIndex(layout_.ZoomPercent))]->setChecked(true);
   else
-    optFit[layout_.Fit == layout::ZoomFit::Page ? 0 : 1]->setChecked(true);
-  lblZoom->setText(
+    fitOptions[layout_.Fit == layout::ZoomFit::Page ? 0 : 1]->setChecked(true);
+  zoomLabel->setText(
       QString::fromStdString("Zoom: " + platform::FormatZoom(layout_.ZoomPercent) + "%"));
-  lblZoom->adjustSize();
+  zoomLabel->adjustSize();
   state_.UpdatingControls = false;
 }

@@ -8,7 +8,7 @@
 #include <QScrollBar>
 #include <memory>
 
-#include "fileio/kernel_io.h"
+#include "fileio/file_access.h"
 #include "fileio/text_file_check.h"
 #include "layout/header_fields.h"
 #include "layout/page_index.h"
@@ -29,13 +29,13 @@ constexpr double kYieldSeconds = 0.02;
 
 // The lines of an open file as the layout takes them: up to its end, each cut to what a page
 // can show.
-layout::NextLine LinesOf(cKernelIO& reader, int32_t handle) {
+layout::NextLine LinesOf(FileAccess& reader, int32_t handle) {
   return [&reader, handle](layout::LineRead& read) {
-    if (reader.EOF_(handle)) return false;
+    if (reader.AtEnd(handle)) return false;
     int32_t bytes = 0;
-    reader.Line_Input(handle, read.text, bytes, true, &read.end_marker, layout::kMaxLineBytes,
+    reader.ReadLine(handle, read.text, bytes, true, &read.end_marker, layout::kMaxLineBytes,
                       &read.goes_on);
-    read.more_follows = !reader.EOF_(handle);
+    read.more_follows = !reader.AtEnd(handle);
     return true;
   };
 }
@@ -44,30 +44,30 @@ layout::NextLine LinesOf(cKernelIO& reader, int32_t handle) {
 
 // The page bar counts the pages found so far; while a pagination runs, it never takes the user
 // off the page they are on.
-void Form1::SetPageBar(int32_t pages) {
+void MainWindow::SetPageBar(int32_t pages) {
   const int last_index = std::max(pages, int32_t{1}) - 1;
   const bool updating = state_.UpdatingControls;
   state_.UpdatingControls = true;
-  scbPag->setMaximum(std::max(last_index, scbPag->value()));
-  scbPag->setSingleStep(1);
-  scbPag->setPageStep(last_index > 1 ? last_index / 2 : 1);
+  pageBar->setMaximum(std::max(last_index, pageBar->value()));
+  pageBar->setSingleStep(1);
+  pageBar->setPageStep(last_index > 1 ? last_index / 2 : 1);
   state_.UpdatingControls = updating;
   ShowPageBox();
 }
 
-void Form1::TakeDocumentFacts(const std::string& name) {
+void MainWindow::TakeDocumentFacts(const std::string& name) {
   const QDateTime modified = QFileInfo(QFile::decodeName(name.c_str())).lastModified();
   facts_ = layout::FactsOf(platform::FromWorkingDirectory(name), modified,
                            QDateTime::currentDateTime(), QLocale::system());
 }
 
-bool Form1::ShowIndexedPage(int32_t number) {
-  PagePicture* picture = picView();
+bool MainWindow::ShowIndexedPage(int32_t number) {
+  PagePicture* picture = pageView();
   if (!page_reader_ || number < 1 || number > index_.Pages()) return false;
   // The count so far while the pagination runs, then every page's.
   facts_.pages = index_.Pages();
   // A file changed since it was indexed is paginated again, never drawn from stale offsets.
-  if (page_reader_->Stamp_(page_handle_) != indexed_stamp_ || !measure_) return false;
+  if (page_reader_->ChangeStamp(page_handle_) != indexed_stamp_ || !measure_) return false;
   ++layout_passes_;
   layout::PageLayout fresh(
       indexed_spec_, *measure_,
@@ -77,7 +77,7 @@ bool Form1::ShowIndexedPage(int32_t number) {
       &breaks_);
   std::optional<layout::Page> page;
   try {
-    page_reader_->Seek_(page_handle_, static_cast<double>(index_.StartOf(number).offset), 1, false);
+    page_reader_->Seek(page_handle_, static_cast<double>(index_.StartOf(number).offset), 1, false);
     page = layout::LayOutIndexedPage(fresh, index_, number, LinesOf(*page_reader_, page_handle_));
   } catch (const std::exception&) {
     return false;  // a read that fails: the pagination that follows reports it
@@ -87,7 +87,7 @@ bool Form1::ShowIndexedPage(int32_t number) {
   return true;
 }
 
-void Form1::BuildPages() {
+void MainWindow::BuildPages() {
   bool failed = false;
 
   // The run's own reader and progress line: the close handling may drop the shared references
@@ -97,12 +97,12 @@ void Form1::BuildPages() {
   ShowTitle();
   std::shared_ptr<ProgressIndicator> progress = new_progress_line_();
   state_.ProgressLine = progress;
-  progress->hWndTarget(this);
-  progress->hDCTarget(this);
-  progress->ColorFrame(RGB(75, 237, 75));
-  progress->HeightFrame(12);
-  progress->InitPLine();
-  std::shared_ptr<cKernelIO> reader;
+  progress->SetTarget(this);
+  progress->SetSurface(this);
+  progress->FrameColor(RGB(75, 237, 75));
+  progress->FrameHeight(12);
+  progress->Prepare();
+  std::shared_ptr<FileAccess> reader;
   std::optional<layout::PageLayout> laid;
   ++layout_passes_;
   index_.Clear();
@@ -112,24 +112,24 @@ void Form1::BuildPages() {
   try {
     // Disabled before the file is opened, so that a file that cannot be opened leaves only the
     // scroll bars usable, as any failed run does.
-    cmdPrint->setEnabled(false);
-    cmdSetup->setEnabled(false);
-    cmdFont->setEnabled(false);
-    Frame1->setEnabled(false);
+    printButton->setEnabled(false);
+    setupButton->setEnabled(false);
+    fontButton->setEnabled(false);
+    panel->setEnabled(false);
 
-    reader = std::make_shared<cKernelIO>();
+    reader = std::make_shared<FileAccess>();
     files_.FileIO = reader;
     const std::string name = files_.TextFileFullName();
     const int32_t handle = OpenTextFile(*reader, name);
     files_.TextFileHandle = handle;
     // Shown pages are laid out through a handle of their own, stamped as the file is now.
-    page_reader_ = std::make_unique<cKernelIO>();
+    page_reader_ = std::make_unique<FileAccess>();
     page_handle_ = OpenTextFile(*page_reader_, name);
-    indexed_stamp_ = page_reader_->Stamp_(page_handle_);
+    indexed_stamp_ = page_reader_->ChangeStamp(page_handle_);
     TakeDocumentFacts(name);
 
     if (state_.CurrentPage == 0) state_.CurrentPage = 1;
-    picView()->Cls();
+    pageView()->Cls();
 
     // The pages of the paper, laid out with the printer's measure as the print job lays them
     // out; the picture scales them to the zoom.
@@ -150,11 +150,11 @@ void Form1::BuildPages() {
     bool goes_on = false;  // the line read so far is a piece of a longer one
     int32_t finished = 0;
     std::optional<double> last_yield;
-    while (!reader->EOF_(handle) && !at_end && !state_.Closing) {
-      index_.BeforeLine(static_cast<int64_t>(reader->Seek_(handle, 0, 3, true)), *laid);
+    while (!reader->AtEnd(handle) && !at_end && !state_.Closing) {
+      index_.BeforeLine(static_cast<int64_t>(reader->Seek(handle, 0, 3, true)), *laid);
       int32_t bytes = 0;
-      reader->Line_Input(handle, line, bytes, true, &at_end, layout::kMaxLineBytes, &goes_on);
-      laid->AddLine(line, at_end, !reader->EOF_(handle), goes_on);
+      reader->ReadLine(handle, line, bytes, true, &at_end, layout::kMaxLineBytes, &goes_on);
+      laid->AddLine(line, at_end, !reader->AtEnd(handle), goes_on);
       index_.AfterLine(*laid);
       if (laid->PagesFinished() > finished) {
         finished = laid->PagesFinished();
@@ -171,21 +171,21 @@ void Form1::BuildPages() {
         }
       }
 
-      const double length = reader->LOF_(handle, true);
-      const double position = reader->Seek_(handle, 0, 3, true);
+      const double length = reader->Length(handle, true);
+      const double position = reader->Seek(handle, 0, 3, true);
       // A file emptied while it is read has no length to divide by: call it done.
       progress->Percent(static_cast<float>(length > 0 ? position * 100.0 / length : 100.0));
       progress->PLineDrawing();
     }
     if (!state_.Closing) {
       // The end of the text begins a page only for a text without lines.
-      index_.BeforeLine(static_cast<int64_t>(reader->Seek_(handle, 0, 3, true)), *laid);
+      index_.BeforeLine(static_cast<int64_t>(reader->Seek(handle, 0, 3, true)), *laid);
       laid->Finish();
       index_.AfterLine(*laid);
       facts_.pages_known = true;
     }
 
-    reader->Close_(-1);
+    reader->Close(-1);
     if (!state_.Closing) {
       repaint();
       progress->Percent(0);
@@ -218,23 +218,23 @@ void Form1::BuildPages() {
       if (state_.CurrentPage > std::max(pages, int32_t{1})) state_.CurrentPage = std::max(pages, 1);
       if (state_.CurrentPage < 1) state_.CurrentPage = 1;
       state_.UpdatingControls = true;
-      scbPag->setMaximum(std::max(pages, int32_t{1}) - 1);
+      pageBar->setMaximum(std::max(pages, int32_t{1}) - 1);
       SetPageBar(pages);
-      scbPag->setValue(state_.CurrentPage - 1);
+      pageBar->setValue(state_.CurrentPage - 1);
       state_.UpdatingControls = false;
       if (!shown && pages > 0) {
         shown = ShowIndexedPage(state_.CurrentPage);
       } else if (shown && facts_.pages_known && layout::UsesPageCount(layout_.HeaderText)) {
         shown = ShowIndexedPage(state_.CurrentPage);  // the count found so far becomes the count
       }
-      if (!shown) picView()->Cls();
+      if (!shown) pageView()->Cls();
       file_shown_ = shown;
 
       SetScrollRanges();
-      picView()->SetLeftTwips(0);
-      picView()->SetTopTwips(0);
-      Hscb->setValue(0);
-      Vscb->setValue(0);
+      pageView()->SetLeftTwips(0);
+      pageView()->SetTopTwips(0);
+      horizontalBar->setValue(0);
+      verticalBar->setValue(0);
     } catch (const std::exception& e) {
       // The run's one message: a second fault after a handled one is not shown again.
       state_.UpdatingControls = false;
@@ -247,11 +247,11 @@ void Form1::BuildPages() {
     }
     // During a print job its buttons stay disabled: a second job would write into its document.
     if (!print_job_running_) {
-      cmdPrint->setEnabled(true);
-      cmdSetup->setEnabled(true);
-      cmdFont->setEnabled(true);
+      printButton->setEnabled(true);
+      setupButton->setEnabled(true);
+      fontButton->setEnabled(true);
     }
-    if (!failed) Frame1->setEnabled(true);
+    if (!failed) panel->setEnabled(true);
   }
   if (state_.ProgressLine == progress) state_.ProgressLine.reset();
   if (!state_.Closing) {
@@ -260,7 +260,7 @@ void Form1::BuildPages() {
   }
 }
 
-void Form1::DrawPageHeader(layout::PageCursor& page, int32_t PageNumber, int32_t& LineCount) {
+void MainWindow::DrawPageHeader(layout::PageCursor& page, int32_t PageNumber, int32_t& LineCount) {
   layout::LayOutPageHeader(page, layout::CurrentHeader(layout_, settings_, PageNumber, facts_),
                            PageNumber, LineCount);
 }

@@ -10,7 +10,7 @@
 #include "view/main_window.h"
 
 bool ApplyPrinterSettings(platform::PrinterDevice& printer, layout::LayoutState& layout,
-                          Form1& window) {
+                          MainWindow& window) {
   bool result = false;
   try {
     platform::SetBusyPointer(true);

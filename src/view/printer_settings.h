@@ -2,7 +2,7 @@
 
 #include "layout/layout_state.h"
 
-class Form1;
+class MainWindow;
 
 namespace platform {
 class PrinterDevice;
@@ -12,4 +12,4 @@ class PrinterDevice;
 // it the window's printer and derives the page geometry from its printable area. False after it
 // has shown its message.
 bool ApplyPrinterSettings(platform::PrinterDevice& printer, layout::LayoutState& layout,
-                          Form1& window);
+                          MainWindow& window);

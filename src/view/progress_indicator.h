@@ -5,21 +5,21 @@
 class QWidget;
 
 // What a pagination needs of a progress bar drawn along the bottom of its window with the
-// percentage in the window's title. Set the target and the look, InitPLine, then Percent and
+// percentage in the window's title. Set the target and the look, Prepare, then Percent and
 // PLineDrawing after each step; Percent(0) puts the title back.
 class ProgressIndicator {
  public:
   virtual ~ProgressIndicator() = default;
-  virtual void hWndTarget(QWidget* NewValue) = 0;
-  virtual void hDCTarget(QWidget* NewValue) = 0;
-  virtual void ColorFrame(uint32_t NewValue) = 0;
-  virtual void HeightFrame(int32_t NewValue) = 0;
-  virtual bool InitPLine() = 0;
+  virtual void SetTarget(QWidget* value) = 0;
+  virtual void SetSurface(QWidget* value) = 0;
+  virtual void FrameColor(uint32_t value) = 0;
+  virtual void FrameHeight(int32_t value) = 0;
+  virtual bool Prepare() = 0;
   virtual float Percent() const = 0;
-  virtual void Percent(float NewValue) = 0;
+  virtual void Percent(float value) = 0;
   virtual void PLineDrawing() = 0;
   virtual bool Aborted() const = 0;
-  virtual void Aborted(bool NewValue) = 0;
+  virtual void Aborted(bool value) = 0;
   // Follows the window's new client area after a resize.
   virtual void FillCorrectSize() = 0;
 };

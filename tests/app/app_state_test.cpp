@@ -11,7 +11,7 @@ TEST(AppState, ResetPutsEveryVariableBack) {
   App.Closing = true;
   App.FontName = "Courier New";
   App.TextFileHandle = 7;
-  App.FileIO = std::shared_ptr<cKernelIO>(nullptr);
+  App.FileIO = std::shared_ptr<FileAccess>(nullptr);
   ResetAppState();
   EXPECT_EQ(App.TextFileName, "");
   EXPECT_EQ(App.ZoomPercent, 0.0f);

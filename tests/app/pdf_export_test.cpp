@@ -55,8 +55,8 @@ TEST_F(PdfExportTest, WritesTheTextWithTheWindowsLayout) {
   EXPECT_EQ(ExportedLines(pdf), expected);
   EXPECT_GT(PdfPageTexts(pdf).size(), 1u);
   EXPECT_TRUE(messages.shown.empty());
-  EXPECT_TRUE(Window().cmdPrint->isEnabled());
-  EXPECT_EQ(Stamp::Instance(), nullptr);
+  EXPECT_TRUE(Window().printButton->isEnabled());
+  EXPECT_EQ(ProgressDialog::Instance(), nullptr);
 }
 
 // Cancel in the progress dialog: nothing is written, a file of that name stays as it was; a
@@ -66,12 +66,12 @@ TEST_F(PdfExportTest, ACancelLeavesTheOldFileAsItWas) {
   ASSERT_TRUE(Start());
   const std::string pdf = dir.Write("old.pdf", "the old file");
   clock.on_yield = [] {
-    if (Stamp* stamp = Stamp::Instance()) stamp->cmdCancel()->click();
+    if (ProgressDialog* stamp = ProgressDialog::Instance()) stamp->cancelButton()->click();
   };
   PrintJobContext job = PrintJob();
   EXPECT_FALSE(ExportPdf(job, pdf));
   EXPECT_EQ(ReadFileBytes(pdf), "the old file");
-  EXPECT_EQ(Stamp::Instance(), nullptr);
+  EXPECT_EQ(ProgressDialog::Instance(), nullptr);
   EXPECT_FALSE(App.PrintCancelled);
 
   clock.on_yield = nullptr;

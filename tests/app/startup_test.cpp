@@ -34,7 +34,7 @@ class StartupTest : public ViewFixture {
  protected:
   void SetUp() override {
     ViewFixture::SetUp();
-    Form1::Destroy();  // Main makes its own window
+    MainWindow::Destroy();  // Main makes its own window
     ResetAppState();
     App.AppDir = dir.Path();  // for the settings a test writes before Main
     platform::SetAnotherInstanceOverride(false);
@@ -88,7 +88,7 @@ TEST_P(BadNameTest, EndsWithItsMessage) {
   EXPECT_EQ(OnlyMessage(), c.message);
   EXPECT_EQ(messages.shown[0].icon, platform::MessageIcon::Error);
   EXPECT_EQ(messages.shown[0].title, "Text Folvane");
-  EXPECT_FALSE(Form1::Existing() && Form1::Existing()->isVisible());
+  EXPECT_FALSE(MainWindow::Existing() && MainWindow::Existing()->isVisible());
 }
 
 // Started without a file and with none in the settings (from the desktop's menu), the program
@@ -158,7 +158,7 @@ TEST_F(StartupTest, NameFromTheCommandLineOrTheSettings) {
     const std::string what = c.names.empty() ? "(none)" : c.names.front();
     ResetAppState();
     App.AppDir = dir.Path();
-    Form1::Destroy();
+    MainWindow::Destroy();
     for (const auto& k : c.keys) WriteSetting(k[0], k[1], k[2]);
     Main(c.names);
     EXPECT_EQ(App.TextFileName, c.name) << what;
@@ -214,11 +214,11 @@ TEST_F(StartupTest, ARelativeNameOpensInAWorkingDirectoryDeeperThanAnyPath) {
   close(fd);
   EXPECT_EQ(Main({"deep.txt"}), std::nullopt);
   EXPECT_TRUE(messages.shown.empty()) << messages.shown.front().text.substr(0, 200);
-  ASSERT_NE(Form1::Existing(), nullptr);
-  Form1& form = *Form1::Existing();
-  ASSERT_FALSE(form.picView()->Runs().empty());
+  ASSERT_NE(MainWindow::Existing(), nullptr);
+  MainWindow& form = *MainWindow::Existing();
+  ASSERT_FALSE(form.pageView()->Runs().empty());
   EXPECT_EQ(FirstLine(), "Deep");
-  Form1::Destroy();  // lets go of the file before it goes
+  MainWindow::Destroy();  // lets go of the file before it goes
 }
 
 // Given more names than one, the window says so and shows the first.
@@ -237,7 +237,7 @@ TEST_F(StartupTest, TheWindowShowsTheFirstOfSeveralNames) {
 TEST_F(StartupTest, FirstStartWritesTheDefaultsAndShowsTheFirstPage) {
   dir.Write("a.txt", "First line\r\nSecond line\r\n");
   ASSERT_EQ(Main({"a.txt"}), std::nullopt);
-  Form1& form = *Form1::Existing();
+  MainWindow& form = *MainWindow::Existing();
   EXPECT_TRUE(form.isVisible());
   EXPECT_TRUE(messages.shown.empty()) << messages.shown[0].text;
   // The window shows what the new file says.
@@ -245,11 +245,11 @@ TEST_F(StartupTest, FirstStartWritesTheDefaultsAndShowsTheFirstPage) {
   EXPECT_EQ(ReadSetting("Setup", "Wrap", ""), "yes");
   EXPECT_TRUE(App.ShowPageNumbers);
   EXPECT_TRUE(App.WrapLines);
-  EXPECT_TRUE(form.chkNumPag->isChecked());
-  EXPECT_TRUE(form.chkWrap->isChecked());
+  EXPECT_TRUE(form.pageNumbersBox->isChecked());
+  EXPECT_TRUE(form.wrapBox->isChecked());
   EXPECT_EQ(ReadSetting("Window", "Width", ""), "9885");
   EXPECT_EQ(ReadSetting("Setup", "Zoom", ""), "40");
-  EXPECT_EQ(form.lblFont->text(), "''Courier New'' (Size: 11; Bold: False; Italic: False)");
+  EXPECT_EQ(form.fontLabel->text(), "''Courier New'' (Size: 11; Bold: False; Italic: False)");
   EXPECT_EQ(App.CurrentPage, 1);
   EXPECT_EQ(App.TwipsPerPixelX, 15);
   EXPECT_EQ(FirstLine(), "First line");
@@ -260,11 +260,11 @@ TEST_F(StartupTest, AFileWithoutTheSwitchesShowsThemOff) {
   dir.Write("a.txt", "First line\n");
   dir.Write("FOLVANE.INI", "[Setup]\nZoom=60\n");
   ASSERT_EQ(Main({"a.txt"}), std::nullopt);
-  Form1& form = *Form1::Existing();
+  MainWindow& form = *MainWindow::Existing();
   EXPECT_FALSE(App.ShowPageNumbers);
   EXPECT_FALSE(App.WrapLines);
-  EXPECT_FALSE(form.chkNumPag->isChecked());
-  EXPECT_FALSE(form.chkWrap->isChecked());
+  EXPECT_FALSE(form.pageNumbersBox->isChecked());
+  EXPECT_FALSE(form.wrapBox->isChecked());
   EXPECT_EQ(ReadSetting("Setup", "NumberPage", ""), "");
 }
 
@@ -277,20 +277,20 @@ TEST_F(StartupTest, LineNumbersAndColumnsAtStart) {
   EXPECT_EQ(ReadSetting("Setup", "Columns", ""), "1");
   EXPECT_FALSE(App.LineNumbers);
   EXPECT_EQ(App.Columns, 1);
-  EXPECT_FALSE(Form1::Existing()->chkLineNumbers->isChecked());
+  EXPECT_FALSE(MainWindow::Existing()->lineNumbersBox->isChecked());
   EXPECT_EQ(PictureTexts(0).back(), "L3");
-  Form1::Destroy();
+  MainWindow::Destroy();
 
   ResetAppState();
   App.AppDir = dir.Path();
   Settings(
       {{"Setup", "LineNumbers", "yes"}, {"Setup", "Columns", "3"}, {"Setup", "Header", "{file}"}});
   ASSERT_EQ(Main({"a.txt"}), std::nullopt);
-  Form1& form = *Form1::Existing();
+  MainWindow& form = *MainWindow::Existing();
   EXPECT_TRUE(App.LineNumbers);
   EXPECT_EQ(App.Columns, 3);
-  EXPECT_TRUE(form.chkLineNumbers->isChecked());
-  EXPECT_EQ(form.cboColumns->currentIndex(), 2);
+  EXPECT_TRUE(form.lineNumbersBox->isChecked());
+  EXPECT_EQ(form.columnsBox->currentIndex(), 2);
   const std::vector<std::string> shown = PictureTexts(0);
   ASSERT_GE(shown.size(), 3u);
   EXPECT_EQ(shown[0], "a.txt");
@@ -388,9 +388,9 @@ TEST_F(StartupTest, WindowIsPlacedInsideTheWorkArea) {
             {"Window", "Top", "15"},
             {"Window", "Height", "3000"}});
   ASSERT_EQ(Main({"a.txt"}), std::nullopt);
-  EXPECT_EQ(Form1::Existing()->WindowLeft(), 0);
-  EXPECT_EQ(Form1::Existing()->WindowWidth(), 19200);
-  EXPECT_EQ(Form1::Existing()->WindowTop(), 15);
+  EXPECT_EQ(MainWindow::Existing()->WindowLeft(), 0);
+  EXPECT_EQ(MainWindow::Existing()->WindowWidth(), 19200);
+  EXPECT_EQ(MainWindow::Existing()->WindowTop(), 15);
 }
 
 // A second start that reaches no running window (the real hand-over is tested with the program
@@ -400,7 +400,7 @@ TEST_F(StartupTest, SecondInstanceThatReachesNoWindowBeepsAndEnds) {
   EXPECT_EQ(Main({"a.txt"}), 1);
   EXPECT_EQ(messages.beeps, 1);
   EXPECT_TRUE(messages.shown.empty());
-  EXPECT_EQ(Form1::Existing(), nullptr);
+  EXPECT_EQ(MainWindow::Existing(), nullptr);
 }
 
 TEST_F(StartupTest, PrinterFaultEndsBeforeTheWindowIsShown) {
@@ -409,14 +409,14 @@ TEST_F(StartupTest, PrinterFaultEndsBeforeTheWindowIsShown) {
   EXPECT_EQ(Main({"a.txt"}), 1);
   ASSERT_EQ(messages.shown.size(), 1u);
   EXPECT_EQ(messages.shown[0].title, "Error Printer Setting");
-  ASSERT_NE(Form1::Existing(), nullptr);
-  EXPECT_FALSE(Form1::Existing()->isVisible());
+  ASSERT_NE(MainWindow::Existing(), nullptr);
+  EXPECT_FALSE(MainWindow::Existing()->isVisible());
 }
 
 TEST_F(StartupTest, MissingTextFileKeepsTheWindowOpen) {
   EXPECT_EQ(Main({"nothing-here.txt"}), std::nullopt);
   EXPECT_NE(OnlyMessage().find("No such file"), std::string::npos);
-  EXPECT_TRUE(Form1::Existing()->isVisible());
+  EXPECT_TRUE(MainWindow::Existing()->isVisible());
 }
 
 // What killed settings writes left beside the file is removed at start once it is a minute old;
@@ -462,9 +462,9 @@ TEST_F(StartupTest, AFileThatCannotBeShownLeavesTheShownOneAsItWas) {
   for (int i = 1; i <= 200; ++i) text += "line " + std::to_string(i) + "\n";
   dir.Write("a.txt", text);
   ASSERT_EQ(Main({"a.txt"}), std::nullopt);
-  Form1& form = *Form1::Existing();
+  MainWindow& form = *MainWindow::Existing();
   ASSERT_GT(form.PageCount(), 2);
-  form.scbPag->setValue(1);
+  form.pageBar->setValue(1);
   const std::string shown = FirstLine();
   const std::string title = form.windowTitle().toStdString();
   const std::string binary = dir.Write("b.bin", std::string("\x7F"
@@ -489,8 +489,8 @@ TEST_F(StartupTest, AFileThatCannotBeShownLeavesTheShownOneAsItWas) {
     EXPECT_EQ(App.CurrentPage, 2);
     EXPECT_EQ(FirstLine(), shown);
     EXPECT_EQ(form.windowTitle().toStdString(), title);
-    EXPECT_TRUE(form.Frame1->isEnabled());
-    EXPECT_TRUE(form.cmdPrint->isEnabled());
+    EXPECT_TRUE(form.panel->isEnabled());
+    EXPECT_TRUE(form.printButton->isEnabled());
   }
 }
 
@@ -499,17 +499,17 @@ TEST_F(StartupTest, AFileThatCannotBeShownLeavesTheShownOneAsItWas) {
 TEST_F(StartupTest, TheTitleNamesTheFileShownAndCloseIsNeverDisabled) {
   dir.Write("report.txt", "Report\n");
   ASSERT_EQ(Main({"report.txt"}), std::nullopt);
-  EXPECT_EQ(Form1::Existing()->windowTitle(), QString::fromUtf8("report.txt \u2014 Text Folvane"));
-  Form1::Destroy();
+  EXPECT_EQ(MainWindow::Existing()->windowTitle(), QString::fromUtf8("report.txt \u2014 Text Folvane"));
+  MainWindow::Destroy();
   ResetAppState();
   App.AppDir = dir.Path();
   messages.shown.clear();
   ASSERT_EQ(Main({"missing.txt"}), std::nullopt);
-  Form1& form = *Form1::Existing();
+  MainWindow& form = *MainWindow::Existing();
   EXPECT_EQ(form.windowTitle(), "Text Folvane");
-  EXPECT_FALSE(form.Frame1->isEnabled());
-  EXPECT_TRUE(form.cmdClose->isEnabled());
-  form.cmdClose->click();
+  EXPECT_FALSE(form.panel->isEnabled());
+  EXPECT_TRUE(form.closeButton->isEnabled());
+  form.closeButton->click();
   EXPECT_FALSE(form.isVisible());
 }
 
@@ -534,7 +534,7 @@ TEST_F(StartupTest, ThePrinterKeptIsThePrinterInUse) {
             "the printer " +
                 TestCupsQueue() + " is used instead.");
 
-  Form1::Destroy();
+  MainWindow::Destroy();
   messages.shown.clear();
   const char* other = getenv("FOLVANE_TEST_CUPS_OTHER");
   ASSERT_NE(other, nullptr);
@@ -544,7 +544,7 @@ TEST_F(StartupTest, ThePrinterKeptIsThePrinterInUse) {
   EXPECT_TRUE(messages.shown.empty()) << messages.shown[0].text;
   EXPECT_EQ(platform::PrinterInUse(), other);
   EXPECT_EQ(platform::Printer().DeviceName(), other);
-  EXPECT_EQ(Form1::Existing()->Printer(), &platform::Printer());
+  EXPECT_EQ(MainWindow::Existing()->Printer(), &platform::Printer());
 }
 
 namespace {

@@ -33,7 +33,7 @@ TEST(LeadingNumber, TakesNoCommaAsDecimalSeparator) {
   EXPECT_DOUBLE_EQ(LeadingNumber("4294967296"), 4294967296.0);
 }
 
-TEST(CBoolean, WordsAndNumbers) {
+TEST(IsYes, WordsAndNumbers) {
   struct Case {
     const char* text;
     bool expected;
@@ -46,5 +46,5 @@ TEST(CBoolean, WordsAndNumbers) {
       {"off", false},    {"FALSO", false}, {"disabled", false},  {"0", false},
       {"0.0", false},    {"maybe", false}, {"", false},          {" yes", false},
   };
-  for (const Case& c : cases) EXPECT_EQ(CBoolean(c.text), c.expected) << c.text;
+  for (const Case& c : cases) EXPECT_EQ(IsYes(c.text), c.expected) << c.text;
 }

@@ -51,26 +51,26 @@ class FakeClock : public platform::EventLoopSeam {
 class PrintFixture : public ViewFixture {
  protected:
   void TearDown() override {
-    Stamp::CloseStamp();
+    ProgressDialog::CloseStamp();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ViewFixture::TearDown();
   }
 
   // The header and page-number switches as the window's load step leaves them.
   void UseHeader(const std::string& header, bool numbers) {
-    Form1& form = Window();
+    MainWindow& form = Window();
     App.HeaderText = header;
     App.ShowPageNumbers = numbers;
     App.UpdatingControls = true;
-    form.chkHeader->setChecked(!header.empty());
-    form.chkNumPag->setChecked(numbers);
+    form.headerBox->setChecked(!header.empty());
+    form.pageNumbersBox->setChecked(numbers);
     App.UpdatingControls = false;
   }
 
   // The window as start-up leaves it: loaded, printer configured, shown, pages built. False
   // when a step failed.
   bool Start() {
-    Form1& form = Window();
+    MainWindow& form = Window();
     if (!ApplyPrinter()) return false;
     form.show();
     form.BuildPages();
@@ -80,7 +80,7 @@ class PrintFixture : public ViewFixture {
   // The Print button's job on the system's printer as it is now.
   void Print() {
     PrintJobContext job = PrintJob();
-    cmdPrint_Click(job);
+    OnPrintClicked(job);
   }
 
   FakeClock clock;

@@ -14,7 +14,7 @@
 #include <memory>
 
 #include "app/settings.h"
-#include "fileio/kernel_io.h"
+#include "fileio/file_access.h"
 #include "layout/layout_state.h"
 #include "layout/page_layout.h"
 #include "platform/system_error.h"
@@ -64,7 +64,7 @@ class PrintJobTest : public PrintFixture {
     UseLinesPerPage(58);
     // The job's reader, as soon as it has opened the file (no pagination runs then).
     clock.watch = [this] {
-      if (job_reader_.expired() && App.FileIO && App.FileIO->hFile() != 0) {
+      if (job_reader_.expired() && App.FileIO && App.FileIO->Handle() != 0) {
         job_reader_ = App.FileIO;
         job_handle_ = App.TextFileHandle;
       }
@@ -74,8 +74,8 @@ class PrintJobTest : public PrintFixture {
   // The lines the job has read so far: the line ends before its reader's position. The job
   // lays out what it reads and prints each page once it is full.
   int LinesRead() {
-    if (std::shared_ptr<cKernelIO> reader = job_reader_.lock()) {
-      const double position = reader->Seek_(job_handle_, 0, 3, true);
+    if (std::shared_ptr<FileAccess> reader = job_reader_.lock()) {
+      const double position = reader->Seek(job_handle_, 0, 3, true);
       const std::string text = ReadFileBytes(App.TextFileFullName());
       lines_read_ = static_cast<int>(
           std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(position), '\n'));
@@ -111,20 +111,20 @@ class PrintJobTest : public PrintFixture {
                        [](const auto& op) { return op.kind == Kind::StartDoc; });
   }
 
-  std::weak_ptr<cKernelIO> job_reader_;
+  std::weak_ptr<FileAccess> job_reader_;
   int32_t job_handle_ = 0;
   int lines_read_ = 0;
 
   void ExpectJobOver() {
-    EXPECT_EQ(Stamp::Instance(), nullptr) << "the progress dialog is still open";
+    EXPECT_EQ(ProgressDialog::Instance(), nullptr) << "the progress dialog is still open";
     EXPECT_FALSE(App.PrintCancelled);
     EXPECT_EQ(App.FileIO, nullptr);
     EXPECT_FALSE(printer.DocumentOpen());
-    Form1& form = Form1::Get();
+    MainWindow& form = MainWindow::Get();
     if (!App.Closing) {
-      EXPECT_TRUE(form.cmdPrint->isEnabled());
-      EXPECT_TRUE(form.cmdSetup->isEnabled());
-      EXPECT_TRUE(form.cmdFont->isEnabled());
+      EXPECT_TRUE(form.printButton->isEnabled());
+      EXPECT_TRUE(form.setupButton->isEnabled());
+      EXPECT_TRUE(form.fontButton->isEnabled());
     }
   }
 };
@@ -134,26 +134,26 @@ TEST_F(PrintJobTest, PrintsThePagesOfTheViewAndEndsTheDocumentFiveSecondsAfterTh
   UseTextFile("report.txt", NumberedLines(45, "\r\n"));
   ASSERT_TRUE(Start());
   ASSERT_EQ(App.LinesPerPage, 20);
-  Form1& form = Form1::Get();
+  MainWindow& form = MainWindow::Get();
 
   const double start = clock.now;
   double first_read = -1, first_output = -1, last_line = -1;
   bool stamp_seen = false, buttons_disabled = true, others_enabled = true;
   clock.on_yield = [&] {
-    if (Stamp* stamp = Stamp::Instance()) {
+    if (ProgressDialog* stamp = ProgressDialog::Instance()) {
       stamp_seen = stamp->isVisible() &&
                    stamp->MessageText() ==
                        "Printer: Recording printer on record:\r\rPrinting...\r''report.txt''";
     }
-    buttons_disabled = buttons_disabled && !form.cmdPrint->isEnabled() &&
-                       !form.cmdSetup->isEnabled() && !form.cmdFont->isEnabled();
-    others_enabled = others_enabled && form.Frame1->isEnabled() && form.optZoom[0]->isEnabled() &&
-                     form.chkHeader->isEnabled();
+    buttons_disabled = buttons_disabled && !form.printButton->isEnabled() &&
+                       !form.setupButton->isEnabled() && !form.fontButton->isEnabled();
+    others_enabled = others_enabled && form.panel->isEnabled() && form.zoomOptions[0]->isEnabled() &&
+                     form.headerBox->isEnabled();
     if (first_read < 0 && LinesRead() > 0) first_read = clock.now;
     if (first_output < 0 && DocumentBegun()) first_output = clock.now;
     if (last_line < 0 && LinesRead() == 45) last_line = clock.now;
   };
-  form.cmdPrint->click();
+  form.printButton->click();
 
   EXPECT_TRUE(stamp_seen);
   EXPECT_TRUE(buttons_disabled);
@@ -196,12 +196,12 @@ TEST_P(PrintCancel, NothingComesOut) {
   UseLinesPerPage(10);
   const std::string file = UseTextFile("report.txt", NumberedLines(25, "\r\n"));
   ASSERT_TRUE(Start());
-  Form1& form = Form1::Get();
+  MainWindow& form = MainWindow::Get();
 
   const double start = clock.now;
   double last_line = -1;
   int lines_at_cancel = -1;
-  std::weak_ptr<cKernelIO> job_reader;
+  std::weak_ptr<FileAccess> job_reader;
   bool reader_kept = false;
   clock.on_yield = [&] {
     if (lines_at_cancel >= 0) return;
@@ -230,13 +230,13 @@ TEST_P(PrintCancel, NothingComesOut) {
       EXPECT_EQ(App.FileIO, nullptr);
       reader_kept = job_reader.lock() != nullptr;
     } else {
-      ASSERT_NE(Stamp::Instance(), nullptr);
-      Stamp::Instance()->cmdCancel()->click();
+      ASSERT_NE(ProgressDialog::Instance(), nullptr);
+      ProgressDialog::Instance()->cancelButton()->click();
     }
-    EXPECT_EQ(Stamp::Instance(), nullptr) << "the dialog closes at once";
+    EXPECT_EQ(ProgressDialog::Instance(), nullptr) << "the dialog closes at once";
   };
   const int handles_before_job = HandlesOn(file);
-  form.cmdPrint->click();
+  form.printButton->click();
 
   ASSERT_GE(lines_at_cancel, 0) << "the cancel was never made";
   EXPECT_TRUE(printer.Delivered().empty());
@@ -283,7 +283,7 @@ TEST_F(PrintJobTest, EmptyAndBlankFilesPrintTheirPage) {
     const double start = clock.now;
     bool stamp_until_the_end = true;
     clock.on_yield = [&] {
-      if (clock.now - start < 6.9) stamp_until_the_end = stamp_until_the_end && Stamp::Instance();
+      if (clock.now - start < 6.9) stamp_until_the_end = stamp_until_the_end && ProgressDialog::Instance();
     };
     const size_t before = printer.Delivered().size();
     Print();
@@ -507,17 +507,17 @@ TEST_F(PrintJobTest, PaginationDuringTheJob) {
   UseLinesPerPage(10);
   UseTextFile("report.txt", NumberedLines(35, "\r\n"));
   ASSERT_TRUE(Start());
-  Form1& form = Form1::Get();
+  MainWindow& form = MainWindow::Get();
   bool zoomed = false, buttons_stayed_disabled = false;
   clock.on_yield = [&] {
     if (zoomed || LinesRead() != 12) return;
     zoomed = true;
-    form.optZoom[1]->click();
+    form.zoomOptions[1]->click();
     EXPECT_EQ(App.ZoomPercent, 60);  // a repaint, also while the job lays its pages out
-    buttons_stayed_disabled = !form.cmdPrint->isEnabled() && !form.cmdSetup->isEnabled() &&
-                              !form.cmdFont->isEnabled() && form.Frame1->isEnabled();
+    buttons_stayed_disabled = !form.printButton->isEnabled() && !form.setupButton->isEnabled() &&
+                              !form.fontButton->isEnabled() && form.panel->isEnabled();
   };
-  form.cmdPrint->click();
+  form.printButton->click();
   ASSERT_TRUE(zoomed);
   EXPECT_TRUE(messages.shown.empty()) << messages.shown[0].text;
   EXPECT_TRUE(buttons_stayed_disabled);
@@ -532,12 +532,12 @@ TEST_F(PrintJobTest, PageNumbersSwitchedOnDuringTheJobApplyFromTheNextPage) {
   UseLinesPerPage(10);
   UseTextFile("report.txt", NumberedLines(20, "\r\n"));
   ASSERT_TRUE(Start());
-  Form1& form = Form1::Get();
+  MainWindow& form = MainWindow::Get();
   bool switched = false;
   clock.on_yield = [&] {
     if (switched || LinesRead() != 5) return;
     switched = true;
-    form.chkNumPag->click();
+    form.pageNumbersBox->click();
   };
   Print();
   ASSERT_TRUE(switched);

@@ -12,7 +12,7 @@
 #include <sstream>
 
 #include "app/settings.h"
-#include "fileio/kernel_io.h"
+#include "fileio/file_access.h"
 #include "platform/qt_printer_device.h"
 #include "print/print_fixture.h"
 #include "print/print_job.h"
@@ -259,7 +259,7 @@ TEST_P(PrintQueueCancel, SendsNothingToTheQueue) {
   clock.on_yield = [&] {
     if (done) return;
     // The job closes its file after the last line.
-    if (last_line < 0 && App.FileIO && App.FileIO->hFile() == 0) last_line = clock.now;
+    if (last_line < 0 && App.FileIO && App.FileIO->Handle() == 0) last_line = clock.now;
     switch (GetParam().when) {
       case CancelAt::GracePeriod:
         if (clock.now - start < 1.0) return;
@@ -273,9 +273,9 @@ TEST_P(PrintQueueCancel, SendsNothingToTheQueue) {
     }
     done = true;
     if (GetParam().when == CancelAt::WindowClosed)
-      Form1::Get().close();
+      MainWindow::Get().close();
     else
-      Stamp::Instance()->cmdCancel()->click();
+      ProgressDialog::Instance()->cancelButton()->click();
   };
   Print();
   ASSERT_TRUE(done);

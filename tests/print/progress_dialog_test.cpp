@@ -16,7 +16,7 @@
 
 namespace {
 
-class StampTest : public ::testing::Test {
+class ProgressDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetAppState();
@@ -27,7 +27,7 @@ class StampTest : public ::testing::Test {
     platform::SetScreenOverride(ScreenAt(96, 1920, 1080));
   }
   void TearDown() override {
-    Stamp::CloseStamp();
+    ProgressDialog::CloseStamp();
     Flush();
     platform::SetPrinterOverride(nullptr);
     platform::SetScreenOverride(std::nullopt);
@@ -48,49 +48,49 @@ class StampTest : public ::testing::Test {
   platform::RecordingPrinterDevice printer;
 };
 
-TEST_F(StampTest, ShowsPrinterAndFile) {
-  Stamp::ShowStamp(App, platform::Printer(), App.TextFileName);
-  Stamp* stamp = Stamp::Instance();
+TEST_F(ProgressDialogTest, ShowsPrinterAndFile) {
+  ProgressDialog::ShowStamp(App, platform::Printer(), App.TextFileName);
+  ProgressDialog* stamp = ProgressDialog::Instance();
   ASSERT_NE(stamp, nullptr);
   EXPECT_TRUE(stamp->isVisible());
   EXPECT_FALSE(stamp->isModal());
   EXPECT_EQ(stamp->MessageText(), "Printer: Office on LPT1:\r\rPrinting...\r''report.txt''");
-  EXPECT_EQ(stamp->lblMsg()->text().split(QChar('\n')),
+  EXPECT_EQ(stamp->messageLabel()->text().split(QChar('\n')),
             QStringList({"Printer: Office on LPT1:", "", "Printing...", "''report.txt''"}));
-  EXPECT_EQ(stamp->lblMsg()->textFormat(), Qt::PlainText);
+  EXPECT_EQ(stamp->messageLabel()->textFormat(), Qt::PlainText);
   EXPECT_EQ(stamp->windowTitle(), "Print");
-  EXPECT_EQ(stamp->cmdCancel()->text(), "Cancel");
+  EXPECT_EQ(stamp->cancelButton()->text(), "Cancel");
   EXPECT_TRUE(stamp->font().bold());
-  EXPECT_FALSE(stamp->lblMsg()->font().bold());
-  EXPECT_DOUBLE_EQ(stamp->lblMsg()->font().pointSizeF(), 8.25);
+  EXPECT_FALSE(stamp->messageLabel()->font().bold());
+  EXPECT_DOUBLE_EQ(stamp->messageLabel()->font().pointSizeF(), 8.25);
 }
 
-TEST_F(StampTest, FullPathAndEightBitNameShowAsGiven) {
+TEST_F(ProgressDialogTest, FullPathAndEightBitNameShowAsGiven) {
   App.TextFileName = "/home/ann/r\xE9sum\xE9.txt";  // Windows-1252 bytes
-  Stamp::ShowStamp(App, platform::Printer(), App.TextFileName);
-  ASSERT_NE(Stamp::Instance(), nullptr);
-  EXPECT_EQ(Stamp::Instance()->lblMsg()->text().split(QChar('\n')).last(),
+  ProgressDialog::ShowStamp(App, platform::Printer(), App.TextFileName);
+  ASSERT_NE(ProgressDialog::Instance(), nullptr);
+  EXPECT_EQ(ProgressDialog::Instance()->messageLabel()->text().split(QChar('\n')).last(),
             QString::fromUtf8("''/home/ann/r\u00E9sum\u00E9.txt''"));
 }
 
-TEST_F(StampTest, ShowingTwiceKeepsOneDialog) {
-  Stamp::ShowStamp(App, platform::Printer(), App.TextFileName);
-  Stamp* first = Stamp::Instance();
-  Stamp::ShowStamp(App, platform::Printer(), App.TextFileName);
-  EXPECT_EQ(Stamp::Instance(), first);
+TEST_F(ProgressDialogTest, ShowingTwiceKeepsOneDialog) {
+  ProgressDialog::ShowStamp(App, platform::Printer(), App.TextFileName);
+  ProgressDialog* first = ProgressDialog::Instance();
+  ProgressDialog::ShowStamp(App, platform::Printer(), App.TextFileName);
+  EXPECT_EQ(ProgressDialog::Instance(), first);
 }
 
-TEST_F(StampTest, WindowHasNoCloseButtonAndStaysOnTop) {
-  Stamp::ShowStamp(App, platform::Printer(), App.TextFileName);
-  ASSERT_NE(Stamp::Instance(), nullptr);
-  const Qt::WindowFlags flags = Stamp::Instance()->windowFlags();
+TEST_F(ProgressDialogTest, WindowHasNoCloseButtonAndStaysOnTop) {
+  ProgressDialog::ShowStamp(App, platform::Printer(), App.TextFileName);
+  ASSERT_NE(ProgressDialog::Instance(), nullptr);
+  const Qt::WindowFlags flags = ProgressDialog::Instance()->windowFlags();
   EXPECT_TRUE(flags.testFlag(Qt::WindowStaysOnTopHint));
   EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint));
   EXPECT_FALSE(flags.testFlag(Qt::WindowCloseButtonHint));
   EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
   EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
-  EXPECT_EQ(Stamp::Instance()->windowType(), Qt::Tool);  // not in the task bar
-  EXPECT_EQ(Stamp::Instance()->minimumSize(), Stamp::Instance()->maximumSize());
+  EXPECT_EQ(ProgressDialog::Instance()->windowType(), Qt::Tool);  // not in the task bar
+  EXPECT_EQ(ProgressDialog::Instance()->minimumSize(), ProgressDialog::Instance()->maximumSize());
 }
 
 enum class CloseBy { CancelButton, User, Escape, Program };
@@ -101,15 +101,15 @@ struct CloseCase {
   bool cancelled;
 };
 
-class StampClose : public StampTest, public ::testing::WithParamInterface<CloseCase> {};
+class ProgressDialogClose : public ProgressDialogTest, public ::testing::WithParamInterface<CloseCase> {};
 
-TEST_P(StampClose, OnlyTheProgramClosesWithoutCancelling) {
-  Stamp::ShowStamp(App, platform::Printer(), App.TextFileName);
-  Stamp* stamp = Stamp::Instance();
+TEST_P(ProgressDialogClose, OnlyTheProgramClosesWithoutCancelling) {
+  ProgressDialog::ShowStamp(App, platform::Printer(), App.TextFileName);
+  ProgressDialog* stamp = ProgressDialog::Instance();
   ASSERT_NE(stamp, nullptr);
   switch (GetParam().how) {
     case CloseBy::CancelButton:
-      stamp->cmdCancel()->click();
+      stamp->cancelButton()->click();
       break;
     case CloseBy::User:
       stamp->close();
@@ -120,27 +120,27 @@ TEST_P(StampClose, OnlyTheProgramClosesWithoutCancelling) {
       break;
     }
     case CloseBy::Program:
-      Stamp::CloseStamp();
+      ProgressDialog::CloseStamp();
       break;
   }
-  EXPECT_EQ(Stamp::Instance(), nullptr);
+  EXPECT_EQ(ProgressDialog::Instance(), nullptr);
   EXPECT_EQ(App.PrintCancelled, GetParam().cancelled);
   Flush();
   // Closed is closed: the program's close of a closed dialog does nothing.
-  Stamp::CloseStamp();
+  ProgressDialog::CloseStamp();
   EXPECT_EQ(App.PrintCancelled, GetParam().cancelled);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, StampClose,
+INSTANTIATE_TEST_SUITE_P(Cases, ProgressDialogClose,
                          ::testing::Values(CloseCase{"cancel button", CloseBy::CancelButton, true},
                                            CloseCase{"user or window manager", CloseBy::User, true},
                                            CloseCase{"escape key", CloseBy::Escape, true},
                                            CloseCase{"program", CloseBy::Program, false}),
                          CaseName());
 
-TEST_F(StampTest, CloseWhenNotOpenDoesNothing) {
-  Stamp::CloseStamp();
-  EXPECT_EQ(Stamp::Instance(), nullptr);
+TEST_F(ProgressDialogTest, CloseWhenNotOpenDoesNothing) {
+  ProgressDialog::CloseStamp();
+  EXPECT_EQ(ProgressDialog::Instance(), nullptr);
   EXPECT_FALSE(App.PrintCancelled);
 }
 
@@ -151,24 +151,24 @@ struct PlaceCase {
   QRect geometry;
 };
 
-class StampPlace : public StampTest, public ::testing::WithParamInterface<PlaceCase> {};
+class ProgressDialogPlace : public ProgressDialogTest, public ::testing::WithParamInterface<PlaceCase> {};
 
 // Size from twips at the screen's whole twips per pixel; place from the halves of the screen
 // less the dialog, in twips, remainder dropped.
-TEST_P(StampPlace, CentredOnTheWholeScreen) {
+TEST_P(ProgressDialogPlace, CentredOnTheWholeScreen) {
   const PlaceCase& c = GetParam();
   platform::ScreenInfo screen = ScreenAt(c.dpi, c.screen_width, c.screen_height);
   screen.work_bottom = c.screen_height - 40;  // a panel does not move it
   platform::SetScreenOverride(screen);
-  Stamp::ShowStamp(App, platform::Printer(), App.TextFileName);
-  ASSERT_NE(Stamp::Instance(), nullptr);
+  ProgressDialog::ShowStamp(App, platform::Printer(), App.TextFileName);
+  ASSERT_NE(ProgressDialog::Instance(), nullptr);
   // The place is the outer frame's, as the window manager puts it.
-  EXPECT_EQ(Stamp::Instance()->pos(), c.geometry.topLeft());
-  EXPECT_EQ(Stamp::Instance()->size(), c.geometry.size());
+  EXPECT_EQ(ProgressDialog::Instance()->pos(), c.geometry.topLeft());
+  EXPECT_EQ(ProgressDialog::Instance()->size(), c.geometry.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, StampPlace,
+    Cases, ProgressDialogPlace,
     ::testing::Values(
         // 4110 x 1965 twips = 274 x 131 px; (28800 - 4110) \ 2 = 12345 twips = 823 px,
         // (16200 - 1965) \ 2 = 7117 twips = 474.47 -> 474 px.
@@ -181,12 +181,12 @@ INSTANTIATE_TEST_SUITE_P(
         PlaceCase{"tiny screen", 96, 200, 100, QRect(-37, -15, 274, 131)}),
     CaseName());
 
-TEST_F(StampTest, ControlsAtTheirPlaces) {
-  Stamp::ShowStamp(App, platform::Printer(), App.TextFileName);
-  ASSERT_NE(Stamp::Instance(), nullptr);
-  EXPECT_EQ(Stamp::Instance()->lblMsg()->geometry(), QRect(6, 14, 261, 79));
+TEST_F(ProgressDialogTest, ControlsAtTheirPlaces) {
+  ProgressDialog::ShowStamp(App, platform::Printer(), App.TextFileName);
+  ASSERT_NE(ProgressDialog::Instance(), nullptr);
+  EXPECT_EQ(ProgressDialog::Instance()->messageLabel()->geometry(), QRect(6, 14, 261, 79));
   // 1403 / 15 = 93.53 -> 94.
-  EXPECT_EQ(Stamp::Instance()->cmdCancel()->geometry(), QRect(94, 100, 87, 22));
+  EXPECT_EQ(ProgressDialog::Instance()->cancelButton()->geometry(), QRect(94, 100, 87, 22));
 }
 
 }  // namespace

@@ -82,7 +82,7 @@ TEST_P(WindowPaperInkTest, EachLinesInkStandsAlike) {
   App.ZoomPercent = 100;
   c.arrange();
   ASSERT_TRUE(Start());
-  Form1& form = Window();
+  MainWindow& form = Window();
   ASSERT_EQ(App.ZoomPercent, 100);
 
   const std::string pdf = dir.Path() + "text.pdf";
@@ -93,7 +93,7 @@ TEST_P(WindowPaperInkTest, EachLinesInkStandsAlike) {
   for (int number = 1; number <= pages; ++number) {
     SCOPED_TRACE("page " + std::to_string(number));
     ASSERT_TRUE(form.ShowIndexedPage(number));
-    PagePicture& picture = *form.picView();
+    PagePicture& picture = *form.pageView();
     const QImage shown = picture.grab().toImage();
     const QImage printed =
         RenderedPage(pdf, number, device->PrintableLeft(), device->PrintableTop(), shown.size());

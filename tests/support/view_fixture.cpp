@@ -27,14 +27,14 @@ void ViewFixture::SetUp() {
 }
 
 void ViewFixture::TearDown() {
-  Form1::Destroy();
+  MainWindow::Destroy();
   platform::SetPrinterOverride(nullptr);
   platform::SetScreenOverride(std::nullopt);
   AppFixture::TearDown();
 }
 
-Form1& ViewFixture::Window() {
-  Form1& form = MainWindow();
+MainWindow& ViewFixture::Window() {
+  MainWindow& form = TheMainWindow();
   if (!form.Loaded()) form.Load();
   return form;
 }
@@ -55,13 +55,13 @@ namespace {
 // when the reader is done.
 class PageDrawn {
  public:
-  PageDrawn(Form1& form, int index) : form_(form) {
+  PageDrawn(MainWindow& form, int index) : form_(form) {
     EXPECT_TRUE(form.ShowIndexedPage(index + 1)) << "page " << index + 1;
   }
   ~PageDrawn() { form_.ShowIndexedPage(App.CurrentPage); }
 
  private:
-  Form1& form_;
+  MainWindow& form_;
 };
 
 }  // namespace
@@ -69,17 +69,17 @@ class PageDrawn {
 std::vector<std::string> ViewFixture::PictureTexts(int index) {
   std::vector<std::string> texts;
   const PageDrawn drawn(Window(), index);
-  const PagePicture* picture = Window().picView();
+  const PagePicture* picture = Window().pageView();
   for (const PagePicture::Run& run : picture->Runs()) texts.push_back(picture->RunText(run));
   return texts;
 }
 
 std::vector<std::vector<std::string>> ViewFixture::PageLines() {
-  Form1& form = Window();
+  MainWindow& form = Window();
   std::vector<std::vector<std::string>> pages;
   for (int i = 0; i < form.PageCount(); ++i) {
     const PageDrawn drawn(form, i);
-    const PagePicture* picture = form.picView();
+    const PagePicture* picture = form.pageView();
     std::vector<std::string> lines;
     for (const PagePicture::Run& run : picture->Runs())
       if (picture->Fonts()[run.font].name == App.FontName &&

@@ -20,7 +20,7 @@ class ViewFixture : public AppFixture {
   void TearDown() override;
 
   // The main window, built and loaded.
-  Form1& Window();
+  MainWindow& Window();
   // The printer configuration of start-up, on the system's printer (the twin unless a test
   // puts another one in its place).
   bool ApplyPrinter();

@@ -47,12 +47,12 @@ class CommandFixture : public ViewFixture {
   void SetUp() override {
     ViewFixture::SetUp();
     UseTextFile("report.txt", NumberedLines(120, "\r\n"));
-    Form1& form = Window();
+    MainWindow& form = Window();
     WriteDefaultSettings(form);
     ASSERT_TRUE(ApplyPrinter());
-    form.SetFontLine(Form1::FontDescription(App));
+    form.SetFontLine(MainWindow::FontDescription(App));
     form.BuildPages();
-    ASSERT_TRUE(form.cmdFont->isEnabled());
+    ASSERT_TRUE(form.fontButton->isEnabled());
     ASSERT_TRUE(messages.shown.empty());
     printer.ClearLog();
   }
@@ -61,12 +61,12 @@ class CommandFixture : public ViewFixture {
   void ChangeText() { UseTextFile("report.txt", "changed\r\n"); }
   // The page shown holds the changed text: the pages were built again.
   bool Rebuilt() {
-    const PagePicture* picture = Window().picView();
+    const PagePicture* picture = Window().pageView();
     return !picture->Runs().empty() && picture->RunText(picture->Runs().front()) == "changed";
   }
 
   std::string Setting(const std::string& section, const std::string& key) {
     return ReadSetting(section, key, "<missing>");
   }
-  std::string FontLine() { return Window().lblFont->text().toStdString(); }
+  std::string FontLine() { return Window().fontLabel->text().toStdString(); }
 };

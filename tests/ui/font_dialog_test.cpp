@@ -19,7 +19,7 @@ class FontCommandTest : public CommandFixture {
  protected:
   void Choose(const std::string& face, int32_t tenths, int32_t weight = 400, bool italic = false) {
     dialog.answer = FontDialogAnswer{face, tenths, weight, italic};
-    Window().cmdFont->click();
+    Window().fontButton->click();
   }
   FontDialogAnswerer dialog;
 };
@@ -29,7 +29,7 @@ class FontCommandTest : public CommandFixture {
 TEST_F(FontCommandTest, OpensOnTheCurrentFontWithItsTitle) {
   App.FontBold = true;
   App.FontItalic = true;
-  Window().cmdFont->click();
+  Window().fontButton->click();
   ASSERT_EQ(dialog.requests.size(), 1u);
   const platform::FontDialogRequest& request = dialog.requests[0];
   EXPECT_EQ(request.title, "Choose a character Font");
@@ -50,7 +50,7 @@ TEST_F(FontCommandTest, CancelChangesAndWritesNothing) {
     const std::string line = FontLine();
     ChangeText();
     dialog.answer.reset();
-    Window().cmdFont->click();
+    Window().fontButton->click();
     EXPECT_EQ(ReadFileBytes(SettingsFile()), before);
     EXPECT_EQ(ExistFile(SettingsFile()), file_there);
     EXPECT_EQ(App.FontName, "Courier New");
@@ -81,7 +81,7 @@ TEST_F(FontCommandTest, FractionalSizeIsWrittenInTheLocaleAndShown) {
     // The printer and the rebuilt pages carry the new font.
     EXPECT_EQ(printer.CurrentFont().name, "Liberation Serif");
     EXPECT_TRUE(Rebuilt());
-    EXPECT_EQ(Window().picView()->Font().size, 10.5f);
+    EXPECT_EQ(Window().pageView()->Font().size, 10.5f);
     EXPECT_TRUE(messages.shown.empty());
   }
 }
@@ -163,15 +163,15 @@ TEST_F(FontCommandTest, RefusedSizeLeavesTheKeysWrittenAndThePagesAsTheyWere) {
   EXPECT_EQ(messages.shown[0].title, "Error Printer Setting");
   EXPECT_EQ(messages.shown[0].icon, platform::MessageIcon::Exclamation);
   EXPECT_FALSE(Rebuilt());
-  const PagePicture* shown = Window().picView();
+  const PagePicture* shown = Window().pageView();
   EXPECT_EQ(shown->RunText(shown->Runs().at(0)), "L1");
-  EXPECT_TRUE(Window().cmdFont->isEnabled());
+  EXPECT_TRUE(Window().fontButton->isEnabled());
 }
 
 TEST_F(FontCommandTest, PendingDocumentIsEndedFirst) {
   printer.Print("left over", true);
   ASSERT_TRUE(printer.DocumentOpen());
-  Window().cmdFont->click();  // cancelled
+  Window().fontButton->click();  // cancelled
   EXPECT_FALSE(printer.DocumentOpen());
   ASSERT_EQ(printer.Delivered().size(), 1u);
   EXPECT_EQ(dialog.requests.size(), 1u);

@@ -23,7 +23,7 @@
 #include "support/case_name.h"
 #include "support/test_cups.h"
 #include "ui/command_fixture.h"
-#include "ui/system_menu.h"
+#include "ui/window_menu.h"
 
 namespace {
 
@@ -84,7 +84,7 @@ class PrintCommandTest : public CommandFixture {
 
 TEST_F(PrintCommandTest, CancelPrintsNothingAndTheDialogOpensOnWhatIsInUse) {
   printer.SetDeviceName("Office laser");
-  Window().scbPag->setValue(2);  // page 3 shown
+  Window().pageBar->setValue(2);  // page 3 shown
   App.Orientation = 2;
   PrintDialog();
   ASSERT_EQ(dialog.requests.size(), 1u);
@@ -97,7 +97,7 @@ TEST_F(PrintCommandTest, CancelPrintsNothingAndTheDialogOpensOnWhatIsInUse) {
   EXPECT_EQ(request.current_page, 3);
   EXPECT_TRUE(printer.Delivered().empty());
   EXPECT_TRUE(printer.Log().empty());
-  EXPECT_EQ(Stamp::Instance(), nullptr);
+  EXPECT_EQ(ProgressDialog::Instance(), nullptr);
   EXPECT_TRUE(messages.shown.empty());
   EXPECT_EQ(Setting("Setup", "Printer"), "<missing>");
 }
@@ -125,7 +125,7 @@ class PrintCommandPages : public PrintCommandTest,
 // every other choice would be CUPS's.
 TEST_P(PrintCommandPages, PrintsThePagesChosenByTheirNumbers) {
   const PagesCase& c = GetParam();
-  Window().scbPag->setValue(2);  // page 3 shown
+  Window().pageBar->setValue(2);  // page 3 shown
   dialog.answer = Answer{"Recording printer", c.range, c.pages, c.set, {{"number-up", "2"}}};
   PrintDialog();
   if (c.printed.empty()) {
@@ -213,24 +213,24 @@ TEST_F(PrintCommandTest, APrinterTheLayoutCannotBePutOnIsNotKept) {
   // Laid out again on the printer in use.
   EXPECT_EQ(PageLines(), std::vector<std::vector<std::string>>{{"changed"}});
   EXPECT_TRUE(printer.Delivered().empty());
-  EXPECT_EQ(Stamp::Instance(), nullptr);
+  EXPECT_EQ(ProgressDialog::Instance(), nullptr);
 }
 
 // Ctrl+Shift+P and the window menu's Print... open the dialog once Print may print, never while
 // a pagination or a job keeps Print disabled.
 TEST_F(PrintCommandTest, KeyAndMenuOpenTheDialogWhenPrintMay) {
-  Form1& form = Window();
+  MainWindow& form = Window();
   form.show();
   QApplication::setActiveWindow(&form);
   ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-  SysMenuHook(&form, "");
+  HookWindowMenu(&form, "");
   QAction* entry = nullptr;
   for (QAction* action : SystemMenu(&form)->actions())
     if (action->text() == "&Print...") entry = action;
   ASSERT_NE(entry, nullptr);
   const auto press = [&form] {
-    form.picView()->setFocus();
-    QTest::keyClick(form.picView(), Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+    form.pageView()->setFocus();
+    QTest::keyClick(form.pageView(), Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
   };
   press();
   entry->trigger();
@@ -326,7 +326,7 @@ TEST_F(PrintCommandQueueTest, TheChosenPrinterIsKeptTheLayoutFollowsAndTheOption
 
   // Print, then: the printer in use, none of the options.
   PrintJobContext job = PrintJob();
-  cmdPrint_Click(job);
+  OnPrintClicked(job);
   ASSERT_TRUE(messages.shown.empty()) << messages.shown[0].text;
   ASSERT_NE(Device().LastJobId(), first);
   const std::string later = KeptOptions();

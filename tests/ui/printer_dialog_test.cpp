@@ -23,7 +23,7 @@ class SetupCommandTest : public CommandFixture {
  protected:
   void Confirm(std::optional<int16_t> orientation) {
     dialog.answer = PageSetupAnswer{orientation, std::nullopt, std::nullopt};
-    Window().cmdSetup->click();
+    Window().setupButton->click();
   }
   std::vector<size_t> LinesPerPicture() {
     std::vector<size_t> counts;
@@ -37,9 +37,9 @@ class SetupCommandTest : public CommandFixture {
 
 TEST_F(SetupCommandTest, DialogStartsOnTheCurrentPrinterAndOrientation) {
   printer.SetDeviceName("Office laser");
-  Window().cmdSetup->click();  // cancelled
+  Window().setupButton->click();  // cancelled
   App.Orientation = 2;
-  Window().cmdSetup->click();
+  Window().setupButton->click();
   ASSERT_EQ(dialog.requests.size(), 2u);
   for (const platform::PageSetupRequest& request : dialog.requests) {
     EXPECT_EQ(request.owner, &Window());
@@ -57,7 +57,7 @@ TEST_F(SetupCommandTest, CancelChangesAndWritesNothing) {
   printer.Print("left over", true);  // a pending document stays as it is
   ChangeText();
   dialog.answer.reset();
-  Window().cmdSetup->click();
+  Window().setupButton->click();
   EXPECT_EQ(App.Orientation, 1);
   EXPECT_EQ(printer.Orientation(), 1);
   EXPECT_EQ(ReadFileBytes(SettingsFile()), before);
@@ -79,8 +79,8 @@ TEST_F(SetupCommandTest, LandscapeRebuildsThePagesWithTheLandscapeGeometry) {
   EXPECT_EQ(App.LinesPerPage, 43);
   EXPECT_EQ(LinesPerPicture(), (std::vector<size_t>{43, 43, 34}));
   EXPECT_FLOAT_EQ(App.PageAspect, 576.0f / 792.0f);
-  EXPECT_GT(Window().picView()->WidthTwips(), Window().picView()->HeightTwips());
-  EXPECT_EQ(Window().scbPag->maximum(), 2);
+  EXPECT_GT(Window().pageView()->WidthTwips(), Window().pageView()->HeightTwips());
+  EXPECT_EQ(Window().pageBar->maximum(), 2);
   EXPECT_TRUE(messages.shown.empty());
 }
 
@@ -173,7 +173,7 @@ class SetupPrintTest : public SetupCommandTest {
     leaf = leaf.substr(leaf.rfind('/') + 1);
     UseTextFile(leaf + "-landscape.txt", NumberedLines(120, "\r\n"));
     platform::SetPdfOutputBase(App.TextFilePath + App.TextFileName);
-    Form1& form = Window();
+    MainWindow& form = Window();
     WriteDefaultSettings(form);
     ASSERT_TRUE(ApplyPrinter());
     form.show();
@@ -187,12 +187,12 @@ TEST_F(SetupPrintTest, LandscapeSetupPrintsLandscapePages) {
   auto* device = dynamic_cast<platform::QtPrinterDevice*>(&platform::Printer());
   ASSERT_NE(device, nullptr);
   ASSERT_FALSE(device->IsPdfWriter());
-  const int portrait_pages = Window().scbPag->maximum() + 1;
+  const int portrait_pages = Window().pageBar->maximum() + 1;
   Confirm(2);
   ASSERT_TRUE(messages.shown.empty()) << messages.shown[0].text;
   EXPECT_EQ(Setting("Setup", "Orientation"), "2");
   EXPECT_GT(device->ScaleWidth(), device->ScaleHeight());
-  const int landscape_pages = Window().scbPag->maximum() + 1;
+  const int landscape_pages = Window().pageBar->maximum() + 1;
   EXPECT_GT(landscape_pages, portrait_pages);
 
   FakeClock clock;  // the job's two waits pass without waiting
@@ -226,7 +226,7 @@ TEST_F(SetupPrintTest, A4SetupPrintsA4PagesWithTheMarginsChosen) {
   auto* device = dynamic_cast<platform::QtPrinterDevice*>(&platform::Printer());
   ASSERT_NE(device, nullptr);
   dialog.answer = PageSetupAnswer{1, "A4", platform::PageMargins{1.5f, 1, 2.5f, 3}};
-  Window().cmdSetup->click();
+  Window().setupButton->click();
   ASSERT_TRUE(messages.shown.empty()) << messages.shown[0].text;
   EXPECT_EQ(device->PaperSize(), "A4");
   const std::vector<std::vector<std::string>> shown = PageLines();
@@ -267,7 +267,7 @@ TEST_F(SetupPrintTest, A4SetupPrintsA4PagesWithTheMarginsChosen) {
 // (the right and bottom ones since they differ) and the pages are built again on A4's printable
 // area within those margins.
 TEST_F(SetupCommandTest, ConfirmedPaperAndMarginsAreWrittenAndTheLayoutFollows) {
-  Window().cmdSetup->click();  // cancelled: what the dialog is shown
+  Window().setupButton->click();  // cancelled: what the dialog is shown
   ASSERT_EQ(dialog.requests.size(), 1u);
   EXPECT_EQ(dialog.requests[0].paper, "");  // the printer's own
   ASSERT_TRUE(dialog.requests[0].margins);
@@ -275,7 +275,7 @@ TEST_F(SetupCommandTest, ConfirmedPaperAndMarginsAreWrittenAndTheLayoutFollows) 
 
   ChangeText();
   dialog.answer = PageSetupAnswer{1, "A4", platform::PageMargins{1.5f, 1, 2.5f, 3}};
-  Window().cmdSetup->click();
+  Window().setupButton->click();
   EXPECT_EQ(printer.PaperSize(), "A4");
   EXPECT_EQ(Setting("Setup", "PaperSize"), "A4");
   EXPECT_EQ(Setting("Margins", "LeftRight"), "1.5");
@@ -289,7 +289,7 @@ TEST_F(SetupCommandTest, ConfirmedPaperAndMarginsAreWrittenAndTheLayoutFollows) 
   EXPECT_NEAR(App.PageAspect, 806.0 / 559.0, 0.01);  // in whole pixels
 
   // The next dialog opens on what is in use now.
-  Window().cmdSetup->click();
+  Window().setupButton->click();
   EXPECT_EQ(dialog.requests.back().paper, "A4");
   EXPECT_EQ(*dialog.requests.back().margins, (platform::PageMargins{1.5f, 1, 2.5f, 3}));
   EXPECT_TRUE(messages.shown.empty());
@@ -304,7 +304,7 @@ TEST_F(SetupCommandTest, AnUnknownPaperNameGivesThePrintersOwn) {
   EXPECT_EQ(printer.PaperSize(), "");
   EXPECT_NEAR(App.PageAspect, 792.0 / 576.0, 0.01);  // the printer's own 576 x 792 area
   dialog.answer = PageSetupAnswer{1, std::string(), platform::PageMargins{2, 1, 2, 1}};
-  Window().cmdSetup->click();
+  Window().setupButton->click();
   EXPECT_EQ(Setting("Setup", "PaperSize"), "Elephant");
   EXPECT_EQ(Setting("Margins", "Right"), "<missing>");
   EXPECT_EQ(Setting("Margins", "Bottom"), "<missing>");

@@ -24,9 +24,9 @@ class ProgressLineTest : public ::testing::Test {
     window.setWindowTitle(QStringLiteral("Report"));
     window.show();
     line = std::make_unique<clsProgressLine>();
-    line->hWndTarget(&window);
-    line->ColorFrame(kGreen);
-    line->HeightFrame(12);
+    line->SetTarget(&window);
+    line->FrameColor(kGreen);
+    line->FrameHeight(12);
   }
 
   std::string Title() const { return window.windowTitle().toStdString(); }
@@ -37,7 +37,7 @@ class ProgressLineTest : public ::testing::Test {
 
 TEST_F(ProgressLineTest, NoTargetDoesNothing) {
   clsProgressLine idle;
-  EXPECT_FALSE(idle.InitPLine());
+  EXPECT_FALSE(idle.Prepare());
   idle.Percent(50);
   idle.PLineDrawing();
   idle.FillCorrectSize();
@@ -47,7 +47,7 @@ TEST_F(ProgressLineTest, NoTargetDoesNothing) {
 }
 
 TEST_F(ProgressLineTest, InitDrawsNothingYet) {
-  ASSERT_TRUE(line->InitPLine());
+  ASSERT_TRUE(line->Prepare());
   ASSERT_NE(Overlay(window), nullptr);
   EXPECT_FALSE(Overlay(window)->isVisible());
   EXPECT_TRUE(Overlay(window)->testAttribute(Qt::WA_TransparentForMouseEvents));
@@ -67,11 +67,11 @@ class ProgressLineEdge : public ProgressLineTest, public ::testing::WithParamInt
 TEST_P(ProgressLineEdge, BarAndTitle) {
   const EdgeCase& c = GetParam();
   window.resize(c.width, 300);
-  ASSERT_TRUE(line->InitPLine());
+  ASSERT_TRUE(line->Prepare());
   line->Percent(c.percent);
   line->PLineDrawing();
   const clsProgressLine::BarGeometry bar = line->LastBar();
-  // The rectangle's "top" is the client area's bottom line, its "bottom" HeightFrame above it.
+  // The rectangle's "top" is the client area's bottom line, its "bottom" FrameHeight above it.
   EXPECT_EQ(bar.left, 0);
   EXPECT_EQ(bar.top, 300);
   EXPECT_EQ(bar.right, c.right);
@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName());
 
 TEST_F(ProgressLineTest, HundredDrawsFullBarThenRestores) {
-  ASSERT_TRUE(line->InitPLine());
+  ASSERT_TRUE(line->Prepare());
   line->Percent(100);
   line->PLineDrawing();
   EXPECT_EQ(line->LastBar().right, 400);
@@ -108,7 +108,7 @@ TEST_F(ProgressLineTest, HundredDrawsFullBarThenRestores) {
 }
 
 TEST_F(ProgressLineTest, PercentZeroRestoresTitle) {
-  ASSERT_TRUE(line->InitPLine());
+  ASSERT_TRUE(line->Prepare());
   line->Percent(45);
   line->PLineDrawing();
   EXPECT_EQ(Title(), "45% : Report");
@@ -118,7 +118,7 @@ TEST_F(ProgressLineTest, PercentZeroRestoresTitle) {
 
 TEST_F(ProgressLineTest, EmptyTitleLeavesNothingAfterSeparator) {
   window.setWindowTitle(QString());
-  ASSERT_TRUE(line->InitPLine());
+  ASSERT_TRUE(line->Prepare());
   line->Percent(45);
   line->PLineDrawing();
   EXPECT_EQ(Title(), "45% : ");
@@ -128,7 +128,7 @@ TEST_F(ProgressLineTest, EmptyTitleLeavesNothingAfterSeparator) {
 
 TEST_F(ProgressLineTest, LongTitleIsSavedAndRestoredCut) {
   window.setWindowTitle(QString(300, QChar('t')));
-  ASSERT_TRUE(line->InitPLine());
+  ASSERT_TRUE(line->Prepare());
   line->Percent(10);
   line->PLineDrawing();
   EXPECT_EQ(Title(), "10% : " + std::string(249, 't'));
@@ -139,13 +139,13 @@ TEST_F(ProgressLineTest, LongTitleIsSavedAndRestoredCut) {
 TEST_F(ProgressLineTest, LongTitleIsNotCutInsideACharacter) {
   // 248 ASCII bytes, then a two-byte character that would straddle the 249-byte limit.
   window.setWindowTitle(QString(248, QChar('t')) + QChar(0x00E8) + QStringLiteral("xyz"));
-  ASSERT_TRUE(line->InitPLine());
+  ASSERT_TRUE(line->Prepare());
   line->Percent(0);
   EXPECT_EQ(window.windowTitle(), QString(248, QChar('t')));
 }
 
 TEST_F(ProgressLineTest, FillCorrectSizeFollowsTheWindow) {
-  ASSERT_TRUE(line->InitPLine());
+  ASSERT_TRUE(line->Prepare());
   line->Percent(50);
   line->PLineDrawing();
   window.resize(600, 200);
@@ -171,7 +171,7 @@ TEST_F(ProgressLineTest, FillCorrectSizeFollowsTheWindow) {
 }
 
 TEST_F(ProgressLineTest, DestructionRemovesBarAndLeavesTitle) {
-  ASSERT_TRUE(line->InitPLine());
+  ASSERT_TRUE(line->Prepare());
   line->Percent(30);
   line->PLineDrawing();
   ASSERT_NE(Overlay(window), nullptr);
@@ -184,9 +184,9 @@ TEST_F(ProgressLineTest, TargetGoneFirstIsHarmless) {
   auto other = std::make_unique<QWidget>();
   other->resize(100, 100);
   clsProgressLine on_other;
-  on_other.hWndTarget(other.get());
-  on_other.HeightFrame(12);
-  ASSERT_TRUE(on_other.InitPLine());
+  on_other.SetTarget(other.get());
+  on_other.FrameHeight(12);
+  ASSERT_TRUE(on_other.Prepare());
   other.reset();
   on_other.Percent(50);
   on_other.PLineDrawing();
@@ -200,7 +200,7 @@ TEST_F(ProgressLineTest, TargetGoneFirstIsHarmless) {
 TEST_F(ProgressLineTest, BarIsPaintedAtTheBottomEdge) {
   window.setStyleSheet(QStringLiteral("background: white"));
   window.setAutoFillBackground(true);
-  ASSERT_TRUE(line->InitPLine());
+  ASSERT_TRUE(line->Prepare());
   auto* page = new QWidget(&window);  // a page picture made during the run
   page->setGeometry(0, 0, 400, 300);
   page->setAutoFillBackground(true);

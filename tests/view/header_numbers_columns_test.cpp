@@ -9,7 +9,7 @@
 #include <QTimer>
 #include <optional>
 
-#include "fileio/kernel_io.h"
+#include "fileio/file_access.h"
 #include "fileio/text_file_check.h"
 #include "platform/units.h"
 #include "print/file_printer.h"
@@ -23,7 +23,7 @@ constexpr double kTenLinePage = 10 * 12 + 2.0 * kPointsPerCm;
 
 class HeaderNumbersColumnsTest : public ViewFixture {
  protected:
-  Form1& Ready(const std::string& text) {
+  MainWindow& Ready(const std::string& text) {
     printer.SetPrintableArea(576, kTenLinePage);
     UseTextFile("text.txt", text);
     EXPECT_TRUE(ApplyPrinter());
@@ -33,7 +33,7 @@ class HeaderNumbersColumnsTest : public ViewFixture {
 
   // Every text the print job draws, page by page, as the recording printer received it.
   std::vector<std::vector<std::string>> Printed() {
-    cKernelIO reader;
+    FileAccess reader;
     const std::string name = App.TextFileFullName();
     const int32_t handle = OpenTextFile(reader, name);
     FilePrinter paper(reader, handle, name, App, ProgramSettings(), printer);
@@ -54,13 +54,13 @@ class HeaderNumbersColumnsTest : public ViewFixture {
 
 // Line Numbers is written at once and the pages are built again: each line's number before it.
 TEST_F(HeaderNumbersColumnsTest, LineNumbersSwitchWritesAndRebuilds) {
-  Form1& form = Ready(NumberedLines(12, "\r\n"));
+  MainWindow& form = Ready(NumberedLines(12, "\r\n"));
   ASSERT_FALSE(App.LineNumbers);
-  form.chkLineNumbers->click();
+  form.lineNumbersBox->click();
   EXPECT_TRUE(App.LineNumbers);
   EXPECT_EQ(ReadSetting("Setup", "LineNumbers", ""), "yes");
   EXPECT_EQ(PictureTexts(1), (std::vector<std::string>{"11", "L11", "12", "L12"}));
-  form.chkLineNumbers->click();
+  form.lineNumbersBox->click();
   EXPECT_FALSE(App.LineNumbers);
   EXPECT_EQ(ReadSetting("Setup", "LineNumbers", ""), "no");
   EXPECT_EQ(PictureTexts(1), (std::vector<std::string>{"L11", "L12"}));
@@ -69,23 +69,23 @@ TEST_F(HeaderNumbersColumnsTest, LineNumbersSwitchWritesAndRebuilds) {
 // The columns choice is written at once and the pages are built again: two columns hold twice
 // the lines of a page, side by side.
 TEST_F(HeaderNumbersColumnsTest, ColumnsChoiceWritesAndRebuilds) {
-  Form1& form = Ready(NumberedLines(40, "\r\n"));
+  MainWindow& form = Ready(NumberedLines(40, "\r\n"));
   ASSERT_EQ(form.PageCount(), 4);
-  ASSERT_EQ(form.cboColumns->currentText(), "1");
-  form.cboColumns->setCurrentIndex(1);
+  ASSERT_EQ(form.columnsBox->currentText(), "1");
+  form.columnsBox->setCurrentIndex(1);
   EXPECT_EQ(App.Columns, 2);
   EXPECT_EQ(ReadSetting("Setup", "Columns", ""), "2");
   EXPECT_EQ(form.PageCount(), 2);
   ASSERT_TRUE(form.ShowIndexedPage(1));
-  const PagePicture& picture = *form.picView();
+  const PagePicture& picture = *form.pageView();
   ASSERT_EQ(picture.Runs().size(), 20u);
   EXPECT_EQ(picture.RunText(picture.Runs()[10]), "L11");
   EXPECT_EQ(picture.Runs()[10].y, picture.Runs()[0].y);       // the second column's top
   EXPECT_GT(picture.Runs()[10].x, picture.PaperWidth() / 2);  // points
-  form.cboColumns->setCurrentIndex(3);
+  form.columnsBox->setCurrentIndex(3);
   EXPECT_EQ(ReadSetting("Setup", "Columns", ""), "4");
   EXPECT_EQ(form.PageCount(), 1);
-  form.cboColumns->setCurrentIndex(0);
+  form.columnsBox->setCurrentIndex(0);
   EXPECT_EQ(ReadSetting("Setup", "Columns", ""), "1");
   EXPECT_EQ(form.PageCount(), 4);
 }
@@ -93,17 +93,17 @@ TEST_F(HeaderNumbersColumnsTest, ColumnsChoiceWritesAndRebuilds) {
 // Alt+L switches Line Numbers as a click does; Alt+M leads to the columns box, where a digit
 // chooses (the arrow keys scroll the page wherever the focus is).
 TEST_F(HeaderNumbersColumnsTest, AccessKeys) {
-  Form1& form = Ready(NumberedLines(40, "\r\n"));
+  MainWindow& form = Ready(NumberedLines(40, "\r\n"));
   form.show();
   QApplication::setActiveWindow(&form);
   ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-  QTest::keyClick(form.picView(), Qt::Key_L, Qt::AltModifier);
+  QTest::keyClick(form.pageView(), Qt::Key_L, Qt::AltModifier);
   // A button's access key clicks it once its pressed look has shown.
   QTRY_VERIFY(App.LineNumbers);
   EXPECT_EQ(ReadSetting("Setup", "LineNumbers", ""), "yes");
-  QTest::keyClick(form.picView(), Qt::Key_M, Qt::AltModifier);
-  EXPECT_TRUE(form.cboColumns->hasFocus());
-  QTest::keyClick(form.cboColumns, Qt::Key_2);
+  QTest::keyClick(form.pageView(), Qt::Key_M, Qt::AltModifier);
+  EXPECT_TRUE(form.columnsBox->hasFocus());
+  QTest::keyClick(form.columnsBox, Qt::Key_2);
   EXPECT_EQ(App.Columns, 2);
   EXPECT_EQ(ReadSetting("Setup", "Columns", ""), "2");
   EXPECT_EQ(form.PageCount(), 2);
@@ -120,14 +120,14 @@ TEST_F(HeaderNumbersColumnsTest, LoadTakesTheSwitchesFromTheSettings) {
   } cases[] = {{"yes", "3", true, 3}, {"", "", false, 1},   {"no", "7", false, 1},
                {"on", "0", true, 1},  {"0", "4", false, 4}, {"1", "2.4", true, 2}};
   for (const auto& c : cases) {
-    Form1::Destroy();
+    MainWindow::Destroy();
     WriteSetting("Setup", "LineNumbers", c.line_numbers);
     WriteSetting("Setup", "Columns", c.columns);
-    Form1& form = Window();
+    MainWindow& form = Window();
     EXPECT_EQ(App.LineNumbers, c.numbered) << c.line_numbers;
-    EXPECT_EQ(form.chkLineNumbers->isChecked(), c.numbered) << c.line_numbers;
+    EXPECT_EQ(form.lineNumbersBox->isChecked(), c.numbered) << c.line_numbers;
     EXPECT_EQ(App.Columns, c.shown_columns) << c.columns;
-    EXPECT_EQ(form.cboColumns->currentText().toInt(), c.shown_columns) << c.columns;
+    EXPECT_EQ(form.columnsBox->currentText().toInt(), c.shown_columns) << c.columns;
     EXPECT_FALSE(App.UpdatingControls);
     // Taking them in writes nothing.
     EXPECT_EQ(ReadSetting("Setup", "Columns", "none"), *c.columns ? c.columns : "none");
@@ -141,19 +141,19 @@ TEST_F(HeaderNumbersColumnsTest, ThePageCountIsFilledInOnceEveryPageIsFound) {
   std::optional<std::string> while_paginating;
   QTimer watch;
   QObject::connect(&watch, &QTimer::timeout, [&] {
-    const PagePicture* picture = Window().picView();
+    const PagePicture* picture = Window().pageView();
     if (!while_paginating && App.ProgressLine && !picture->Runs().empty())
       while_paginating = picture->RunText(picture->Runs()[0]);
   });
   watch.start(0);
-  Form1& form = Ready(NumberedLines(40, "\r\n"));  // six pages of seven lines
+  MainWindow& form = Ready(NumberedLines(40, "\r\n"));  // six pages of seven lines
   watch.stop();
   ASSERT_TRUE(while_paginating);
   EXPECT_EQ(*while_paginating, "text.txt page 1 of 2+");  // page 2 begun when page 1 showed
-  const PagePicture& picture = *form.picView();
+  const PagePicture& picture = *form.pageView();
   EXPECT_EQ(picture.RunText(picture.Runs()[0]), "text.txt page 1 of 6");  // drawn again
   EXPECT_EQ(PictureTexts(2).front(), "text.txt page 3 of 6");
-  EXPECT_EQ(form.LblPag->text(), "1 of 6");
+  EXPECT_EQ(form.pageBox->text(), "1 of 6");
 }
 
 // What the window shows is what the print job draws: the filled-in header (the page count known
@@ -168,7 +168,7 @@ TEST_F(HeaderNumbersColumnsTest, TheWindowShowsThePagesThePrintJobDraws) {
   for (int i = 1; i <= 30; ++i)
     text += "line " + std::to_string(i) + (i % 7 == 0 ? " with words enough to wrap it" : "") +
             (i == 17 ? "\f" : "") + "\n";
-  Form1& form = Ready(text);
+  MainWindow& form = Ready(text);
   const std::vector<std::vector<std::string>> printed = Printed();
   ASSERT_EQ(static_cast<int>(printed.size()), form.PageCount());
   ASSERT_GE(printed.size(), 3u);

@@ -48,16 +48,16 @@ class KeysTest : public ViewFixture {
   // Four pages of 61 lines, each taller and wider than the frame, in the shown and active
   // window as start-up leaves it. What the window asks to open is recorded here; nothing else
   // opens it.
-  Form1& Ready() {
+  MainWindow& Ready() {
     printer.SetPrintableArea(576, 792);
     UseTextFile("text.txt", NumberedLines(kLinesPerPage * (kPages - 1) + 17, "\r\n"));
     EXPECT_TRUE(ApplyPrinter());
-    Form1& form = Window();
+    MainWindow& form = Window();
     form.ShowZoomCaption();  // as start-up does
     form.BuildPages();
     EXPECT_EQ(form.PageCount(), kPages);
-    QObject::disconnect(&form, &Form1::OpenRequested, nullptr, nullptr);
-    QObject::connect(&form, &Form1::OpenRequested, &form,
+    QObject::disconnect(&form, &MainWindow::OpenRequested, nullptr, nullptr);
+    QObject::connect(&form, &MainWindow::OpenRequested, &form,
                      [this](const std::string& path) { opened.push_back(path); });
     form.show();
     QApplication::setActiveWindow(&form);
@@ -67,27 +67,27 @@ class KeysTest : public ViewFixture {
 
   // Page `page`, scrolled to `v` (kFoot: the page's foot) and `h`.
   void Start(int page, int v = kStart, int h = kStart) {
-    Form1& form = Window();
-    form.scbPag->setValue(page - 1);
-    form.Vscb->setValue(v == kFoot ? form.Vscb->maximum() : v);
-    form.Hscb->setValue(h);
+    MainWindow& form = Window();
+    form.pageBar->setValue(page - 1);
+    form.verticalBar->setValue(v == kFoot ? form.verticalBar->maximum() : v);
+    form.horizontalBar->setValue(h);
   }
 
   // The page shown is `page`, scrolled to `v` (kFoot: the page's foot) and `h`, the page bar,
   // its caption and the picture agreeing.
   void ExpectShown(int page, int v, int h) {
-    Form1& form = Window();
-    const int v_twips = v == kFoot ? form.Vscb->maximum() : v;
+    MainWindow& form = Window();
+    const int v_twips = v == kFoot ? form.verticalBar->maximum() : v;
     EXPECT_EQ(App.CurrentPage, page);
-    EXPECT_EQ(form.scbPag->value(), page - 1);
-    EXPECT_EQ(form.LblPag->Page(), page);
-    const PagePicture* picture = form.picView();
+    EXPECT_EQ(form.pageBar->value(), page - 1);
+    EXPECT_EQ(form.pageBox->Page(), page);
+    const PagePicture* picture = form.pageView();
     ASSERT_FALSE(picture->Runs().empty());
     EXPECT_EQ(picture->RunText(picture->Runs().front()),
               "L" + std::to_string(kLinesPerPage * (page - 1) + 1));
-    EXPECT_EQ(form.Vscb->value(), v_twips);
+    EXPECT_EQ(form.verticalBar->value(), v_twips);
     EXPECT_EQ(picture->TopTwips(), -v_twips);
-    EXPECT_EQ(form.Hscb->value(), h);
+    EXPECT_EQ(form.horizontalBar->value(), h);
     EXPECT_EQ(picture->LeftTwips(), -h);
   }
 
@@ -106,7 +106,7 @@ class KeysTest : public ViewFixture {
 
   // A drag into the window let go over the frame: whether the window took the drag and the drop.
   // Qt hands the drop only to the window that took the drag, as the window system does.
-  static std::pair<bool, bool> DragAndDrop(Form1& form, const QMimeData& data) {
+  static std::pair<bool, bool> DragAndDrop(MainWindow& form, const QMimeData& data) {
     const QPoint at = form.frame->geometry().center();
     QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&form, &enter);
@@ -118,7 +118,7 @@ class KeysTest : public ViewFixture {
   // The zoom option shown as chosen: the one the zoom reached, and checked.
   static int ZoomShown() {
     const int index = ZoomOptionIndex(App.ZoomPercent);
-    EXPECT_TRUE(Form1::Get().optZoom[static_cast<size_t>(index)]->isChecked()) << index;
+    EXPECT_TRUE(MainWindow::Get().zoomOptions[static_cast<size_t>(index)]->isChecked()) << index;
     return index;
   }
 
@@ -137,23 +137,23 @@ void PrintTo(const Case& c, std::ostream* os) {
   *os << c.what;
 }
 
-QWidget* Picture(Form1& form) {
-  return form.picView();
+QWidget* Picture(MainWindow& form) {
+  return form.pageView();
 }
-QWidget* Frame(Form1& form) {
+QWidget* Frame(MainWindow& form) {
   return form.frame;
 }
-QWidget* PageBar(Form1& form) {
-  return form.scbPag;
+QWidget* PageBar(MainWindow& form) {
+  return form.pageBar;
 }
-QWidget* VerticalBar(Form1& form) {
-  return form.Vscb;
+QWidget* VerticalBar(MainWindow& form) {
+  return form.verticalBar;
 }
-QWidget* HorizontalBar(Form1& form) {
-  return form.Hscb;
+QWidget* HorizontalBar(MainWindow& form) {
+  return form.horizontalBar;
 }
-QWidget* ZoomOption(Form1& form) {
-  return form.optZoom[3];
+QWidget* ZoomOption(MainWindow& form) {
+  return form.zoomOptions[3];
 }
 
 // The focused control's own keys would move that control instead (a scroll bar steps, the page
@@ -161,7 +161,7 @@ QWidget* ZoomOption(Form1& form) {
 struct KeyCase {
   const char* what;
   QKeyCombination key;
-  QWidget* (*focus)(Form1&);
+  QWidget* (*focus)(MainWindow&);
   int start_page;
   int page, v, h;  // after the key
 };
@@ -170,7 +170,7 @@ class KeyTableTest : public KeysTest, public ::testing::WithParamInterface<KeyCa
 
 TEST_P(KeyTableTest, LeadsToItsPageOrScrollPosition) {
   const KeyCase& c = GetParam();
-  Form1& form = Ready();
+  MainWindow& form = Ready();
   Start(c.start_page);
   const float zoom = App.ZoomPercent;
   Press(c.focus(form), c.key);
@@ -198,20 +198,20 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName());
 
 TEST_F(KeysTest, CtrlPClicksPrintOnlyWhenItIsEnabled) {
-  Form1& form = Ready();
-  QObject::disconnect(&form, &Form1::PrintClicked, nullptr, nullptr);  // the click, not a job
+  MainWindow& form = Ready();
+  QObject::disconnect(&form, &MainWindow::PrintClicked, nullptr, nullptr);  // the click, not a job
   int clicks = 0;
-  QObject::connect(&form, &Form1::PrintClicked, &form, [&] { ++clicks; });
+  QObject::connect(&form, &MainWindow::PrintClicked, &form, [&] { ++clicks; });
   form.PrintJobStarted();
-  Press(form.picView(), Qt::CTRL | Qt::Key_P);
+  Press(form.pageView(), Qt::CTRL | Qt::Key_P);
   EXPECT_EQ(clicks, 0);
   form.PrintJobEnded();
-  Press(form.picView(), Qt::CTRL | Qt::Key_P);
+  Press(form.pageView(), Qt::CTRL | Qt::Key_P);
   EXPECT_EQ(clicks, 1);
   // The button's access key still reaches it (its click follows once the button has shown
   // itself pressed).
-  Press(form.Vscb, Qt::ALT | Qt::Key_P);
-  EXPECT_TRUE(form.cmdPrint->isDown());
+  Press(form.verticalBar, Qt::ALT | Qt::Key_P);
+  EXPECT_TRUE(form.printButton->isDown());
 }
 
 struct CloseCase {
@@ -222,8 +222,8 @@ struct CloseCase {
 class CloseKeyTest : public KeysTest, public ::testing::WithParamInterface<CloseCase> {};
 
 TEST_P(CloseKeyTest, ClosesThroughTheCloseHandling) {
-  Form1& form = Ready();
-  Press(form.Vscb, GetParam().key);
+  MainWindow& form = Ready();
+  Press(form.verticalBar, GetParam().key);
   EXPECT_FALSE(form.isVisible());
   EXPECT_TRUE(App.Closing);
   EXPECT_TRUE(App.PrintCancelled);
@@ -238,7 +238,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, CloseKeyTest,
 
 // From 100 down to 40 and back up, stopping at both ends, through the options' own handling.
 TEST_F(KeysTest, ZoomKeysStepThroughTheOptions) {
-  Form1& form = Ready();
+  MainWindow& form = Ready();
   ASSERT_EQ(ZoomShown(), 3);
   const struct {
     QKeyCombination key;
@@ -255,7 +255,7 @@ TEST_F(KeysTest, ZoomKeysStepThroughTheOptions) {
   };
   for (const auto& step : steps) {
     SCOPED_TRACE(QKeySequence(step.key).toString().toStdString());
-    Press(form.picView(), step.key);
+    Press(form.pageView(), step.key);
     EXPECT_EQ(ZoomShown(), step.option);
   }
 }
@@ -263,49 +263,49 @@ TEST_F(KeysTest, ZoomKeysStepThroughTheOptions) {
 // Ctrl+0 fits the page, Ctrl+9 the width; from a fitted zoom Ctrl++ and Ctrl+- go to the option
 // next to it. None of it lays the page out again: the page shown is only scaled.
 TEST_F(KeysTest, FitKeysAndStepsFromAFit) {
-  Form1& form = Ready();
-  const std::vector<PagePicture::Run> runs = form.picView()->Runs();
+  MainWindow& form = Ready();
+  const std::vector<PagePicture::Run> runs = form.pageView()->Runs();
   const int64_t passes = form.LayoutPasses();
-  Press(form.picView(), Qt::CTRL | Qt::Key_0);
+  Press(form.pageView(), Qt::CTRL | Qt::Key_0);
   EXPECT_EQ(App.Fit, layout::ZoomFit::Page);
-  EXPECT_TRUE(form.optFit[0]->isChecked());
-  EXPECT_LE(form.picView()->height(), form.frame->height());
+  EXPECT_TRUE(form.fitOptions[0]->isChecked());
+  EXPECT_LE(form.pageView()->height(), form.frame->height());
   const float fitted = App.ZoomPercent;
-  Press(form.Vscb, Qt::CTRL | Qt::Key_9);
+  Press(form.verticalBar, Qt::CTRL | Qt::Key_9);
   EXPECT_EQ(App.Fit, layout::ZoomFit::Width);
-  EXPECT_TRUE(form.optFit[1]->isChecked());
-  EXPECT_LE(form.picView()->width(), form.frame->width());
+  EXPECT_TRUE(form.fitOptions[1]->isChecked());
+  EXPECT_LE(form.pageView()->width(), form.frame->width());
   EXPECT_GE(App.ZoomPercent, fitted);
   const float width_zoom = App.ZoomPercent;
-  Press(form.picView(), Qt::CTRL | Qt::Key_Plus);
+  Press(form.pageView(), Qt::CTRL | Qt::Key_Plus);
   EXPECT_EQ(App.Fit, layout::ZoomFit::None);
   int above = 0;
   while (above < 3 && kZoomOptions[above] <= width_zoom) ++above;
   EXPECT_EQ(App.ZoomPercent, kZoomOptions[above]);
   EXPECT_EQ(form.LayoutPasses(), passes);
-  ASSERT_EQ(form.picView()->Runs().size(), runs.size());
+  ASSERT_EQ(form.pageView()->Runs().size(), runs.size());
   for (size_t i = 0; i < runs.size(); ++i) {
-    EXPECT_EQ(form.picView()->Runs()[i].x, runs[i].x);
-    EXPECT_EQ(form.picView()->Runs()[i].y, runs[i].y);
+    EXPECT_EQ(form.pageView()->Runs()[i].x, runs[i].x);
+    EXPECT_EQ(form.pageView()->Runs()[i].y, runs[i].y);
   }
 }
 
 TEST_F(KeysTest, CtrlWheelStepsTheZoomANotchAtATime) {
-  Form1& form = Ready();
+  MainWindow& form = Ready();
   ASSERT_EQ(ZoomShown(), 3);
   const struct {
     int turn, option;
   } steps[] = {{-120, 2}, {-60, 2}, {-60, 1}, {120, 2}, {240, 3}, {120, 3}};
   for (const auto& step : steps) {
     SCOPED_TRACE(step.turn);
-    Wheel(form.picView(), step.turn, Qt::ControlModifier);
+    Wheel(form.pageView(), step.turn, Qt::ControlModifier);
     EXPECT_EQ(ZoomShown(), step.option);
   }
 }
 
 struct WheelCase {
   const char* what;
-  QWidget* (*target)(Form1&);
+  QWidget* (*target)(MainWindow&);
   int start_page, start_v;
   int turn;  // eighths of a degree, positive away from the user
   Qt::KeyboardModifiers modifiers;
@@ -316,7 +316,7 @@ class WheelTest : public KeysTest, public ::testing::WithParamInterface<WheelCas
 
 TEST_P(WheelTest, ScrollsOrTurnsThePage) {
   const WheelCase& c = GetParam();
-  Form1& form = Ready();
+  MainWindow& form = Ready();
   Start(c.start_page, c.start_v);
   Wheel(c.target(form), c.turn, c.modifiers);
   ExpectShown(c.page, c.v, c.h);
@@ -351,11 +351,11 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName());
 
 TEST_F(KeysTest, CtrlOAsksInTheFilesDirectoryAndOpensTheChoice) {
-  Form1& form = Ready();
+  MainWindow& form = Ready();
   FileDialogRecorder dialog;
   const std::string other = dir.Write("other.log", "other\n");
   dialog.answer = other;
-  Press(form.Hscb, Qt::CTRL | Qt::Key_O);
+  Press(form.horizontalBar, Qt::CTRL | Qt::Key_O);
   ASSERT_EQ(dialog.requests.size(), 1u);
   const platform::FileDialogRequest& request = dialog.requests[0];
   EXPECT_EQ(request.owner, &form);
@@ -367,7 +367,7 @@ TEST_F(KeysTest, CtrlOAsksInTheFilesDirectoryAndOpensTheChoice) {
   EXPECT_EQ(opened, std::vector<std::string>{other});
 
   dialog.answer.reset();
-  Press(form.picView(), Qt::CTRL | Qt::Key_O);
+  Press(form.pageView(), Qt::CTRL | Qt::Key_O);
   EXPECT_EQ(dialog.requests.size(), 2u);
   EXPECT_EQ(opened.size(), 1u);  // a cancel asks for nothing
 }
@@ -385,7 +385,7 @@ QUrl LocalUrl(const std::string& name) {
 class DropTest : public KeysTest, public ::testing::WithParamInterface<DropCase> {};
 
 TEST_P(DropTest, OpensOnlyOneLocalTextFile) {
-  Form1& form = Ready();
+  MainWindow& form = Ready();
   const std::string dropped = dir.Write("dropped.txt", "dropped\n");
   QMimeData data;
   GetParam().fill(data, dir.Path());
@@ -432,7 +432,7 @@ INSTANTIATE_TEST_SUITE_P(
 // the scroll keys still scroll, a file to open is still passed on (it waits its turn there), and
 // the window still closes.
 TEST_F(KeysTest, DuringAPagination) {
-  Form1& form = Ready();
+  MainWindow& form = Ready();
   FileDialogRecorder dialog;
   dialog.answer = dir.Write("other.log", "other\n");
   const std::string dropped = dir.Write("dropped.txt", "dropped\n");
@@ -445,16 +445,16 @@ TEST_F(KeysTest, DuringAPagination) {
     void Yield() override {
       // Three pages found: the page bar would have somewhere to go.
       if (++yields != 3) return;
-      Form1& form = Form1::Get();
-      EXPECT_FALSE(form.Frame1->isEnabled());
-      EXPECT_EQ(form.scbPag->maximum(), 2);
-      Press(form.picView(), Qt::Key_PageDown);
-      Press(form.picView(), Qt::Key_Down);
-      Press(form.picView(), Qt::CTRL | Qt::Key_O);
+      MainWindow& form = MainWindow::Get();
+      EXPECT_FALSE(form.panel->isEnabled());
+      EXPECT_EQ(form.pageBar->maximum(), 2);
+      Press(form.pageView(), Qt::Key_PageDown);
+      Press(form.pageView(), Qt::Key_Down);
+      Press(form.pageView(), Qt::CTRL | Qt::Key_O);
       DragAndDrop(form, data_);
       page = App.CurrentPage;
-      v = form.Vscb->value();
-      Press(form.picView(), Qt::CTRL | Qt::Key_Q);
+      v = form.verticalBar->value();
+      Press(form.pageView(), Qt::CTRL | Qt::Key_Q);
     }
     int yields = 0, page = 0, v = 0;
 

@@ -30,7 +30,7 @@ TEST_F(GeometryTest, PrinterPassTakesTheLinesFromThePrinter) {
   EXPECT_DOUBLE_EQ(App.PrintableWidth, 576);
   EXPECT_DOUBLE_EQ(App.PrintableHeight, 792);
   // At 100 per cent the picture is the printable area at the screen's 96 dots per inch.
-  const PagePicture* picture = Window().picView();
+  const PagePicture* picture = Window().pageView();
   EXPECT_EQ(picture->size(), QSize(768, 1056));
   EXPECT_EQ(picture->Font(), App.BodyFont());
 }
@@ -38,7 +38,7 @@ TEST_F(GeometryTest, PrinterPassTakesTheLinesFromThePrinter) {
 // The options set the zoom as they say, at any font size: the picture is the paper's area at
 // that scale, and the caption and the Zoom key say it.
 TEST_F(GeometryTest, ZoomOptionsSetTheZoomExactly) {
-  Form1& form = Window();
+  MainWindow& form = Window();
   App.FontSize = 11;  // 60 per cent of it reaches no whole number of screen pixels
   ASSERT_TRUE(ApplyPrinter());
   const struct {
@@ -52,11 +52,11 @@ TEST_F(GeometryTest, ZoomOptionsSetTheZoomExactly) {
                {3, 100, {768, 1056}, "Zoom: 100.0%"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.caption);
-    form.optZoom[static_cast<size_t>(c.option)]->click();
+    form.zoomOptions[static_cast<size_t>(c.option)]->click();
     EXPECT_EQ(App.ZoomPercent, c.zoom);
     EXPECT_EQ(App.Fit, layout::ZoomFit::None);
-    EXPECT_EQ(form.picView()->size(), c.size);
-    EXPECT_EQ(form.lblZoom->text().toStdString(), c.caption);
+    EXPECT_EQ(form.pageView()->size(), c.size);
+    EXPECT_EQ(form.zoomLabel->text().toStdString(), c.caption);
     EXPECT_EQ(ZoomSetting(App), platform::FormatZoom(c.zoom));
   }
 }
@@ -64,15 +64,15 @@ TEST_F(GeometryTest, ZoomOptionsSetTheZoomExactly) {
 // A stored zoom between the options is kept as it is: no zoom the screen font reaches replaces
 // it.
 TEST_F(GeometryTest, AStoredZoomIsKeptAsItIs) {
-  Form1& form = Window();
+  MainWindow& form = Window();
   App.FontSize = 11;
   App.ZoomPercent = 61.364f;
   ASSERT_TRUE(ApplyPrinter());
   form.ShowZoomCaption();
   EXPECT_FLOAT_EQ(App.ZoomPercent, 61.364f);
-  EXPECT_EQ(form.lblZoom->text().toStdString(), "Zoom: 61.364%");
-  EXPECT_TRUE(form.optZoom[1]->isChecked());
-  EXPECT_EQ(form.picView()->width(), std::lround(768 * 0.61364));
+  EXPECT_EQ(form.zoomLabel->text().toStdString(), "Zoom: 61.364%");
+  EXPECT_TRUE(form.zoomOptions[1]->isChecked());
+  EXPECT_EQ(form.pageView()->width(), std::lround(768 * 0.61364));
 }
 
 TEST(PageGeometry, FitZoom) {
@@ -95,39 +95,39 @@ TEST(PageGeometry, FitZoom) {
 // Fit page and Fit width take the zoom from the frame and
 // follow the window's size; the Zoom key says which.
 TEST_F(GeometryTest, FitChoicesFollowTheFrame) {
-  Form1& form = Window();
+  MainWindow& form = Window();
   ASSERT_TRUE(ApplyPrinter());
   form.show();
-  form.Frame1->setEnabled(true);
+  form.panel->setEnabled(true);
   const auto expect_fit = [&](layout::ZoomFit fit, const char* setting) {
     const double page_w = 768, page_h = 1056;
     EXPECT_EQ(App.Fit, fit);
     EXPECT_NEAR(App.ZoomPercent,
                 FitZoom(fit, page_w, page_h, form.frame->width() - 1, form.frame->height() - 1),
                 1e-3);
-    EXPECT_LE(form.picView()->width(), form.frame->width());
+    EXPECT_LE(form.pageView()->width(), form.frame->width());
     if (fit == layout::ZoomFit::Page) {
-      EXPECT_LE(form.picView()->height(), form.frame->height());
+      EXPECT_LE(form.pageView()->height(), form.frame->height());
     }
-    EXPECT_EQ(form.Hscb->maximum(), 0);
+    EXPECT_EQ(form.horizontalBar->maximum(), 0);
     EXPECT_EQ(ZoomSetting(App), setting);
   };
-  form.optFit[0]->click();
+  form.fitOptions[0]->click();
   expect_fit(layout::ZoomFit::Page, "page");
-  EXPECT_TRUE(form.optFit[0]->isChecked());
-  EXPECT_FALSE(form.optZoom[3]->isChecked());
+  EXPECT_TRUE(form.fitOptions[0]->isChecked());
+  EXPECT_FALSE(form.zoomOptions[3]->isChecked());
   const float small = App.ZoomPercent;
   form.resize(form.width() + 200, form.height() + 300);
   expect_fit(layout::ZoomFit::Page, "page");
   EXPECT_GT(App.ZoomPercent, small);
 
-  form.optFit[1]->click();
+  form.fitOptions[1]->click();
   expect_fit(layout::ZoomFit::Width, "width");
   form.resize(form.width() - 100, form.height());
   expect_fit(layout::ZoomFit::Width, "width");
 
   // An option leaves the fit.
-  form.optZoom[2]->click();
+  form.zoomOptions[2]->click();
   EXPECT_EQ(App.Fit, layout::ZoomFit::None);
   EXPECT_EQ(App.ZoomPercent, 80);
   form.resize(form.width() - 100, form.height());
@@ -135,7 +135,7 @@ TEST_F(GeometryTest, FitChoicesFollowTheFrame) {
 }
 
 TEST_F(GeometryTest, ZoomCaptionSelectsTheNearestOption) {
-  Form1& form = Window();
+  MainWindow& form = Window();
   const struct {
     float zoom;
     int option;
@@ -146,10 +146,10 @@ TEST_F(GeometryTest, ZoomCaptionSelectsTheNearestOption) {
     App.ZoomPercent = c.zoom;
     App.UpdatingControls = true;  // left set by someone else: the caption clears it
     form.ShowZoomCaption();
-    EXPECT_TRUE(form.optZoom[static_cast<size_t>(c.option)]->isChecked()) << c.zoom;
-    EXPECT_EQ(form.lblZoom->text().toStdString(), c.caption);
+    EXPECT_TRUE(form.zoomOptions[static_cast<size_t>(c.option)]->isChecked()) << c.zoom;
+    EXPECT_EQ(form.zoomLabel->text().toStdString(), c.caption);
     EXPECT_FALSE(App.UpdatingControls);
-    EXPECT_FALSE(form.Frame1->isEnabled());
+    EXPECT_FALSE(form.panel->isEnabled());
   }
 }
 

@@ -28,7 +28,7 @@ class PaginationTest : public ViewFixture {
   void Paginate(const std::string& text, double page_height = kTenLinePage) {
     printer.SetPrintableArea(576, page_height);
     UseTextFile("text.txt", text);
-    Form1& form = Window();
+    MainWindow& form = Window();
     ASSERT_TRUE(ApplyPrinter());
     form.BuildPages();
   }
@@ -46,9 +46,9 @@ TEST_F(PaginationTest, EmptyFileGivesItsOnePage) {
   App.ShowPageNumbers = true;
   Paginate("");
   EXPECT_EQ(PictureTexts(0), (std::vector<std::string>{"Header", "- 1 -"}));
-  EXPECT_EQ(Window().scbPag->maximum(), 0);
+  EXPECT_EQ(Window().pageBar->maximum(), 0);
   EXPECT_EQ(App.CurrentPage, 1);
-  EXPECT_TRUE(Window().Frame1->isEnabled());
+  EXPECT_TRUE(Window().panel->isEnabled());
 }
 
 // A UTF-16 text is shown decoded, without its mark; its NUL bytes make it no binary file.
@@ -90,7 +90,7 @@ TEST_F(PaginationTest, PicturesShowTheLaidOutPages) {
   Paginate(NumberedLines(25, "\r\n"));
   ASSERT_EQ(App.LinesPerPage, 10);
 
-  Form1& form = Window();
+  MainWindow& form = Window();
   // The window lays the paper's pages out with the printer's measure, whatever the zoom.
   layout::DeviceMeasure measure(printer);
   const std::vector<layout::Page> pages =
@@ -98,7 +98,7 @@ TEST_F(PaginationTest, PicturesShowTheLaidOutPages) {
   int index = 0;
   for (const layout::Page& page : pages) {
     ASSERT_TRUE(form.ShowIndexedPage(++index));
-    const PagePicture* picture = form.picView();
+    const PagePicture* picture = form.pageView();
     ASSERT_EQ(picture->Runs().size(), page.runs.size()) << "page " << index;
     for (size_t r = 0; r < page.runs.size(); ++r) {
       const PagePicture::Run& shown = picture->Runs()[r];
@@ -110,7 +110,7 @@ TEST_F(PaginationTest, PicturesShowTheLaidOutPages) {
     }
   }
   EXPECT_EQ(index, 4);
-  EXPECT_EQ(form.scbPag->maximum(), 3);
+  EXPECT_EQ(form.pageBar->maximum(), 3);
   EXPECT_EQ(PageLines()[3], Lines(22, 25));
 }
 
@@ -118,37 +118,37 @@ TEST_F(PaginationTest, PageBarStepsAndThePageShownAfterARebuild) {
   const std::pair<int, int> large_changes[] = {{2, 1}, {4, 1}, {5, 2}, {8, 3}};
   for (auto [pages, large] : large_changes) {
     Paginate(NumberedLines(pages * 10, "\r\n"));
-    EXPECT_EQ(Window().scbPag->maximum(), pages - 1);
-    EXPECT_EQ(Window().scbPag->pageStep(), large) << pages;
+    EXPECT_EQ(Window().pageBar->maximum(), pages - 1);
+    EXPECT_EQ(Window().pageBar->pageStep(), large) << pages;
   }
 
-  Form1& form = Window();
+  MainWindow& form = Window();
   App.CurrentPage = 5;  // on page 5 of 8, the new run builds 3
   Paginate(NumberedLines(30, "\r\n"));
   EXPECT_EQ(App.CurrentPage, 3);
-  EXPECT_EQ(form.scbPag->value(), 2);
-  EXPECT_EQ(form.LblPag->Page(), 3);
-  EXPECT_TRUE(form.picView()->isVisibleTo(form.frame));
-  EXPECT_EQ(form.picView()->RunText(form.picView()->Runs().at(0)), "L21");  // page 3 is drawn
+  EXPECT_EQ(form.pageBar->value(), 2);
+  EXPECT_EQ(form.pageBox->Page(), 3);
+  EXPECT_TRUE(form.pageView()->isVisibleTo(form.frame));
+  EXPECT_EQ(form.pageView()->RunText(form.pageView()->Runs().at(0)), "L21");  // page 3 is drawn
 
   App.CurrentPage = 2;  // on page 2, the new run builds 1
   Paginate(NumberedLines(5, "\r\n"));
   EXPECT_EQ(App.CurrentPage, 1);
-  EXPECT_EQ(form.LblPag->Page(), 1);
-  EXPECT_EQ(form.scbPag->maximum(), 0);
+  EXPECT_EQ(form.pageBox->Page(), 1);
+  EXPECT_EQ(form.pageBar->maximum(), 0);
   EXPECT_EQ(form.PageCount(), 1);
-  EXPECT_TRUE(form.picView()->isVisibleTo(form.frame));
+  EXPECT_TRUE(form.pageView()->isVisibleTo(form.frame));
 }
 
 TEST_F(PaginationTest, ScrollRangeLeavesAFifthOfTheFrame) {
   UseTextFile("text.txt", "A\r\n");
-  Form1& form = Window();
+  MainWindow& form = Window();
   ASSERT_TRUE(ApplyPrinter());
   form.BuildPages();
   // The picture at 100 per cent: 576 points, 768 pixels, in a frame 7335 twips wide.
-  EXPECT_EQ(form.picView()->WidthTwips(), 11520);
+  EXPECT_EQ(form.pageView()->WidthTwips(), 11520);
   EXPECT_EQ(form.frame->width() * 15, 7335);
-  EXPECT_EQ(form.Hscb->maximum(), 5408);  // 11520 - 7335 / 1.2 = 5407.5
+  EXPECT_EQ(form.horizontalBar->maximum(), 5408);  // 11520 - 7335 / 1.2 = 5407.5
 }
 
 TEST_F(PaginationTest, ClosingDuringARunStopsIt) {
@@ -157,13 +157,13 @@ TEST_F(PaginationTest, ClosingDuringARunStopsIt) {
     double Now() override { return 0; }
     void Yield() override {
       ++yields;
-      Form1::Get().close();
+      MainWindow::Get().close();
     }
     int yields = 0;
   } seam;
   printer.SetPrintableArea(576, kTenLinePage);
   UseTextFile("text.txt", NumberedLines(100, "\r\n"));
-  Form1& form = Window();
+  MainWindow& form = Window();
   ASSERT_TRUE(ApplyPrinter());
   platform::SetEventLoopSeam(&seam);
   form.BuildPages();
@@ -172,14 +172,14 @@ TEST_F(PaginationTest, ClosingDuringARunStopsIt) {
   EXPECT_TRUE(App.Closing);
   EXPECT_TRUE(messages.shown.empty());
   EXPECT_EQ(form.PageCount(), 2);  // stopped where the first page break began page 2
-  EXPECT_FALSE(form.cmdPrint->isEnabledTo(form.Frame1));  // no browsing set up
+  EXPECT_FALSE(form.printButton->isEnabledTo(form.panel));  // no browsing set up
   EXPECT_EQ(App.ProgressLine, nullptr);
   EXPECT_EQ(App.FileIO, nullptr);
   EXPECT_EQ(ReadSetting("Setup", "Zoom", ""), "100.0");  // the close handling ran
 }
 
 TEST_F(PaginationTest, TextFilesThatCannotBeReadGiveAMessage) {
-  Form1& form = Window();
+  MainWindow& form = Window();
   ASSERT_TRUE(ApplyPrinter());
   App.TextFilePath = dir.Path();
   App.TextFileName = "missing.txt";
@@ -188,8 +188,8 @@ TEST_F(PaginationTest, TextFilesThatCannotBeReadGiveAMessage) {
   EXPECT_EQ(messages.shown[0].icon, platform::MessageIcon::Error);
   EXPECT_NE(messages.shown[0].text.find("No such file"), std::string::npos)
       << messages.shown[0].text;
-  EXPECT_FALSE(form.Frame1->isEnabled());                // only the scroll bars stay usable
-  EXPECT_TRUE(form.cmdPrint->isEnabledTo(form.Frame1));  // enabled, inside the disabled panel
+  EXPECT_FALSE(form.panel->isEnabled());                // only the scroll bars stay usable
+  EXPECT_TRUE(form.printButton->isEnabledTo(form.panel));  // enabled, inside the disabled panel
 
   messages.shown.clear();
   ASSERT_EQ(mkdir(dir.File("folder").c_str(), 0755), 0);
@@ -208,7 +208,7 @@ TEST_F(PaginationTest, TextFilesThatCannotBeReadGiveAMessage) {
   EXPECT_EQ(messages.shown[0].text,
             dir.File("program") + ": this looks like a binary file, not text.");
   EXPECT_EQ(messages.shown[0].icon, platform::MessageIcon::Error);
-  EXPECT_FALSE(form.Frame1->isEnabled());
+  EXPECT_FALSE(form.panel->isEnabled());
 
   messages.shown.clear();
   App.TextFilePath = "";
@@ -229,7 +229,7 @@ TEST_F(PaginationTest, AHugeLineIsKeptOnlyAsFarAsAPageCanShow) {
   EXPECT_EQ(lines[0], std::string(lines[0].size(), 'x'));
   EXPECT_EQ(lines[1], "last");
   Window().show();
-  Window().picView()->repaint();
+  Window().pageView()->repaint();
 }
 
 // With Wrap Lines on, a line of megabytes is laid out whole: its pieces fill pages to its end,
@@ -253,13 +253,13 @@ TEST_F(PaginationTest, MorePagesThanSixteenBitsHoldAreBrowsedToTheEnd) {
   Paginate(NumberedLines(40000, "\n"), 12 + 2.0 * kPointsPerCm);  // one line a page
   ASSERT_EQ(App.LinesPerPage, 1);
   EXPECT_TRUE(messages.shown.empty());
-  Form1& form = Window();
+  MainWindow& form = Window();
   EXPECT_EQ(form.PageCount(), 40000);
-  EXPECT_EQ(form.scbPag->maximum(), 39999);
-  form.scbPag->setValue(39999);
+  EXPECT_EQ(form.pageBar->maximum(), 39999);
+  form.pageBar->setValue(39999);
   EXPECT_EQ(App.CurrentPage, 40000);
-  EXPECT_EQ(form.LblPag->Page(), 40000);
-  EXPECT_EQ(form.picView()->RunText(form.picView()->Runs().at(0)), "L40000");
+  EXPECT_EQ(form.pageBox->Page(), 40000);
+  EXPECT_EQ(form.pageView()->RunText(form.pageView()->Runs().at(0)), "L40000");
   EXPECT_EQ(PictureTexts(32768), std::vector<std::string>{"L32769"});
 }
 
@@ -267,16 +267,16 @@ TEST_F(PaginationTest, MorePagesThanSixteenBitsHoldAreBrowsedToTheEnd) {
 // be shown, never drawn from the old offsets.
 TEST_F(PaginationTest, AFileChangedAfterItsIndexIsPaginatedAgain) {
   Paginate(NumberedLines(30, "\r\n"));  // three pages of ten
-  Form1& form = Window();
+  MainWindow& form = Window();
   ASSERT_EQ(form.PageCount(), 3);
   // Rewritten with lines of another length: the old offsets fall inside lines.
   std::string text;
   for (int i = 1; i <= 50; ++i) text += "new line " + std::to_string(i) + " of the rewrite\r\n";
   dir.Write("text.txt", text);
   EXPECT_FALSE(form.ShowIndexedPage(2));
-  form.scbPag->setValue(1);        // to page 2
+  form.pageBar->setValue(1);        // to page 2
   EXPECT_EQ(form.PageCount(), 5);  // paginated again
   EXPECT_EQ(App.CurrentPage, 2);
-  EXPECT_EQ(form.picView()->RunText(form.picView()->Runs().at(0)), "new line 11 of the rewrite");
+  EXPECT_EQ(form.pageView()->RunText(form.pageView()->Runs().at(0)), "new line 11 of the rewrite");
   EXPECT_TRUE(messages.shown.empty());
 }

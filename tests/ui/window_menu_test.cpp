@@ -1,4 +1,4 @@
-#include "ui/system_menu.h"
+#include "ui/window_menu.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@
 
 namespace {
 
-class SystemMenuTest : public ViewFixture {
+class WindowMenuTest : public ViewFixture {
  protected:
   void SetUp() override {
     ViewFixture::SetUp();
@@ -26,7 +26,7 @@ class SystemMenuTest : public ViewFixture {
     ASSERT_TRUE(ApplyPrinter());
     Window().show();
     Window().BuildPages();
-    SysMenuHook(&Window(), "");
+    HookWindowMenu(&Window(), "");
   }
   void TearDown() override {
     if (QMenu* menu = SystemMenu(&Window())) menu->hide();
@@ -54,45 +54,45 @@ class SystemMenuTest : public ViewFixture {
   }
 };
 
-TEST_F(SystemMenuTest, OpenThenWindowCommandsThenASeparatorAndAbout) {
+TEST_F(WindowMenuTest, OpenThenWindowCommandsThenASeparatorAndAbout) {
   ASSERT_NE(Menu(), nullptr);
   QStringList items;
   for (const QAction* action : Menu()->actions())
     items << (action->isSeparator() ? QStringLiteral("-") : action->text());
   EXPECT_EQ(items, QStringList({"&Open...", "&Export PDF...", "&Print...", "-", "&Restore",
                                 "Mi&nimize", "Ma&ximize", "-", "&Close", "-", "About..."}));
-  EXPECT_EQ(Item("About...")->data().toInt(), IDM_ABOUT);
+  EXPECT_EQ(Item("About...")->data().toInt(), kAboutCommandId);
   // Export PDF... asks the window for the export, as Ctrl+Shift+E does (its dialog is cancelled).
   FileDialogRecorder file_dialog;
   int asked = 0;
-  QObject::connect(&Window(), &Form1::ExportClicked, [&asked] { ++asked; });
+  QObject::connect(&Window(), &MainWindow::ExportClicked, [&asked] { ++asked; });
   Item("&Export PDF...")->trigger();
   EXPECT_EQ(asked, 1);
 }
 
-TEST_F(SystemMenuTest, CaptionWithATextShowsItAsGiven) {
+TEST_F(WindowMenuTest, CaptionWithATextShowsItAsGiven) {
   QWidget other;
-  SysMenuHook(&other, "Tom & Jerry");
+  HookWindowMenu(&other, "Tom & Jerry");
   ASSERT_NE(SystemMenu(&other), nullptr);
   // Open... is the main window's.
   EXPECT_EQ(SystemMenu(&other)->actions().front()->text(), "&Restore");
   EXPECT_EQ(SystemMenu(&other)->actions().back()->text(), "About Tom && Jerry");  // shown as "&"
-  SysMenuHook(nullptr, "");  // no window, nothing to do
+  HookWindowMenu(nullptr, "");  // no window, nothing to do
 }
 
 // The right button over the control panel, also over its labels and buttons, opens the menu; over
 // the window's own background it still shows the file's information, and never the menu.
-TEST_F(SystemMenuTest, RightButtonOverThePanelOpensIt) {
-  Form1& form = Window();
-  for (QWidget* control : {static_cast<QWidget*>(form.Frame1), static_cast<QWidget*>(form.lblPage),
-                           static_cast<QWidget*>(form.cmdPrint)}) {
+TEST_F(WindowMenuTest, RightButtonOverThePanelOpensIt) {
+  MainWindow& form = Window();
+  for (QWidget* control : {static_cast<QWidget*>(form.panel), static_cast<QWidget*>(form.pageLabel),
+                           static_cast<QWidget*>(form.printButton)}) {
     RightClick(control);
     EXPECT_TRUE(Menu()->isVisible()) << control->metaObject()->className();
     Menu()->hide();
   }
   EXPECT_TRUE(messages.shown.empty()) << "a click on the panel showed " << messages.shown[0].text;
 
-  const QPoint background(form.Frame1->geometry().left() - 3, form.height() - 3);
+  const QPoint background(form.panel->geometry().left() - 3, form.height() - 3);
   ASSERT_EQ(form.childAt(background), nullptr);
   RightClick(&form, background);
   EXPECT_FALSE(Menu()->isVisible());
@@ -100,8 +100,8 @@ TEST_F(SystemMenuTest, RightButtonOverThePanelOpensIt) {
   EXPECT_EQ(messages.shown[0].text.rfind("FilePath:\r", 0), 0u);
 }
 
-TEST_F(SystemMenuTest, AboutShowsTheBoxAndLeavesTheWindowAsItWas) {
-  Form1& form = Window();
+TEST_F(WindowMenuTest, AboutShowsTheBoxAndLeavesTheWindowAsItWas) {
+  MainWindow& form = Window();
   const QRect geometry = form.geometry();
   Item("About...")->trigger();
   ASSERT_EQ(messages.shown.size(), 1u);
@@ -113,8 +113,8 @@ TEST_F(SystemMenuTest, AboutShowsTheBoxAndLeavesTheWindowAsItWas) {
   EXPECT_FALSE(App.Closing);
 }
 
-TEST_F(SystemMenuTest, WindowStateCommands) {
-  Form1& form = Window();
+TEST_F(WindowMenuTest, WindowStateCommands) {
+  MainWindow& form = Window();
   auto offered = [&](const char* caption) {
     emit Menu()->aboutToShow();
     return Item(caption)->isEnabled();
@@ -134,11 +134,11 @@ TEST_F(SystemMenuTest, WindowStateCommands) {
 }
 
 // Open... is Ctrl+O: the open dialog, and the file chosen there asked for.
-TEST_F(SystemMenuTest, OpenAsksForTheChosenFile) {
-  Form1& form = Window();
-  QObject::disconnect(&form, &Form1::OpenRequested, nullptr, nullptr);
+TEST_F(WindowMenuTest, OpenAsksForTheChosenFile) {
+  MainWindow& form = Window();
+  QObject::disconnect(&form, &MainWindow::OpenRequested, nullptr, nullptr);
   std::vector<std::string> opened;
-  QObject::connect(&form, &Form1::OpenRequested, &form,
+  QObject::connect(&form, &MainWindow::OpenRequested, &form,
                    [&](const std::string& path) { opened.push_back(path); });
   FileDialogRecorder dialog;
   dialog.answer = dir.Write("other.txt", "other\n");
@@ -151,7 +151,7 @@ TEST_F(SystemMenuTest, OpenAsksForTheChosenFile) {
 
 // Close goes through the window's close handling: the stop flags are set and the window's place
 // and zoom are written.
-TEST_F(SystemMenuTest, CloseRunsTheWindowsCloseHandling) {
+TEST_F(WindowMenuTest, CloseRunsTheWindowsCloseHandling) {
   Item("&Close")->trigger();
   EXPECT_FALSE(Window().isVisible());
   EXPECT_TRUE(App.Closing);

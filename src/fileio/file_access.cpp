@@ -1,6 +1,6 @@
 // Opening and closing, and everything done on an open handle: line and block reading, writing,
 // positions and lengths.
-#include "fileio/kernel_io.h"
+#include "fileio/file_access.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "fileio/get_bit.h"
+#include "fileio/position_halves.h"
 #include "platform/app_error.h"
 #include "platform/system_error.h"
 #include "platform/utf8_cut.h"
@@ -33,7 +33,7 @@ constexpr size_t kDefaultLineBufferSize = 128 * 1024;
 size_t g_line_buffer_size = kDefaultLineBufferSize;
 
 // What line reading knows about one handle. A regular file is read a block at a time into
-// `data`; the system's position is then base + end, and the reader's (what Seek_ reports) is
+// `data`; the system's position is then base + end, and the reader's (what Seek reports) is
 // base + pos. Any other kind of file (pipe, device) is read a byte at a time, as the system
 // position is all there is and cannot be put back.
 enum class Encoding : uint8_t { kUndecided, kBytes, kUtf16LE, kUtf16BE };
@@ -46,7 +46,7 @@ struct HandleState {
   size_t end = 0;        // bytes held
   int64_t length = 0;    // the file's length as seen at the last read
   bool skip_lf = false;  // unbuffered: a CR ended the last line, and a LF right after it is its
-  bool failed = false;   // the last read failed; EOF_ says so until the handle is used otherwise
+  bool failed = false;   // the last read failed; AtEnd says so until the handle is used otherwise
   std::vector<char> data;
 
   int64_t Consumed() const { return base + static_cast<int64_t>(pos); }
@@ -313,7 +313,7 @@ size_t MissingUtf8Bytes(std::string_view text) {
 // Gathers the next line into `line` (which comes empty) and counts the bytes consumed. With
 // `goes_on`, a line longer than `max_kept` is handed out in pieces: the read stops once the piece
 // is full (after the character it is in) and sets *goes_on; the next read goes on with the line.
-LineResult ReadLine(int32_t h, std::string& line, int64_t& consumed, int& err, size_t max_kept,
+LineResult ReadBufferedLine(int32_t h, std::string& line, int64_t& consumed, int& err, size_t max_kept,
                     bool* goes_on) {
   HandleState* s = Acquire(h, err);
   if (!s) return LineResult::kFailed;
@@ -408,11 +408,11 @@ void SetLineBufferSize(size_t bytes) {
   g_line_buffer_size = bytes == 0 ? kDefaultLineBufferSize : bytes;
 }
 
-bool cKernelIO::NoName(const std::string& name) {
+bool FileAccess::NoName(const std::string& name) {
   return name.find_first_not_of(' ') == std::string::npos;
 }
 
-void cKernelIO::Raise(int32_t number, int32_t code) {
+void FileAccess::Raise(int32_t number, int32_t code) {
   if (number == ErrSystemMessage) throw AppError(number, platform::FormatSystemError(code));
   const char* text = "";
   switch (number) {
@@ -447,34 +447,34 @@ void cKernelIO::Raise(int32_t number, int32_t code) {
   throw AppError(number, text);
 }
 
-cKernelIO::cKernelIO() = default;
+FileAccess::FileAccess() = default;
 
-cKernelIO::~cKernelIO() {
+FileAccess::~FileAccess() {
   if (hfile_ != 0) CloseDescriptor(hfile_);
   ResetFields();
 }
 
-void cKernelIO::ResetFields() {
+void FileAccess::ResetFields() {
   hfile_ = 0;
   file_name_.clear();
   desired_access_ = share_mode_ = disposition_ = 0;
 }
 
-int32_t cKernelIO::Open_(const std::string& lpFileName, int32_t lpDesiredAccess,
-                         int32_t lpShareMode, int32_t lpDisposition) {
-  if (NoName(lpFileName)) return 0;
-  if (lpDisposition != 1 && lpDisposition != 2) RaiseSystem(platform::kErrorInvalidParameter);
-  if (lpDisposition == 2) {
+int32_t FileAccess::Open(const std::string& file_name, int32_t access,
+                         int32_t share_mode, int32_t disposition) {
+  if (NoName(file_name)) return 0;
+  if (disposition != 1 && disposition != 2) RaiseSystem(platform::kErrorInvalidParameter);
+  if (disposition == 2) {
     // A missing file is reported here, with the system's message. A read-only file is refused
     // for writing before anything is opened; its owner's write permission is what counts, also
     // for root.
-    const int32_t attributes = GetAttr_(lpFileName, false);
-    if ((attributes & 1) && lpDesiredAccess == 2) Raise(ErrPermissionDenied);
+    const int32_t attributes = Attributes(file_name, false);
+    if ((attributes & 1) && access == 2) Raise(ErrPermissionDenied);
   }
-  const bool create = lpDisposition == 1;
-  const bool reads = lpDesiredAccess == 1 || (lpDesiredAccess == 2 && !create);
-  const bool writes = lpDesiredAccess == 2;
-  const char* name = lpFileName.c_str();
+  const bool create = disposition == 1;
+  const bool reads = access == 1 || (access == 2 && !create);
+  const bool writes = access == 2;
+  const char* name = file_name.c_str();
   int flags = O_CLOEXEC | O_NOCTTY;
   if (!reads && !writes) {
     // No access: a handle that can only be asked about the file. It takes no share lock: it
@@ -482,7 +482,7 @@ int32_t cKernelIO::Open_(const std::string& lpFileName, int32_t lpDesiredAccess,
     if (create) {
       const int made =
           open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
-      if (made < 0) RaiseSystem(SystemErrorCodeForName(errno, lpFileName));
+      if (made < 0) RaiseSystem(SystemErrorCodeForName(errno, file_name));
       close(made);
     }
     flags |= O_PATH;
@@ -494,7 +494,7 @@ int32_t cKernelIO::Open_(const std::string& lpFileName, int32_t lpDesiredAccess,
              O_NONBLOCK | (create ? O_CREAT : 0);
   }
   int fd = open(name, flags, 0666);
-  if (fd < 0) RaiseSystem(SystemErrorCodeForName(errno, lpFileName));
+  if (fd < 0) RaiseSystem(SystemErrorCodeForName(errno, file_name));
   const auto refuse = [&fd](int32_t code) {
     close(fd);
     RaiseSystem(code);
@@ -512,7 +512,7 @@ int32_t cKernelIO::Open_(const std::string& lpFileName, int32_t lpDesiredAccess,
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     // Share codes 1 and 2 let others open the file too; every other code keeps it to this open.
     // A file system without locks opens the file unlocked.
-    const int lock = lpShareMode == 1 || lpShareMode == 2 ? LOCK_SH : LOCK_EX;
+    const int lock = share_mode == 1 || share_mode == 2 ? LOCK_SH : LOCK_EX;
     if (flock(fd, lock | LOCK_NB) != 0 && errno == EWOULDBLOCK)
       refuse(platform::kErrorSharingViolation);
     // Emptied only now: a file that another open holds is left as it is.
@@ -525,39 +525,39 @@ int32_t cKernelIO::Open_(const std::string& lpFileName, int32_t lpDesiredAccess,
         if (w >= 0) close(w);
         errno = saved;
       }
-      if (emptied != 0) refuse(SystemErrorCodeForName(errno, lpFileName));
+      if (emptied != 0) refuse(SystemErrorCodeForName(errno, file_name));
     }
   }
   Handles().Drop(fd);  // a state left over from a descriptor closed behind our back
   hfile_ = fd;
-  file_name_ = lpFileName;
-  desired_access_ = lpDesiredAccess;
-  share_mode_ = lpShareMode;
-  disposition_ = lpDisposition;
+  file_name_ = file_name;
+  desired_access_ = access;
+  share_mode_ = share_mode;
+  disposition_ = disposition;
   return fd;
 }
 
-void cKernelIO::Close_(int32_t FileHandle) {
-  if (FileHandle == 0) return;
+void FileAccess::Close(int32_t handle) {
+  if (handle == 0) return;
   // The instance's own handle given by value closes like -1, so that the fields never go on
   // describing a closed handle that destruction would close a second time.
-  if (FileHandle == -1 || FileHandle == hfile_) {
+  if (handle == -1 || handle == hfile_) {
     if (hfile_ != 0 && CloseDescriptor(hfile_)) ResetFields();
     return;
   }
-  CloseDescriptor(FileHandle);
+  CloseDescriptor(handle);
 }
 
-double cKernelIO::Seek_(int32_t lpHandle, double QuadWordToMove, int32_t MoveMethod, bool Silent) {
-  if (lpHandle == 0) Raise(ErrBadFileHandle);
-  if (QuadWordToMove == 0 && MoveMethod == 3) {
-    const HandleState* s = Handles().Find(lpHandle);
+double FileAccess::Seek(int32_t handle, double offset, int32_t origin, bool Silent) {
+  if (handle == 0) Raise(ErrBadFileHandle);
+  if (offset == 0 && origin == 3) {
+    const HandleState* s = Handles().Find(handle);
     if (s && s->buffered) return static_cast<double>(s->Consumed());
   } else {
-    Settle(lpHandle);
+    Settle(handle);
   }
-  const int whence = MoveMethod == 2 ? SEEK_END : MoveMethod == 3 ? SEEK_CUR : SEEK_SET;
-  const off_t at = lseek(lpHandle, QuadWordToInt64(QuadWordToMove), whence);
+  const int whence = origin == 2 ? SEEK_END : origin == 3 ? SEEK_CUR : SEEK_SET;
+  const off_t at = lseek(handle, QuadWordToInt64(offset), whence);
   if (at >= 0) return static_cast<double>(at);
   const int32_t code = SystemErrorCode(errno, SystemCall::kSeek);
   if (Silent) return 0;
@@ -569,14 +569,14 @@ double cKernelIO::Seek_(int32_t lpHandle, double QuadWordToMove, int32_t MoveMet
                  "The file pointer cannot be set on the specified file.");
 }
 
-double cKernelIO::LOF_(int32_t lpHandle, bool Silent) {
-  if (lpHandle == 0) Raise(ErrBadFileHandle);
+double FileAccess::Length(int32_t handle, bool Silent) {
+  if (handle == 0) Raise(ErrBadFileHandle);
   // While bytes read ahead are waiting, the length seen at that read stands; asking the system
   // after every line would cost more than the reading itself.
-  HandleState* s = Handles().Find(lpHandle);
+  HandleState* s = Handles().Find(handle);
   if (s && s->buffered && s->pos < s->end) return static_cast<double>(s->length);
   struct stat st;
-  if (fstat(lpHandle, &st) != 0) {
+  if (fstat(handle, &st) != 0) {
     if (!Silent) RaiseSystem(TakeErrno());
     return 0;
   }
@@ -584,106 +584,106 @@ double cKernelIO::LOF_(int32_t lpHandle, bool Silent) {
   return static_cast<double>(st.st_size);
 }
 
-FileStamp cKernelIO::Stamp_(int32_t lpHandle) {
+FileStamp FileAccess::ChangeStamp(int32_t handle) {
   struct stat st;
-  if (lpHandle == 0 || fstat(lpHandle, &st) != 0) return FileStamp{};
+  if (handle == 0 || fstat(handle, &st) != 0) return FileStamp{};
   // A rewrite within the same nanosecond tick as the last is told by the status change, which
   // also moves when the content is written.
   const auto ns = [](const timespec& t) { return int64_t{t.tv_sec} * 1000000000 + t.tv_nsec; };
   return FileStamp{st.st_size, std::max(ns(st.st_mtim), ns(st.st_ctim))};
 }
 
-bool cKernelIO::EOF_(int32_t lpHandle) {
-  if (lpHandle == 0) Raise(ErrBadFileHandle);
-  const HandleState* s = Handles().Find(lpHandle);
+bool FileAccess::AtEnd(int32_t handle) {
+  if (handle == 0) Raise(ErrBadFileHandle);
+  const HandleState* s = Handles().Find(handle);
   if (s && s->failed) return true;
-  // The same answer as comparing Seek_(h, 0, 3) with LOF_, without a lookup for each.
+  // The same answer as comparing Seek(h, 0, 3) with Length, without a lookup for each.
   if (s && s->buffered && s->pos < s->end) return s->Consumed() >= s->length;
-  return Seek_(lpHandle, 0, 3, true) >= LOF_(lpHandle, true);
+  return Seek(handle, 0, 3, true) >= Length(handle, true);
 }
 
-double cKernelIO::FileLen_(const std::string& lpFileName, bool Silent) {
-  if (NoName(lpFileName)) return 0;
+double FileAccess::FileLength(const std::string& file_name, bool Silent) {
+  if (NoName(file_name)) return 0;
   struct stat st;
   // The file this instance holds is measured through its handle: a reader that is running on it
   // goes on undisturbed. Names are compared as they are, as the file system does.
-  if (hfile_ != 0 && lpFileName == file_name_) {
+  if (hfile_ != 0 && file_name == file_name_) {
     if (fstat(hfile_, &st) == 0) return static_cast<double>(st.st_size);
     if (!Silent) RaiseSystem(TakeErrno());
     return 0;
   }
-  if (stat(lpFileName.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return 0;
+  if (stat(file_name.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return 0;
   return static_cast<double>(st.st_size);
 }
 
-void cKernelIO::Get_(int32_t lpHandle, std::string& lpBuffer, int32_t& lpNumberOfBytesRead,
+void FileAccess::Read(int32_t handle, std::string& buffer, int32_t& bytes_read,
                      bool Silent) {
-  if (lpHandle == 0) {
-    lpBuffer.clear();
-    lpNumberOfBytesRead = 0;
+  if (handle == 0) {
+    buffer.clear();
+    bytes_read = 0;
     Raise(ErrBadFileHandle);
   }
-  if (lpBuffer.empty() && lpHandle > 0) return;
-  Settle(lpHandle);
-  lpNumberOfBytesRead = 0;
+  if (buffer.empty() && handle > 0) return;
+  Settle(handle);
+  bytes_read = 0;
   size_t done = 0;
-  while (done < lpBuffer.size()) {
-    const ssize_t got = read(lpHandle, lpBuffer.data() + done, lpBuffer.size() - done);
+  while (done < buffer.size()) {
+    const ssize_t got = read(handle, buffer.data() + done, buffer.size() - done);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
       const int32_t code = TakeErrno();
-      lpBuffer.clear();
+      buffer.clear();
       if (!Silent) RaiseSystem(code);
       return;
     }
     if (got == 0) break;
     done += static_cast<size_t>(got);
   }
-  lpNumberOfBytesRead = ClampCount(static_cast<int64_t>(done));
+  bytes_read = ClampCount(static_cast<int64_t>(done));
 }
 
-void cKernelIO::Line_Input(int32_t lpHandle, std::string& lpLine, int32_t& lpNumberOfBytesRead,
-                           bool Silent, bool* lpAtEnd, size_t lpMaxKept, bool* lpLineGoesOn) {
-  if (lpAtEnd) *lpAtEnd = false;
-  if (lpLineGoesOn) *lpLineGoesOn = false;
-  if (lpHandle == 0) {
-    lpLine.clear();
-    lpNumberOfBytesRead = 0;
+void FileAccess::ReadLine(int32_t handle, std::string& line, int32_t& bytes_read,
+                           bool Silent, bool* at_end, size_t max_kept, bool* goes_on) {
+  if (at_end) *at_end = false;
+  if (goes_on) *goes_on = false;
+  if (handle == 0) {
+    line.clear();
+    bytes_read = 0;
     Raise(ErrBadFileHandle);
   }
-  lpLine.clear();
+  line.clear();
   int64_t consumed = 0;
   int err = 0;
   LineResult result;
-  if (lpLineGoesOn) {
+  if (goes_on) {
     result =
-        ReadLine(lpHandle, lpLine, consumed, err, std::max<size_t>(lpMaxKept, 4), lpLineGoesOn);
+        ReadBufferedLine(handle, line, consumed, err, std::max<size_t>(max_kept, 4), goes_on);
   } else {
     // A few bytes past the limit show whether the cut falls inside a character.
-    const size_t gathered = lpMaxKept > SIZE_MAX - 3 ? SIZE_MAX : lpMaxKept + 3;
-    result = ReadLine(lpHandle, lpLine, consumed, err, gathered, nullptr);
-    lpLine.resize(platform::Utf8CutLength(lpLine, lpMaxKept));
+    const size_t gathered = max_kept > SIZE_MAX - 3 ? SIZE_MAX : max_kept + 3;
+    result = ReadBufferedLine(handle, line, consumed, err, gathered, nullptr);
+    line.resize(platform::Utf8CutLength(line, max_kept));
   }
-  lpNumberOfBytesRead = ClampCount(consumed);
+  bytes_read = ClampCount(consumed);
   if (result == LineResult::kLine) return;
   // The end, or a read that failed: either way the caller's loop must end here rather than be
   // handed the same text again.
-  lpLine = kEndOfFileMarker;
-  if (lpAtEnd) *lpAtEnd = true;
+  line = kEndOfFileMarker;
+  if (at_end) *at_end = true;
   if (result == LineResult::kFailed && !Silent) RaiseSystem(SystemErrorCode(err));
 }
 
-void cKernelIO::Put_(int32_t lpHandle, const std::string& lpBuffer, int32_t& NumberOfBytesWritten,
+void FileAccess::Write(int32_t handle, const std::string& buffer, int32_t& bytes_written,
                      bool Silent) {
-  if (lpHandle == 0) {
-    NumberOfBytesWritten = 0;
+  if (handle == 0) {
+    bytes_written = 0;
     Raise(ErrBadFileHandle);
   }
-  Settle(lpHandle);
-  NumberOfBytesWritten = 0;
+  Settle(handle);
+  bytes_written = 0;
   size_t done = 0;
-  while (done < lpBuffer.size()) {
-    const ssize_t put = write(lpHandle, lpBuffer.data() + done, lpBuffer.size() - done);
+  while (done < buffer.size()) {
+    const ssize_t put = write(handle, buffer.data() + done, buffer.size() - done);
     if (put < 0 && errno == EINTR) continue;
     if (put < 0) {
       if (!Silent) RaiseSystem(TakeErrno());
@@ -692,6 +692,6 @@ void cKernelIO::Put_(int32_t lpHandle, const std::string& lpBuffer, int32_t& Num
     if (put == 0) break;
     done += static_cast<size_t>(put);
   }
-  if (desired_access_ == 2) fsync(lpHandle);
-  NumberOfBytesWritten = ClampCount(static_cast<int64_t>(done));
+  if (desired_access_ == 2) fsync(handle);
+  bytes_written = ClampCount(static_cast<int64_t>(done));
 }

@@ -1,4 +1,4 @@
-#include "fileio/get_bit.h"
+#include "fileio/position_halves.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 namespace {
 
-TEST(GetBitTest, SplitsIntoSignedHalves) {
+TEST(PositionHalvesTest, SplitsIntoSignedHalves) {
   struct Case {
     double value;
     int32_t low;
@@ -24,29 +24,29 @@ TEST(GetBitTest, SplitsIntoSignedHalves) {
       {-4294967296.0, 0, -1},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(GetLowLong(c.value), c.low) << c.value;
-    EXPECT_EQ(GetHighLong(c.value), c.high) << c.value;
+    EXPECT_EQ(LowHalf(c.value), c.low) << c.value;
+    EXPECT_EQ(HighHalf(c.value), c.high) << c.value;
     // Joined again through the unsigned halves, a value of 0 or more comes back unchanged.
     if (c.value >= 0) {
-      EXPECT_EQ(GetQuadWord(GetDWord(c.low), GetDWord(c.high)), c.value) << c.value;
+      EXPECT_EQ(JoinHalves(AsUnsigned32(c.low), AsUnsigned32(c.high)), c.value) << c.value;
     }
   }
 }
 
-TEST(GetBitTest, DWordReadsThePatternAsUnsigned) {
-  EXPECT_EQ(GetDWord(5), 5.0);
-  EXPECT_EQ(GetDWord(-1), 4294967295.0);
-  EXPECT_EQ(GetDWord(std::numeric_limits<int32_t>::min()), 2147483648.0);
-  EXPECT_EQ(GetQuadWord(7, 2), 2 * 4294967296.0 + 7);
+TEST(PositionHalvesTest, Unsigned32ReadsThePatternAsUnsigned) {
+  EXPECT_EQ(AsUnsigned32(5), 5.0);
+  EXPECT_EQ(AsUnsigned32(-1), 4294967295.0);
+  EXPECT_EQ(AsUnsigned32(std::numeric_limits<int32_t>::min()), 2147483648.0);
+  EXPECT_EQ(JoinHalves(7, 2), 2 * 4294967296.0 + 7);
 }
 
-TEST(GetBitTest, ValuesThatAreNoWholeNumbersOfTheRange) {
+TEST(PositionHalvesTest, ValuesThatAreNoWholeNumbersOfTheRange) {
   EXPECT_EQ(QuadWordToInt64(2.7), 2);
   EXPECT_EQ(QuadWordToInt64(-2.7), -2);
   EXPECT_EQ(QuadWordToInt64(std::nan("")), 0);
   EXPECT_EQ(QuadWordToInt64(1e300), std::numeric_limits<int64_t>::max());
   EXPECT_EQ(QuadWordToInt64(-1e300), std::numeric_limits<int64_t>::min());
-  EXPECT_EQ(GetHighLong(1e300), 0x7FFFFFFF);
+  EXPECT_EQ(HighHalf(1e300), 0x7FFFFFFF);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "fileio/kernel_io.h"
+#include "fileio/file_access.h"
 #include "platform/system_error.h"
 
 using platform::SystemCall;
@@ -70,7 +70,7 @@ bool WriteAll(int fd, const char* data, size_t size) {
 }
 
 // Copies a regular file's bytes, permissions and modification time; 0 or the error code. The
-// source is opened sharing and the target locked, as Open_ does, so a file that an open holds for
+// source is opened sharing and the target locked, as Open does, so a file that an open holds for
 // itself is neither read nor overwritten. A copy that fails part-way is removed.
 int32_t CopyRegularFile(const std::string& from, const std::string& to, bool fail_exists) {
   Descriptor in(open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
@@ -153,39 +153,39 @@ int32_t NumberFor(int32_t code, std::initializer_list<CodeToNumber> column) {
 
 }  // namespace
 
-int32_t cKernelIO::GetAttr_(const std::string& lpFileName, bool Silent) {
-  if (NoName(lpFileName)) return 0;
+int32_t FileAccess::Attributes(const std::string& file_name, bool Silent) {
+  if (NoName(file_name)) return 0;
   struct stat st;
-  if (stat(lpFileName.c_str(), &st) != 0) {
-    const int32_t code = SystemErrorCodeForName(errno, lpFileName);
+  if (stat(file_name.c_str(), &st) != 0) {
+    const int32_t code = SystemErrorCodeForName(errno, file_name);
     if (Silent || code <= 0) return 0;
     RaiseSystem(code);
   }
   // System (4) and archive (32) have no counterpart here and stay 0.
   int32_t bits = 0;
   if (!(st.st_mode & S_IWUSR)) bits |= 1;
-  if (IsHiddenName(lpFileName)) bits |= 2;
+  if (IsHiddenName(file_name)) bits |= 2;
   if (S_ISDIR(st.st_mode)) bits |= 16;
   return bits;
 }
 
-bool cKernelIO::SetAttr_(const std::string& lpFileName, int32_t NewAttrib, bool Silent) {
-  if (NoName(lpFileName)) return false;
+bool FileAccess::SetAttributes(const std::string& file_name, int32_t attributes, bool Silent) {
+  if (NoName(file_name)) return false;
   // Only read-only has a counterpart here, the write permission. Hidden (a leading "." of the
   // name), system and archive cannot be set, and the directory bit is dropped as ever.
-  const bool read_only = (NewAttrib & 1) != 0;
+  const bool read_only = (attributes & 1) != 0;
   struct stat st;
-  if (stat(lpFileName.c_str(), &st) == 0) {
+  if (stat(file_name.c_str(), &st) == 0) {
     const mode_t mode =
         read_only ? st.st_mode & ~(S_IWUSR | S_IWGRP | S_IWOTH) : st.st_mode | S_IWUSR;
-    if (chmod(lpFileName.c_str(), mode & 07777) == 0) return true;
+    if (chmod(file_name.c_str(), mode & 07777) == 0) return true;
   }
-  const int32_t code = SystemErrorCodeForName(errno, lpFileName);
+  const int32_t code = SystemErrorCodeForName(errno, file_name);
   if (Silent || code <= 0) return false;
   RaiseSystem(code);
 }
 
-FileKind cKernelIO::KindOf(const std::string& name) {
+FileKind FileAccess::KindOf(const std::string& name) {
   struct stat st;
   if (stat(name.c_str(), &st) != 0) return FileKind::Missing;
   if (S_ISREG(st.st_mode)) return FileKind::Regular;
@@ -195,43 +195,43 @@ FileKind cKernelIO::KindOf(const std::string& name) {
   return FileKind::Other;
 }
 
-void cKernelIO::Kill_(const std::string& lpFileName, bool Silent) {
-  if (NoName(lpFileName)) return;
+void FileAccess::Remove(const std::string& file_name, bool Silent) {
+  if (NoName(file_name)) return;
   // Asked without Silent: a missing name is reported whatever Silent says here.
-  if (GetAttr_(lpFileName, false) & 1) {
+  if (Attributes(file_name, false) & 1) {
     if (Silent) return;
     Raise(ErrPathFileAccess);
   }
-  if (unlink(lpFileName.c_str()) == 0 || Silent) return;
-  const int32_t code = SystemErrorCodeForName(errno, lpFileName);
+  if (unlink(file_name.c_str()) == 0 || Silent) return;
+  const int32_t code = SystemErrorCodeForName(errno, file_name);
   Raise(NumberFor(code, {{platform::kErrorFileNotFound, ErrFileNotFound},
                          {platform::kErrorPathNotFound, ErrPathNotFound},
                          {platform::kErrorAccessDenied, ErrPermissionDenied}}),
         code);
 }
 
-void cKernelIO::Name_(const std::string& lpFileName, const std::string& NewFilename, bool Silent) {
-  if (NoName(lpFileName) || NoName(NewFilename)) return;
+void FileAccess::Rename(const std::string& file_name, const std::string& new_name, bool Silent) {
+  if (NoName(file_name) || NoName(new_name)) return;
   // The old name must be a full one; network names are left alone. Neither is reported.
-  if (lpFileName[0] != '/' || StartsWith(lpFileName, "//") || StartsWith(NewFilename, "//")) return;
-  if (GetAttr_(lpFileName, false) & 16) {
+  if (file_name[0] != '/' || StartsWith(file_name, "//") || StartsWith(new_name, "//")) return;
+  if (Attributes(file_name, false) & 16) {
     // A directory keeps to its file system, and its new name must be a full one.
-    if (NewFilename[0] != '/') {
+    if (new_name[0] != '/') {
       if (Silent) return;
       Raise(ErrRenameAcrossDrives);
     }
-    if (RenameNoReplace(lpFileName, NewFilename) == 0 || Silent) return;
+    if (RenameNoReplace(file_name, new_name) == 0 || Silent) return;
     if (errno == EXDEV) Raise(ErrRenameAcrossDrives);
-    const int32_t code = SystemErrorCodeForName(errno, NewFilename);
+    const int32_t code = SystemErrorCodeForName(errno, new_name);
     Raise(NumberFor(code, {{platform::kErrorPathNotFound, ErrPathNotFound},
                            {platform::kErrorAlreadyExists, ErrFileExists}}),
           code);
   }
   // A file's new name that is not a full one is taken from the old name's directory.
-  const std::string target = NewFilename[0] == '/'
-                                 ? NewFilename
-                                 : lpFileName.substr(0, lpFileName.rfind('/') + 1) + NewFilename;
-  const int32_t code = MoveFile(lpFileName, target);
+  const std::string target = new_name[0] == '/'
+                                 ? new_name
+                                 : file_name.substr(0, file_name.rfind('/') + 1) + new_name;
+  const int32_t code = MoveFile(file_name, target);
   if (code == 0 || Silent) return;
   Raise(NumberFor(code, {{platform::kErrorFileNotFound, ErrFileNotFound},
                          {platform::kErrorPathNotFound, ErrPathNotFound},
@@ -239,7 +239,7 @@ void cKernelIO::Name_(const std::string& lpFileName, const std::string& NewFilen
         code);
 }
 
-std::string cKernelIO::CurDir_() {
+std::string FileAccess::CurrentDirectory() {
   char* here = getcwd(nullptr, 0);
   if (!here) return "";
   std::string dir(here);
@@ -247,34 +247,34 @@ std::string cKernelIO::CurDir_() {
   return dir;
 }
 
-void cKernelIO::ChDir_(const std::string& PathName, bool Silent) {
-  if (NoName(PathName)) return;
-  const std::string path = PathName.back() == '/' ? PathName : PathName + "/";
+void FileAccess::ChangeDirectory(const std::string& path_name, bool Silent) {
+  if (NoName(path_name)) return;
+  const std::string path = path_name.back() == '/' ? path_name : path_name + "/";
   if (chdir(path.c_str()) == 0 || Silent) return;
-  const int32_t code = SystemErrorCodeForName(errno, PathName);
+  const int32_t code = SystemErrorCodeForName(errno, path_name);
   Raise(NumberFor(code, {{platform::kErrorPathNotFound, ErrPathNotFound},
                          {platform::kErrorAccessDenied, ErrPathFileAccess}}),
         code);
 }
 
-void cKernelIO::MkDir_(const std::string& PathName, bool Silent) {
-  if (NoName(PathName)) return;
-  if (mkdir(PathName.c_str(), 0777) == 0 || Silent) return;
-  const int32_t code = SystemErrorCodeForName(errno, PathName);
+void FileAccess::MakeDirectory(const std::string& path_name, bool Silent) {
+  if (NoName(path_name)) return;
+  if (mkdir(path_name.c_str(), 0777) == 0 || Silent) return;
+  const int32_t code = SystemErrorCodeForName(errno, path_name);
   Raise(NumberFor(code, {{platform::kErrorPathNotFound, ErrPathNotFound},
                          {platform::kErrorAccessDenied, ErrPathFileAccess},
                          {platform::kErrorAlreadyExists, ErrFileExists}}),
         code);
 }
 
-void cKernelIO::RmDir_(const std::string& PathName, bool Silent) {
-  if (NoName(PathName)) return;
+void FileAccess::RemoveDirectory(const std::string& path_name, bool Silent) {
+  if (NoName(path_name)) return;
   // The current directory is not removed (Linux would): the process would be left in a
   // directory that no longer exists.
   int32_t code = platform::kErrorCurrentDirectory;
-  if (!IsCurrentDirectory(PathName)) {
-    if (rmdir(PathName.c_str()) == 0) return;
-    code = SystemErrorCodeForName(errno, PathName);
+  if (!IsCurrentDirectory(path_name)) {
+    if (rmdir(path_name.c_str()) == 0) return;
+    code = SystemErrorCodeForName(errno, path_name);
   }
   if (Silent) return;
   Raise(NumberFor(code, {{platform::kErrorPathNotFound, ErrPathNotFound},
@@ -284,10 +284,10 @@ void cKernelIO::RmDir_(const std::string& PathName, bool Silent) {
         code);
 }
 
-bool cKernelIO::FileCopy_(const std::string& lpFileName, const std::string& NewFilename,
-                          bool bFailExists, bool Silent) {
-  if (NoName(lpFileName) || NoName(NewFilename)) return false;
-  const int32_t code = CopyRegularFile(lpFileName, NewFilename, bFailExists);
+bool FileAccess::CopyFile(const std::string& file_name, const std::string& new_name,
+                          bool fail_if_exists, bool Silent) {
+  if (NoName(file_name) || NoName(new_name)) return false;
+  const int32_t code = CopyRegularFile(file_name, new_name, fail_if_exists);
   if (code == 0) return true;
   if (Silent) return false;
   Raise(NumberFor(code, {{platform::kErrorFileNotFound, ErrFileNotFound},

@@ -1,6 +1,6 @@
 // The file class on open handles: opening, share locks, closing, lifetime, line reading,
 // positions, block reading and writing, lengths.
-#include "fileio/kernel_io.h"
+#include "fileio/file_access.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -62,21 +62,21 @@ struct ReadResult {
   bool ended = false;  // the end was reported before the guard ran out
 };
 
-// Reads the way the page builder does: Line_Input until the end is reported, asking EOF_, the
+// Reads the way the page builder does: ReadLine until the end is reported, asking AtEnd, the
 // position and the length after every line; the position must grow by the bytes consumed.
-ReadResult ReadLines(cKernelIO& io, int32_t h, int guard = 100000) {
+ReadResult ReadLines(FileAccess& io, int32_t h, int guard = 100000) {
   ReadResult r;
   std::string line;
   int32_t count = 0;
   bool at_end = false;
-  double before = io.Seek_(h, 0, 3, true);
+  double before = io.Seek(h, 0, 3, true);
   while (guard-- > 0) {
-    io.Line_Input(h, line, count, true, &at_end);
-    const double after = io.Seek_(h, 0, 3, true);
+    io.ReadLine(h, line, count, true, &at_end);
+    const double after = io.Seek(h, 0, 3, true);
     EXPECT_EQ(after - before, count);
     before = after;
-    (void)io.EOF_(h);
-    (void)io.LOF_(h, true);
+    (void)io.AtEnd(h);
+    (void)io.Length(h, true);
     if (at_end) {
       EXPECT_EQ(line, kEndOfFileMarker);
       r.ended = true;
@@ -87,35 +87,35 @@ ReadResult ReadLines(cKernelIO& io, int32_t h, int guard = 100000) {
   return r;
 }
 
-class KernelIOTest : public ::testing::Test {
+class FileAccessTest : public ::testing::Test {
  protected:
   void TearDown() override { SetLineBufferSize(0); }
   TempDir dir_;
-  cKernelIO io_;
+  FileAccess io_;
 };
 
 // ---- Opening and the fields
 
-TEST_F(KernelIOTest, OpenSetsTheFieldsFromTheCodesAsGiven) {
+TEST_F(FileAccessTest, OpenSetsTheFieldsFromTheCodesAsGiven) {
   const std::string name = dir_.Write("a.txt", "abc");
   const std::string given = dir_.Path() + "./a.txt";
-  const int32_t h = io_.Open_(given, 1, 3, 2);
+  const int32_t h = io_.Open(given, 1, 3, 2);
   EXPECT_GT(h, 0);
-  EXPECT_EQ(io_.hFile(), h);
+  EXPECT_EQ(io_.Handle(), h);
   EXPECT_EQ(io_.FileName(), given);
   EXPECT_EQ(io_.DesiredAccess(), 1);
   EXPECT_EQ(io_.ShareMode(), 3);
   EXPECT_EQ(io_.Disposition(), 2);
 }
 
-TEST_F(KernelIOTest, BlankNameOpensNothingAndRaisesNothing) {
-  const int32_t h = io_.Open_(dir_.Write("a.txt", "abc"), 1, 3, 2);
-  EXPECT_EQ(io_.Open_("   ", 1, 3, 2), 0);
-  EXPECT_EQ(io_.Open_("", 1, 3, 2), 0);
-  EXPECT_EQ(io_.hFile(), h);
+TEST_F(FileAccessTest, BlankNameOpensNothingAndRaisesNothing) {
+  const int32_t h = io_.Open(dir_.Write("a.txt", "abc"), 1, 3, 2);
+  EXPECT_EQ(io_.Open("   ", 1, 3, 2), 0);
+  EXPECT_EQ(io_.Open("", 1, 3, 2), 0);
+  EXPECT_EQ(io_.Handle(), h);
 }
 
-TEST_F(KernelIOTest, OpenFailuresCarryTheSystemsMessage) {
+TEST_F(FileAccessTest, OpenFailuresCarryTheSystemsMessage) {
   dir_.Write("a.txt", "abc");
   struct Case {
     const char* what;
@@ -133,75 +133,75 @@ TEST_F(KernelIOTest, OpenFailuresCarryTheSystemsMessage) {
       {"a name of 5000 bytes", dir_.Path() + std::string(5000, 'n'), 2, SystemText(ENAMETOOLONG)},
   };
   for (const Case& c : cases) {
-    const AppError e = RaisedBy([&] { io_.Open_(c.name, 1, 3, c.disposition); });
+    const AppError e = RaisedBy([&] { io_.Open(c.name, 1, 3, c.disposition); });
     EXPECT_EQ(e.Number, ErrSystemMessage) << c.what;
     EXPECT_EQ(e.Description, c.description) << c.what;
-    EXPECT_EQ(io_.hFile(), 0) << c.what;
+    EXPECT_EQ(io_.Handle(), 0) << c.what;
   }
   EXPECT_EQ(SystemText(ENOENT), std::string(strerror(ENOENT)) + "\n");
 }
 
-TEST_F(KernelIOTest, ReadOnlyFileIsRefusedForWritingOnlyBeforeAnythingOpens) {
+TEST_F(FileAccessTest, ReadOnlyFileIsRefusedForWritingOnlyBeforeAnythingOpens) {
   const std::string name = dir_.Write("ro.txt", "abc");
   chmod(name.c_str(), 0444);
-  EXPECT_EQ(RaisedBy([&] { io_.Open_(name, 2, 3, 2); }).Number, ErrPermissionDenied);
-  EXPECT_EQ(io_.hFile(), 0);
-  EXPECT_GT(io_.Open_(name, 1, 3, 2), 0);
+  EXPECT_EQ(RaisedBy([&] { io_.Open(name, 2, 3, 2); }).Number, ErrPermissionDenied);
+  EXPECT_EQ(io_.Handle(), 0);
+  EXPECT_GT(io_.Open(name, 1, 3, 2), 0);
 }
 
-TEST_F(KernelIOTest, UnreadableFileGivesPermissionDenied) {
+TEST_F(FileAccessTest, UnreadableFileGivesPermissionDenied) {
   const std::string name = dir_.Write("secret.txt", "abc");
   chmod(name.c_str(), 0200);
   chmod(dir_.Path().c_str(), 0755);
   EXPECT_TRUE(PassesWithoutPrivileges([&] {
-    cKernelIO io;
-    const AppError e = RaisedBy([&] { io.Open_(name, 1, 3, 2); });
+    FileAccess io;
+    const AppError e = RaisedBy([&] { io.Open(name, 1, 3, 2); });
     return e.Number == ErrSystemMessage && e.Description == SystemText(EACCES);
   }));
 }
 
-TEST_F(KernelIOTest, CreateMakesOrEmptiesTheFile) {
+TEST_F(FileAccessTest, CreateMakesOrEmptiesTheFile) {
   const std::string name = dir_.Write("c.txt", "old content");
   int32_t written = 0;
-  const int32_t h = io_.Open_(name, 2, 3, 1);
-  io_.Put_(h, "new", written);
-  io_.Close_();
+  const int32_t h = io_.Open(name, 2, 3, 1);
+  io_.Write(h, "new", written);
+  io_.Close();
   EXPECT_EQ(ReadFileBytes(name), "new");
 
-  EXPECT_GT(io_.Open_(name, 1, 3, 1), 0);  // reading, but created anew all the same
+  EXPECT_GT(io_.Open(name, 1, 3, 1), 0);  // reading, but created anew all the same
   EXPECT_EQ(ReadFileBytes(name), "");
-  io_.Close_();
-  EXPECT_GT(io_.Open_(dir_.File("fresh.txt"), 2, 3, 1), 0);
-  EXPECT_EQ(cKernelIO::KindOf(dir_.File("fresh.txt")), FileKind::Regular);
+  io_.Close();
+  EXPECT_GT(io_.Open(dir_.File("fresh.txt"), 2, 3, 1), 0);
+  EXPECT_EQ(FileAccess::KindOf(dir_.File("fresh.txt")), FileKind::Regular);
 }
 
-TEST_F(KernelIOTest, AccessOutsideTheTableGivesAHandleThatOnlyAnswersQuestions) {
+TEST_F(FileAccessTest, AccessOutsideTheTableGivesAHandleThatOnlyAnswersQuestions) {
   const std::string name = dir_.Write("q.txt", "line\r\n");
-  const int32_t h = io_.Open_(name, 7, 3, 2);
-  EXPECT_EQ(io_.LOF_(h, false), 6);
+  const int32_t h = io_.Open(name, 7, 3, 2);
+  EXPECT_EQ(io_.Length(h, false), 6);
   std::string line;
   int32_t count = 0;
   bool at_end = false;
-  io_.Line_Input(h, line, count, true, &at_end);
+  io_.ReadLine(h, line, count, true, &at_end);
   EXPECT_TRUE(at_end);
-  cKernelIO other;  // it holds no lock
-  EXPECT_GT(other.Open_(name, 1, 3, 2), 0);
+  FileAccess other;  // it holds no lock
+  EXPECT_GT(other.Open(name, 1, 3, 2), 0);
 }
 
-TEST_F(KernelIOTest, FifoOpensWithoutWaitingAndEndsAtOnceWithoutWriter) {
+TEST_F(FileAccessTest, FifoOpensWithoutWaitingAndEndsAtOnceWithoutWriter) {
   const std::string name = dir_.File("fifo");
   ASSERT_EQ(mkfifo(name.c_str(), 0600), 0);
-  EXPECT_EQ(cKernelIO::KindOf(name), FileKind::Fifo);
-  const int32_t h = io_.Open_(name, 1, 3, 2);
+  EXPECT_EQ(FileAccess::KindOf(name), FileKind::Fifo);
+  const int32_t h = io_.Open(name, 1, 3, 2);
   EXPECT_GT(h, 0);
   EXPECT_TRUE(ReadLines(io_, h).ended);
 }
 
-TEST_F(KernelIOTest, HandleIsNeverZero) {
+TEST_F(FileAccessTest, HandleIsNeverZero) {
   const std::string name = dir_.Write("z.txt", "zero\r\n");
   const int saved = dup(0);
   close(0);
-  const int32_t h = io_.Open_(name, 1, 3, 2);
+  const int32_t h = io_.Open(name, 1, 3, 2);
   const bool zero_free = !IsOpen(0);
   dup2(saved, 0);
   close(saved);
@@ -210,7 +210,7 @@ TEST_F(KernelIOTest, HandleIsNeverZero) {
   EXPECT_EQ(ReadLines(io_, h).lines, std::vector<std::string>{"zero"});
 }
 
-TEST_F(KernelIOTest, KindOfTellsRegularFilesFromTheRest) {
+TEST_F(FileAccessTest, KindOfTellsRegularFilesFromTheRest) {
   const std::string file = dir_.Write("f.txt", "x");
   ASSERT_EQ(symlink(file.c_str(), dir_.File("link").c_str()), 0);
   ASSERT_EQ(symlink(dir_.File("gone").c_str(), dir_.File("dangling").c_str()), 0);
@@ -221,60 +221,60 @@ TEST_F(KernelIOTest, KindOfTellsRegularFilesFromTheRest) {
   std::strncpy(address.sun_path, socket_name.c_str(), sizeof address.sun_path - 1);
   const bool bound = bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
   close(sock);
-  EXPECT_EQ(cKernelIO::KindOf(file), FileKind::Regular);
-  EXPECT_EQ(cKernelIO::KindOf(dir_.File("link")), FileKind::Regular);
-  EXPECT_EQ(cKernelIO::KindOf(dir_.File("dangling")), FileKind::Missing);
-  EXPECT_EQ(cKernelIO::KindOf(dir_.File("missing")), FileKind::Missing);
-  EXPECT_EQ(cKernelIO::KindOf(dir_.Path()), FileKind::Directory);
-  EXPECT_EQ(cKernelIO::KindOf("/dev/zero"), FileKind::Device);
+  EXPECT_EQ(FileAccess::KindOf(file), FileKind::Regular);
+  EXPECT_EQ(FileAccess::KindOf(dir_.File("link")), FileKind::Regular);
+  EXPECT_EQ(FileAccess::KindOf(dir_.File("dangling")), FileKind::Missing);
+  EXPECT_EQ(FileAccess::KindOf(dir_.File("missing")), FileKind::Missing);
+  EXPECT_EQ(FileAccess::KindOf(dir_.Path()), FileKind::Directory);
+  EXPECT_EQ(FileAccess::KindOf("/dev/zero"), FileKind::Device);
   if (bound) {
-    EXPECT_EQ(cKernelIO::KindOf(socket_name), FileKind::Other);
+    EXPECT_EQ(FileAccess::KindOf(socket_name), FileKind::Other);
   }
 }
 
 // ---- Share modes
 
-TEST_F(KernelIOTest, UnsharedOpenLocksOutEveryOtherOpenUntilClosed) {
+TEST_F(FileAccessTest, UnsharedOpenLocksOutEveryOtherOpenUntilClosed) {
   const std::string name = dir_.Write("l.txt", "abc");
-  const int32_t h = io_.Open_(name, 1, 3, 2);
-  cKernelIO other;
-  for (cKernelIO* io : {&io_, &other}) {
-    const AppError e = RaisedBy([&] { io->Open_(name, 1, 1, 2); });
+  const int32_t h = io_.Open(name, 1, 3, 2);
+  FileAccess other;
+  for (FileAccess* io : {&io_, &other}) {
+    const AppError e = RaisedBy([&] { io->Open(name, 1, 1, 2); });
     EXPECT_EQ(e.Number, ErrSystemMessage);
     EXPECT_EQ(e.Description, FormatSystemError(platform::kErrorSharingViolation));
   }
-  EXPECT_EQ(io_.hFile(), h);
+  EXPECT_EQ(io_.Handle(), h);
   // Emptying a held file is refused before it happens.
-  EXPECT_EQ(RaisedBy([&] { other.Open_(name, 2, 3, 1); }).Number, ErrSystemMessage);
+  EXPECT_EQ(RaisedBy([&] { other.Open(name, 2, 3, 1); }).Number, ErrSystemMessage);
   EXPECT_EQ(ReadFileBytes(name), "abc");
-  io_.Close_();
-  EXPECT_GT(other.Open_(name, 1, 3, 2), 0);
+  io_.Close();
+  EXPECT_GT(other.Open(name, 1, 3, 2), 0);
 }
 
-TEST_F(KernelIOTest, SharingOpensGoTogetherButNotWithAnUnsharedOne) {
+TEST_F(FileAccessTest, SharingOpensGoTogetherButNotWithAnUnsharedOne) {
   const std::string name = dir_.Write("s.txt", "abc");
-  cKernelIO first, second, third;
-  EXPECT_GT(first.Open_(name, 1, 1, 2), 0);
-  EXPECT_GT(second.Open_(name, 1, 2, 2), 0);
-  EXPECT_EQ(RaisedBy([&] { third.Open_(name, 1, 3, 2); }).Number, ErrSystemMessage);
+  FileAccess first, second, third;
+  EXPECT_GT(first.Open(name, 1, 1, 2), 0);
+  EXPECT_GT(second.Open(name, 1, 2, 2), 0);
+  EXPECT_EQ(RaisedBy([&] { third.Open(name, 1, 3, 2); }).Number, ErrSystemMessage);
 }
 
-TEST_F(KernelIOTest, LockHoldsAgainstAnotherProcessBothWays) {
+TEST_F(FileAccessTest, LockHoldsAgainstAnotherProcessBothWays) {
   const std::string name = dir_.Write("p.txt", "abc");
   const auto child_open_fails = [&] {
     const pid_t pid = fork();
     if (pid == 0) {
-      cKernelIO io;
-      const AppError e = RaisedBy([&] { io.Open_(name, 1, 3, 2); });
+      FileAccess io;
+      const AppError e = RaisedBy([&] { io.Open(name, 1, 3, 2); });
       _exit(e.Number == ErrSystemMessage ? 0 : 1);
     }
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
   };
-  io_.Open_(name, 1, 3, 2);
+  io_.Open(name, 1, 3, 2);
   EXPECT_TRUE(child_open_fails());
-  io_.Close_();
+  io_.Close();
   EXPECT_FALSE(child_open_fails());
 
   // The child holds the file while the parent tries.
@@ -283,8 +283,8 @@ TEST_F(KernelIOTest, LockHoldsAgainstAnotherProcessBothWays) {
   ASSERT_EQ(pipe(to_child), 0);
   const pid_t pid = fork();
   if (pid == 0) {
-    cKernelIO io;
-    io.Open_(name, 1, 3, 2);
+    FileAccess io;
+    io.Open(name, 1, 3, 2);
     char c = 'o';
     (void)!write(to_parent[1], &c, 1);
     (void)!read(to_child[0], &c, 1);
@@ -292,47 +292,47 @@ TEST_F(KernelIOTest, LockHoldsAgainstAnotherProcessBothWays) {
   }
   char c = 0;
   ASSERT_EQ(read(to_parent[0], &c, 1), 1);
-  EXPECT_EQ(RaisedBy([&] { io_.Open_(name, 1, 3, 2); }).Number, ErrSystemMessage);
+  EXPECT_EQ(RaisedBy([&] { io_.Open(name, 1, 3, 2); }).Number, ErrSystemMessage);
   (void)!write(to_child[1], &c, 1);
   waitpid(pid, nullptr, 0);
-  EXPECT_GT(io_.Open_(name, 1, 3, 2), 0);
+  EXPECT_GT(io_.Open(name, 1, 3, 2), 0);
   for (int fd : {to_parent[0], to_parent[1], to_child[0], to_child[1]}) close(fd);
 }
 
 // ---- Closing and lifetime
 
-TEST_F(KernelIOTest, CloseOwnHandleTwiceAndZero) {
-  const int32_t h = io_.Open_(dir_.Write("a.txt", "abc"), 1, 3, 2);
-  io_.Close_(0);
+TEST_F(FileAccessTest, CloseOwnHandleTwiceAndZero) {
+  const int32_t h = io_.Open(dir_.Write("a.txt", "abc"), 1, 3, 2);
+  io_.Close(0);
   EXPECT_TRUE(IsOpen(h));
-  io_.Close_();
+  io_.Close();
   EXPECT_FALSE(IsOpen(h));
-  EXPECT_EQ(io_.hFile(), 0);
+  EXPECT_EQ(io_.Handle(), 0);
   EXPECT_EQ(io_.FileName(), "");
   EXPECT_EQ(io_.DesiredAccess() + io_.ShareMode() + io_.Disposition(), 0);
   const int reused = open("/dev/null", O_RDONLY);  // likely the number just freed
-  io_.Close_();
+  io_.Close();
   EXPECT_TRUE(IsOpen(reused));
   close(reused);
 }
 
-TEST_F(KernelIOTest, CloseOfAForeignHandleLeavesTheFields) {
-  const int32_t h = io_.Open_(dir_.Write("a.txt", "abc"), 1, 3, 2);
+TEST_F(FileAccessTest, CloseOfAForeignHandleLeavesTheFields) {
+  const int32_t h = io_.Open(dir_.Write("a.txt", "abc"), 1, 3, 2);
   const int foreign = open("/dev/null", O_RDONLY);
-  io_.Close_(foreign);
+  io_.Close(foreign);
   EXPECT_FALSE(IsOpen(foreign));
-  EXPECT_EQ(io_.hFile(), h);
+  EXPECT_EQ(io_.Handle(), h);
   EXPECT_TRUE(IsOpen(h));
 }
 
-TEST_F(KernelIOTest, CloseGivenTheOwnHandleByValueClosesItOnce) {
+TEST_F(FileAccessTest, CloseGivenTheOwnHandleByValueClosesItOnce) {
   int32_t h = 0;
   int reused = -1;
   {
-    cKernelIO io;
-    h = io.Open_(dir_.Write("a.txt", "abc"), 1, 3, 2);
-    io.Close_(h);
-    EXPECT_EQ(io.hFile(), 0);
+    FileAccess io;
+    h = io.Open(dir_.Write("a.txt", "abc"), 1, 3, 2);
+    io.Close(h);
+    EXPECT_EQ(io.Handle(), 0);
     reused = open("/dev/null", O_RDONLY);
     EXPECT_EQ(reused, h);
   }  // destruction must not close the number again
@@ -340,26 +340,26 @@ TEST_F(KernelIOTest, CloseGivenTheOwnHandleByValueClosesItOnce) {
   close(reused);
 }
 
-TEST_F(KernelIOTest, ReleasingTheInstanceClosesItsFileAndLock) {
+TEST_F(FileAccessTest, ReleasingTheInstanceClosesItsFileAndLock) {
   const std::string name = dir_.Write("a.txt", "abc");
   int32_t h = 0;
   {
-    cKernelIO io;
-    h = io.Open_(name, 1, 3, 2);
+    FileAccess io;
+    h = io.Open(name, 1, 3, 2);
   }
   EXPECT_FALSE(IsOpen(h));
-  EXPECT_GT(io_.Open_(name, 1, 3, 2), 0);
+  EXPECT_GT(io_.Open(name, 1, 3, 2), 0);
 }
 
-TEST_F(KernelIOTest, OpeningAgainKeepsTheEarlierHandleOpen) {
-  const int32_t first = io_.Open_(dir_.Write("a.txt", "first\r\n"), 1, 3, 2);
-  const int32_t second = io_.Open_(dir_.Write("b.txt", "second\r\n"), 1, 3, 2);
-  EXPECT_EQ(io_.hFile(), second);
+TEST_F(FileAccessTest, OpeningAgainKeepsTheEarlierHandleOpen) {
+  const int32_t first = io_.Open(dir_.Write("a.txt", "first\r\n"), 1, 3, 2);
+  const int32_t second = io_.Open(dir_.Write("b.txt", "second\r\n"), 1, 3, 2);
+  EXPECT_EQ(io_.Handle(), second);
   EXPECT_EQ(io_.FileName(), dir_.File("b.txt"));
   EXPECT_EQ(ReadLines(io_, first).lines, std::vector<std::string>{"first"});
-  io_.Close_(first);
+  io_.Close(first);
   EXPECT_FALSE(IsOpen(first));
-  EXPECT_EQ(io_.hFile(), second);
+  EXPECT_EQ(io_.Handle(), second);
 }
 
 // ---- Line reading
@@ -403,26 +403,26 @@ std::string Utf16(const std::u16string& text, bool little) {
   return bytes;
 }
 
-class LineInputTest : public KernelIOTest, public ::testing::WithParamInterface<LineCase> {};
+class ReadLineTest : public FileAccessTest, public ::testing::WithParamInterface<LineCase> {};
 
 // Every case at several buffer sizes, so that line ends fall on the buffer's edges.
-TEST_P(LineInputTest, SplitsLinesAndEndsOnce) {
+TEST_P(ReadLineTest, SplitsLinesAndEndsOnce) {
   const LineCase& c = GetParam();
   for (size_t buffer : {1, 2, 3, 7, 0}) {
     SetLineBufferSize(buffer);
-    cKernelIO io;
-    const int32_t h = io.Open_(dir_.Write("t.txt", c.bytes), 1, 3, 2);
+    FileAccess io;
+    const int32_t h = io.Open(dir_.Write("t.txt", c.bytes), 1, 3, 2);
     const ReadResult r = ReadLines(io, h, 100);
     EXPECT_TRUE(r.ended) << "buffer " << buffer;
     EXPECT_EQ(r.lines, c.lines) << "buffer " << buffer;
-    EXPECT_EQ(io.Seek_(h, 0, 3, true), static_cast<double>(c.bytes.size()));
-    EXPECT_TRUE(io.EOF_(h));
+    EXPECT_EQ(io.Seek(h, 0, 3, true), static_cast<double>(c.bytes.size()));
+    EXPECT_TRUE(io.AtEnd(h));
     EXPECT_TRUE(ReadLines(io, h, 1).ended) << "the end stays the end";
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    LineEnds, LineInputTest,
+    LineEnds, ReadLineTest,
     ::testing::Values(
         LineCase{"CR LF lines", "A\r\nB\r\n", {"A", "B"}},
         LineCase{"last line without line end", "A\r\nB", {"A", "B"}},
@@ -475,7 +475,7 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"UTF-16 mark alone", Utf16(u"", false), {}}),
     CaseName());
 
-TEST_F(KernelIOTest, EofIsTrueRightAfterTheLastLine) {
+TEST_F(FileAccessTest, EofIsTrueRightAfterTheLastLine) {
   struct Case {
     const char* bytes;
     std::vector<bool> eof_after_each_line;
@@ -486,20 +486,20 @@ TEST_F(KernelIOTest, EofIsTrueRightAfterTheLastLine) {
       {"A\n\n", {false, true}},
   };
   for (const Case& c : cases) {
-    const int32_t h = io_.Open_(dir_.Write("e.txt", c.bytes), 1, 3, 2);
-    EXPECT_FALSE(io_.EOF_(h)) << c.bytes;
+    const int32_t h = io_.Open(dir_.Write("e.txt", c.bytes), 1, 3, 2);
+    EXPECT_FALSE(io_.AtEnd(h)) << c.bytes;
     std::string line;
     int32_t count = 0;
     for (bool expected : c.eof_after_each_line) {
-      io_.Line_Input(h, line, count);
-      EXPECT_EQ(io_.EOF_(h), expected) << c.bytes << " after " << line;
+      io_.ReadLine(h, line, count);
+      EXPECT_EQ(io_.AtEnd(h), expected) << c.bytes << " after " << line;
     }
-    io_.Close_();
+    io_.Close();
   }
-  EXPECT_TRUE(io_.EOF_(io_.Open_(dir_.Write("empty.txt", ""), 1, 3, 2)));
+  EXPECT_TRUE(io_.AtEnd(io_.Open(dir_.Write("empty.txt", ""), 1, 3, 2)));
 }
 
-TEST_F(KernelIOTest, LongLinesAreKeptOnlyUpToTheLimit) {
+TEST_F(FileAccessTest, LongLinesAreKeptOnlyUpToTheLimit) {
   struct Case {
     std::string bytes;
     size_t limit;
@@ -514,28 +514,28 @@ TEST_F(KernelIOTest, LongLinesAreKeptOnlyUpToTheLimit) {
   };
   for (const Case& c : cases) {
     SetLineBufferSize(7);  // line ends and cuts fall on the buffer's edges
-    const int32_t h = io_.Open_(dir_.Write("long.txt", c.bytes), 1, 3, 2);
+    const int32_t h = io_.Open(dir_.Write("long.txt", c.bytes), 1, 3, 2);
     std::vector<std::string> lines;
     std::string line;
     int32_t count = 0;
     bool at_end = false;
     int64_t consumed = 0;
     for (int guard = 0; guard < 10; ++guard) {
-      io_.Line_Input(h, line, count, true, &at_end, c.limit);
+      io_.ReadLine(h, line, count, true, &at_end, c.limit);
       consumed += count;
       if (at_end) break;
       lines.push_back(line);
     }
     EXPECT_EQ(lines, c.lines) << c.bytes.substr(0, 20);
     EXPECT_EQ(consumed, static_cast<int64_t>(c.bytes.size()));  // the rest was read past
-    io_.Close_();
+    io_.Close();
   }
 }
 
 // Readers that lay lines out take a long line whole, in pieces: the pieces joined are the line,
 // none ends inside a UTF-8 character, each but the last says the line goes on, and the line end
 // (CR LF too, across the buffer's edges) ends the last piece.
-TEST_F(KernelIOTest, LongLinesComeWholeInPieces) {
+TEST_F(FileAccessTest, LongLinesComeWholeInPieces) {
   struct Case {
     const char* what;
     std::string bytes;
@@ -560,14 +560,14 @@ TEST_F(KernelIOTest, LongLinesComeWholeInPieces) {
   };
   for (const Case& c : cases) {
     SetLineBufferSize(7);  // line ends and pieces fall on the buffer's edges
-    const int32_t h = io_.Open_(dir_.Write("long.txt", c.bytes), 1, 3, 2);
+    const int32_t h = io_.Open(dir_.Write("long.txt", c.bytes), 1, 3, 2);
     std::vector<std::string> lines;
     std::string line;
     int32_t count = 0;
     bool at_end = false, goes_on = false, continuing = false;
     int64_t consumed = 0;
     for (int guard = 0; guard < 400000; ++guard) {
-      io_.Line_Input(h, line, count, true, &at_end, c.limit, &goes_on);
+      io_.ReadLine(h, line, count, true, &at_end, c.limit, &goes_on);
       consumed += count;
       if (at_end) break;
       EXPECT_LE(line.size(), c.limit + 3) << c.what;
@@ -581,61 +581,61 @@ TEST_F(KernelIOTest, LongLinesComeWholeInPieces) {
     EXPECT_FALSE(continuing) << c.what;
     EXPECT_EQ(lines, c.lines) << c.what;
     EXPECT_EQ(consumed, static_cast<int64_t>(c.bytes.size())) << c.what;
-    io_.Close_();
+    io_.Close();
   }
 }
 
-TEST_F(KernelIOTest, HandleZeroRaisesWhateverSilentSays) {
+TEST_F(FileAccessTest, HandleZeroRaisesWhateverSilentSays) {
   std::string text = "keep";
   int32_t count = 5;
   bool at_end = true;
-  EXPECT_EQ(RaisedBy([&] { io_.Line_Input(0, text, count, true, &at_end); }).Number,
+  EXPECT_EQ(RaisedBy([&] { io_.ReadLine(0, text, count, true, &at_end); }).Number,
             ErrBadFileHandle);
   EXPECT_EQ(text, "");
   EXPECT_EQ(count, 0);
   text = "keep";
-  EXPECT_EQ(RaisedBy([&] { io_.Get_(0, text, count, true); }).Number, ErrBadFileHandle);
+  EXPECT_EQ(RaisedBy([&] { io_.Read(0, text, count, true); }).Number, ErrBadFileHandle);
   EXPECT_EQ(text, "");
-  EXPECT_EQ(RaisedBy([&] { io_.Put_(0, "x", count, true); }).Number, ErrBadFileHandle);
-  EXPECT_EQ(RaisedBy([&] { io_.Seek_(0); }).Number, ErrBadFileHandle);
-  EXPECT_EQ(RaisedBy([&] { io_.LOF_(0); }).Number, ErrBadFileHandle);
-  EXPECT_EQ(RaisedBy([&] { io_.EOF_(0); }).Number, ErrBadFileHandle);
+  EXPECT_EQ(RaisedBy([&] { io_.Write(0, "x", count, true); }).Number, ErrBadFileHandle);
+  EXPECT_EQ(RaisedBy([&] { io_.Seek(0); }).Number, ErrBadFileHandle);
+  EXPECT_EQ(RaisedBy([&] { io_.Length(0); }).Number, ErrBadFileHandle);
+  EXPECT_EQ(RaisedBy([&] { io_.AtEnd(0); }).Number, ErrBadFileHandle);
 }
 
-TEST_F(KernelIOTest, FailingReadEndsTheLoopAndRaisesWithoutSilent) {
+TEST_F(FileAccessTest, FailingReadEndsTheLoopAndRaisesWithoutSilent) {
   const std::string name = dir_.Write("w.txt", "one\r\ntwo\r\n");
-  const int32_t h = io_.Open_(name, 2, 3, 2);
+  const int32_t h = io_.Open(name, 2, 3, 2);
   const int write_only = open(name.c_str(), O_WRONLY);
   const int directory = open(dir_.Path().c_str(), O_RDONLY | O_DIRECTORY);
   for (int fd : {write_only, directory}) {
     EXPECT_TRUE(ReadLines(io_, fd, 3).ended);
-    EXPECT_TRUE(io_.EOF_(fd)) << "a loop waiting for EOF_ ends too";
+    EXPECT_TRUE(io_.AtEnd(fd)) << "a loop waiting for AtEnd ends too";
     std::string line;
     int32_t count = 0;
     bool at_end = false;
-    const AppError e = RaisedBy([&] { io_.Line_Input(fd, line, count, false, &at_end); });
+    const AppError e = RaisedBy([&] { io_.ReadLine(fd, line, count, false, &at_end); });
     EXPECT_EQ(e.Number, ErrSystemMessage);
     EXPECT_EQ(e.Description, SystemText(fd == directory ? EISDIR : EBADF));
     EXPECT_TRUE(at_end);
     EXPECT_EQ(line, kEndOfFileMarker);
   }
-  EXPECT_EQ(io_.Seek_(write_only, 0, 1, true), 0);  // moving the handle clears the failure
-  EXPECT_FALSE(io_.EOF_(write_only));
+  EXPECT_EQ(io_.Seek(write_only, 0, 1, true), 0);  // moving the handle clears the failure
+  EXPECT_FALSE(io_.AtEnd(write_only));
   close(write_only);
   close(directory);
   EXPECT_EQ(ReadLines(io_, h).lines, (std::vector<std::string>{"one", "two"}));
 }
 
 // A file bigger than the read buffer, changed by someone else while it is read.
-class ChangingFileTest : public KernelIOTest {
+class ChangingFileTest : public FileAccessTest {
  protected:
   void SetUp() override {
     for (int i = 0; i < kLines; ++i) content_ += "line " + std::to_string(i) + "\r\n";
     name_ = dir_.Write("big.txt", content_);
-    h_ = io_.Open_(name_, 1, 3, 2);
+    h_ = io_.Open(name_, 1, 3, 2);
     std::string line;
     int32_t count = 0;
-    io_.Line_Input(h_, line, count);
+    io_.ReadLine(h_, line, count);
     ASSERT_EQ(line, "line 0");
   }
   static constexpr int kLines = 60000;  // about 700 KB
@@ -654,9 +654,9 @@ TEST_F(ChangingFileTest, GrowingFileIsReadToItsNewEnd) {
   EXPECT_EQ(r.lines.back(), "last");
 
   // Growing again after the reader met the end.
-  EXPECT_TRUE(io_.EOF_(h_));
+  EXPECT_TRUE(io_.AtEnd(h_));
   ASSERT_EQ(truncate(name_.c_str(), static_cast<off_t>(content_.size() + 20)), 0);
-  EXPECT_FALSE(io_.EOF_(h_));
+  EXPECT_FALSE(io_.AtEnd(h_));
   EXPECT_EQ(ReadLines(io_, h_).lines, std::vector<std::string>{std::string(10, '\0')});
 }
 
@@ -665,7 +665,7 @@ TEST_F(ChangingFileTest, ShrinkingFileEndsTheLoop) {
   const ReadResult r = ReadLines(io_, h_, kLines * 2);
   EXPECT_TRUE(r.ended);
   EXPECT_LT(r.lines.size(), static_cast<size_t>(kLines));
-  EXPECT_TRUE(io_.EOF_(h_));
+  EXPECT_TRUE(io_.AtEnd(h_));
 }
 
 TEST_F(ChangingFileTest, DeletedFileIsReadToItsEnd) {
@@ -677,152 +677,152 @@ TEST_F(ChangingFileTest, DeletedFileIsReadToItsEnd) {
 
 // ---- Positions, lengths and the read buffer
 
-TEST_F(KernelIOTest, SeekMovesFromTheStartTheEndOrTheCurrentPosition) {
-  const int32_t h = io_.Open_(dir_.Write("s.txt", "0123456789ABCDEFGHIJ"), 1, 3, 2);
-  EXPECT_EQ(io_.Seek_(h, 5, 1), 5);
-  EXPECT_EQ(io_.Seek_(h, 0, 3), 5) << "only asks";
-  EXPECT_EQ(io_.Seek_(h, 3, 3), 8);
-  EXPECT_EQ(io_.Seek_(h, -2, 2), 18);
-  EXPECT_EQ(io_.Seek_(h, 10, 2), 30);
-  EXPECT_EQ(io_.Seek_(h, 4, 9), 4) << "other methods move from the start";
-  EXPECT_EQ(io_.LOF_(h), 20);
+TEST_F(FileAccessTest, SeekMovesFromTheStartTheEndOrTheCurrentPosition) {
+  const int32_t h = io_.Open(dir_.Write("s.txt", "0123456789ABCDEFGHIJ"), 1, 3, 2);
+  EXPECT_EQ(io_.Seek(h, 5, 1), 5);
+  EXPECT_EQ(io_.Seek(h, 0, 3), 5) << "only asks";
+  EXPECT_EQ(io_.Seek(h, 3, 3), 8);
+  EXPECT_EQ(io_.Seek(h, -2, 2), 18);
+  EXPECT_EQ(io_.Seek(h, 10, 2), 30);
+  EXPECT_EQ(io_.Seek(h, 4, 9), 4) << "other methods move from the start";
+  EXPECT_EQ(io_.Length(h), 20);
 }
 
-TEST_F(KernelIOTest, SeekFailuresRaiseTheirOwnTexts) {
-  const int32_t h = io_.Open_(dir_.Write("s.txt", "0123456789"), 1, 3, 2);
-  io_.Seek_(h, 4, 1);
-  EXPECT_EQ(io_.Seek_(h, -10, 1, true), 0);
-  const AppError negative = RaisedBy([&] { io_.Seek_(h, -10, 1, false); });
+TEST_F(FileAccessTest, SeekFailuresRaiseTheirOwnTexts) {
+  const int32_t h = io_.Open(dir_.Write("s.txt", "0123456789"), 1, 3, 2);
+  io_.Seek(h, 4, 1);
+  EXPECT_EQ(io_.Seek(h, -10, 1, true), 0);
+  const AppError negative = RaisedBy([&] { io_.Seek(h, -10, 1, false); });
   EXPECT_EQ(negative.Number, ErrNegativeSeek);
   EXPECT_EQ(negative.Description,
             "An attempt was made to move the file pointer before the beginning of the file.");
-  EXPECT_EQ(RaisedBy([&] { io_.Seek_(h, -5, 3, false); }).Number, ErrNegativeSeek);
-  EXPECT_EQ(io_.Seek_(h, 0, 3), 4) << "a refused move leaves the position";
+  EXPECT_EQ(RaisedBy([&] { io_.Seek(h, -5, 3, false); }).Number, ErrNegativeSeek);
+  EXPECT_EQ(io_.Seek(h, 0, 3), 4) << "a refused move leaves the position";
 
   int ends[2];
   ASSERT_EQ(pipe(ends), 0);
-  const AppError device = RaisedBy([&] { io_.Seek_(ends[0], 0, 3, false); });
+  const AppError device = RaisedBy([&] { io_.Seek(ends[0], 0, 3, false); });
   EXPECT_EQ(device.Number, ErrSeekOnDevice);
   EXPECT_EQ(device.Description, "The file pointer cannot be set on the specified file.");
-  EXPECT_EQ(io_.Seek_(ends[0], 0, 3, true), 0);
+  EXPECT_EQ(io_.Seek(ends[0], 0, 3, true), 0);
   close(ends[0]);
   close(ends[1]);
-  const AppError bad = RaisedBy([&] { io_.Seek_(ends[0], 1, 1, false); });
+  const AppError bad = RaisedBy([&] { io_.Seek(ends[0], 1, 1, false); });
   EXPECT_EQ(bad.Number, ErrSystemMessage);
   EXPECT_EQ(bad.Description, "The file pointer cannot be set on the specified file.");
-  EXPECT_EQ(io_.LOF_(ends[0], true), 0);
-  EXPECT_EQ(RaisedBy([&] { io_.LOF_(ends[0], false); }).Description, SystemText(EBADF));
+  EXPECT_EQ(io_.Length(ends[0], true), 0);
+  EXPECT_EQ(RaisedBy([&] { io_.Length(ends[0], false); }).Description, SystemText(EBADF));
 }
 
-TEST_F(KernelIOTest, OtherOperationsContinueJustPastTheLastByteConsumed) {
+TEST_F(FileAccessTest, OtherOperationsContinueJustPastTheLastByteConsumed) {
   for (size_t buffer : {2, 0}) {
     SetLineBufferSize(buffer);
-    cKernelIO io;
+    FileAccess io;
     const std::string name = dir_.Write("m.txt", "A\r\nBCDEF\r\nlast\r\n");
-    const int32_t h = io.Open_(name, 2, 3, 2);
+    const int32_t h = io.Open(name, 2, 3, 2);
     std::string line, block(2, '.');
     int32_t count = 0;
-    io.Line_Input(h, line, count);
-    EXPECT_EQ(io.Seek_(h, 0, 3), 3);
-    io.Get_(h, block, count);
+    io.ReadLine(h, line, count);
+    EXPECT_EQ(io.Seek(h, 0, 3), 3);
+    io.Read(h, block, count);
     EXPECT_EQ(block, "BC");
-    io.Put_(h, "xy", count);
-    EXPECT_EQ(io.Seek_(h, 0, 3), 7);
-    io.Line_Input(h, line, count);
+    io.Write(h, "xy", count);
+    EXPECT_EQ(io.Seek(h, 0, 3), 7);
+    io.ReadLine(h, line, count);
     EXPECT_EQ(line, "F");
-    EXPECT_EQ(io.Seek_(h, 1, 3), 11) << "a relative move starts from the line reader's place";
-    io.Line_Input(h, line, count);
+    EXPECT_EQ(io.Seek(h, 1, 3), 11) << "a relative move starts from the line reader's place";
+    io.ReadLine(h, line, count);
     EXPECT_EQ(line, "ast");
-    io.Close_();
+    io.Close();
     EXPECT_EQ(ReadFileBytes(name), "A\r\nBCxyF\r\nlast\r\n");
   }
 }
 
-TEST_F(KernelIOTest, PositionsAndLengthsPastFourGibibytes) {
+TEST_F(FileAccessTest, PositionsAndLengthsPastFourGibibytes) {
   const std::string name = dir_.Write("sparse.bin", "");
   for (double length : {4294967295.0, 8589934591.0, 4294967296.0 * 5 + 17}) {
     ASSERT_EQ(truncate(name.c_str(), static_cast<off_t>(length)), 0);
-    cKernelIO io;
-    const int32_t h = io.Open_(name, 1, 3, 2);
-    EXPECT_EQ(io.LOF_(h, false), length);
-    EXPECT_EQ(io.FileLen_(name, false), length);
-    EXPECT_EQ(io.Seek_(h, length, 1, false), length);
-    EXPECT_EQ(io.Seek_(h, 0, 2, false), length);
-    EXPECT_TRUE(io.EOF_(h));
+    FileAccess io;
+    const int32_t h = io.Open(name, 1, 3, 2);
+    EXPECT_EQ(io.Length(h, false), length);
+    EXPECT_EQ(io.FileLength(name, false), length);
+    EXPECT_EQ(io.Seek(h, length, 1, false), length);
+    EXPECT_EQ(io.Seek(h, 0, 2, false), length);
+    EXPECT_TRUE(io.AtEnd(h));
   }
   const double far = 4294967296.0 + 10;
   const int fd = open(name.c_str(), O_WRONLY);
   ASSERT_EQ(pwrite(fd, "far\r\n", 5, static_cast<off_t>(far)), 5);
   close(fd);
-  const int32_t h = io_.Open_(name, 1, 3, 2);
-  io_.Seek_(h, far, 1);
+  const int32_t h = io_.Open(name, 1, 3, 2);
+  io_.Seek(h, far, 1);
   std::string line;
   int32_t count = 0;
-  io_.Line_Input(h, line, count);
+  io_.ReadLine(h, line, count);
   EXPECT_EQ(line, "far");
-  EXPECT_EQ(io_.Seek_(h, 0, 3), far + 5);
+  EXPECT_EQ(io_.Seek(h, 0, 3), far + 5);
 }
 
 // ---- Block reading and writing
 
-TEST_F(KernelIOTest, GetFillsTheStartOfTheBuffer) {
-  const int32_t h = io_.Open_(dir_.Write("g.txt", std::string(130, 'g')), 1, 3, 2);
+TEST_F(FileAccessTest, GetFillsTheStartOfTheBuffer) {
+  const int32_t h = io_.Open(dir_.Write("g.txt", std::string(130, 'g')), 1, 3, 2);
   std::string buffer;
   int32_t count = 77;
-  io_.Get_(h, buffer, count);
+  io_.Read(h, buffer, count);
   EXPECT_EQ(count, 77) << "an empty buffer reads nothing";
-  io_.Seek_(h, 100, 1);
+  io_.Seek(h, 100, 1);
   buffer.assign(100, ' ');
-  io_.Get_(h, buffer, count);
+  io_.Read(h, buffer, count);
   EXPECT_EQ(count, 30);
   EXPECT_EQ(buffer, std::string(30, 'g') + std::string(70, ' '));
 }
 
-TEST_F(KernelIOTest, GetAndPutFailuresRaiseOnlyWithoutSilent) {
+TEST_F(FileAccessTest, GetAndPutFailuresRaiseOnlyWithoutSilent) {
   const std::string name = dir_.Write("r.txt", "abc");
-  const int32_t h = io_.Open_(name, 1, 3, 2);
+  const int32_t h = io_.Open(name, 1, 3, 2);
   int32_t count = 9;
-  io_.Put_(h, "xyz", count);
+  io_.Write(h, "xyz", count);
   EXPECT_EQ(count, 0);
-  const AppError put = RaisedBy([&] { io_.Put_(h, "xyz", count, false); });
+  const AppError put = RaisedBy([&] { io_.Write(h, "xyz", count, false); });
   EXPECT_EQ(put.Number, ErrSystemMessage);
   EXPECT_EQ(put.Description, SystemText(EBADF));
   EXPECT_EQ(ReadFileBytes(name), "abc");
 
-  cKernelIO writer;
-  const int32_t w = writer.Open_(dir_.File("w.txt"), 2, 3, 1);
+  FileAccess writer;
+  const int32_t w = writer.Open(dir_.File("w.txt"), 2, 3, 1);
   std::string buffer = "....";
-  writer.Get_(w, buffer, count);
+  writer.Read(w, buffer, count);
   EXPECT_EQ(buffer, "");
   buffer = "....";
-  EXPECT_EQ(RaisedBy([&] { writer.Get_(w, buffer, count, false); }).Number, ErrSystemMessage);
-  writer.Put_(w, "written", count, false);
+  EXPECT_EQ(RaisedBy([&] { writer.Read(w, buffer, count, false); }).Number, ErrSystemMessage);
+  writer.Write(w, "written", count, false);
   EXPECT_EQ(count, 7);
   EXPECT_EQ(ReadFileBytes(dir_.File("w.txt")), "written");
 }
 
-// ---- FileLen_
+// ---- FileLength
 
-TEST_F(KernelIOTest, FileLenMeasuresByNameAndMissingGivesZero) {
+TEST_F(FileAccessTest, FileLenMeasuresByNameAndMissingGivesZero) {
   const std::string name = dir_.Write("f.txt", "12345");
-  EXPECT_EQ(io_.FileLen_(name), 5);
-  EXPECT_EQ(io_.FileLen_(dir_.File("missing"), false), 0);
-  EXPECT_EQ(io_.FileLen_(dir_.Path(), false), 0);
-  EXPECT_EQ(io_.FileLen_("  ", false), 0);
+  EXPECT_EQ(io_.FileLength(name), 5);
+  EXPECT_EQ(io_.FileLength(dir_.File("missing"), false), 0);
+  EXPECT_EQ(io_.FileLength(dir_.Path(), false), 0);
+  EXPECT_EQ(io_.FileLength("  ", false), 0);
 }
 
-TEST_F(KernelIOTest, FileLenOfTheHeldFileLeavesTheReaderUndisturbed) {
+TEST_F(FileAccessTest, FileLenOfTheHeldFileLeavesTheReaderUndisturbed) {
   const std::string name = dir_.Write("held.txt", "one\r\ntwo\r\nthree\r\n");
-  const int32_t h = io_.Open_(name, 1, 3, 2);
+  const int32_t h = io_.Open(name, 1, 3, 2);
   std::string line;
   int32_t count = 0;
-  io_.Line_Input(h, line, count);
-  EXPECT_EQ(io_.FileLen_(name, false), 17);
-  EXPECT_EQ(io_.hFile(), h);
-  EXPECT_EQ(io_.Seek_(h, 0, 3), 5);
+  io_.ReadLine(h, line, count);
+  EXPECT_EQ(io_.FileLength(name, false), 17);
+  EXPECT_EQ(io_.Handle(), h);
+  EXPECT_EQ(io_.Seek(h, 0, 3), 5);
   EXPECT_EQ(ReadLines(io_, h).lines, (std::vector<std::string>{"two", "three"}));
   unlink(name.c_str());
-  EXPECT_EQ(io_.FileLen_(name), 17) << "measured through the handle";
+  EXPECT_EQ(io_.FileLength(name), 17) << "measured through the handle";
 }
 
 }  // namespace

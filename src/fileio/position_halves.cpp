@@ -1,4 +1,4 @@
-#include "fileio/get_bit.h"
+#include "fileio/position_halves.h"
 
 #include <cmath>
 #include <limits>
@@ -15,19 +15,19 @@ int64_t QuadWordToInt64(double value) {
   return static_cast<int64_t>(value);  // cuts toward zero
 }
 
-int32_t GetLowLong(double value) {
+int32_t LowHalf(double value) {
   return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(QuadWordToInt64(value))));
 }
 
-int32_t GetHighLong(double value) {
+int32_t HighHalf(double value) {
   return static_cast<int32_t>(
       static_cast<uint32_t>(static_cast<uint64_t>(QuadWordToInt64(value)) >> 32));
 }
 
-double GetDWord(int32_t value) {
+double AsUnsigned32(int32_t value) {
   return static_cast<double>(static_cast<uint32_t>(value));
 }
 
-double GetQuadWord(double low, double high) {
+double JoinHalves(double low, double high) {
   return high * kTwoTo32 + low;
 }

@@ -1,4 +1,4 @@
-#include "ui/system_menu.h"
+#include "ui/window_menu.h"
 
 #include <QContextMenuEvent>
 #include <QGroupBox>
@@ -11,18 +11,18 @@
 
 namespace {
 
-// The window commands of the menu; About carries IDM_ABOUT.
+// The window commands of the menu; About carries kAboutCommandId.
 enum WindowCommand { kRestore = 1, kMinimize, kMaximize, kClose, kOpen, kExport, kPrintDialog };
 
 // Owns a window's menu and opens it from the right button over the window's panel. A child of
 // the window, so both go with it.
-class SystemMenuHook : public QObject {
+class WindowMenuHook : public QObject {
  public:
-  SystemMenuHook(QWidget* window, QWidget* panel)
+  WindowMenuHook(QWidget* window, QWidget* panel)
       : QObject(window), window_(window), menu_(new QMenu(window)) {
-    setObjectName(QStringLiteral("SystemMenuHook"));
+    setObjectName(QStringLiteral("WindowMenuHook"));
     menu_->setObjectName(QStringLiteral("SystemMenu"));
-    if (qobject_cast<Form1*>(window)) {
+    if (qobject_cast<MainWindow*>(window)) {
       Add(kOpen, QStringLiteral("&Open..."));
       Add(kExport, QStringLiteral("&Export PDF..."));
       Add(kPrintDialog, QStringLiteral("&Print..."));
@@ -79,17 +79,17 @@ class SystemMenuHook : public QObject {
 
   void Command(int id) {
     switch (id) {
-      case IDM_ABOUT:
+      case kAboutCommandId:
         ShowAbout();
         break;
       case kOpen:  // as Ctrl+O
-        if (auto* form = qobject_cast<Form1*>(window_)) form->ChooseFileToOpen();
+        if (auto* form = qobject_cast<MainWindow*>(window_)) form->ChooseFileToOpen();
         break;
       case kExport:  // as Ctrl+Shift+E
-        if (auto* form = qobject_cast<Form1*>(window_)) emit form->ExportClicked();
+        if (auto* form = qobject_cast<MainWindow*>(window_)) emit form->ExportClicked();
         break;
       case kPrintDialog:  // as Ctrl+Shift+P
-        if (auto* form = qobject_cast<Form1*>(window_); form && form->cmdPrint->isEnabled())
+        if (auto* form = qobject_cast<MainWindow*>(window_); form && form->printButton->isEnabled())
           emit form->PrintDialogClicked();
         break;
       case kRestore:
@@ -113,8 +113,8 @@ class SystemMenuHook : public QObject {
   QMenu* menu_;
 };
 
-SystemMenuHook* HookOf(QWidget* window) {
-  return window ? window->findChild<SystemMenuHook*>(QStringLiteral("SystemMenuHook"),
+WindowMenuHook* HookOf(QWidget* window) {
+  return window ? window->findChild<WindowMenuHook*>(QStringLiteral("WindowMenuHook"),
                                                      Qt::FindDirectChildrenOnly)
                 : nullptr;
 }
@@ -122,31 +122,31 @@ SystemMenuHook* HookOf(QWidget* window) {
 // The main window's menu comes from its control panel: a right click on its background already
 // shows the file's information.
 QWidget* PanelOf(QWidget* window) {
-  if (auto* form = qobject_cast<Form1*>(window); form && form->Frame1) return form->Frame1;
+  if (auto* form = qobject_cast<MainWindow*>(window); form && form->panel) return form->panel;
   return window;
 }
 
 }  // namespace
 
-void SysMenuHook(QWidget* hWnd, const std::string& Text) {
+void HookWindowMenu(QWidget* window, const std::string& Text) {
   const std::string caption = Text.empty() ? "About..." : "About " + Text;
-  InsertSysMenuItem(hWnd, IDM_ABOUT, caption, true);
+  InsertWindowMenuItem(window, kAboutCommandId, caption, true);
 }
 
-void InsertSysMenuItem(QWidget* hWnd, int ItemId, const std::string& Text, bool WithSeparator) {
-  if (!hWnd) return;
-  SystemMenuHook* hook = HookOf(hWnd);
-  if (!hook) hook = new SystemMenuHook(hWnd, PanelOf(hWnd));
+void InsertWindowMenuItem(QWidget* window, int ItemId, const std::string& Text, bool WithSeparator) {
+  if (!window) return;
+  WindowMenuHook* hook = HookOf(window);
+  if (!hook) hook = new WindowMenuHook(window, PanelOf(window));
   if (WithSeparator) hook->Menu()->addSeparator();
   // An ampersand in the text is shown, not taken for a mnemonic.
   hook->Add(ItemId, platform::DecodeText(Text).replace(QChar('&'), QStringLiteral("&&")));
 }
 
-QMenu* SystemMenu(QWidget* hWnd) {
-  SystemMenuHook* hook = HookOf(hWnd);
+QMenu* SystemMenu(QWidget* window) {
+  WindowMenuHook* hook = HookOf(window);
   return hook ? hook->Menu() : nullptr;
 }
 
-void ShowSystemMenu(QWidget* hWnd, const QPoint& global_position) {
-  if (SystemMenuHook* hook = HookOf(hWnd)) hook->ShowAt(global_position);
+void ShowSystemMenu(QWidget* window, const QPoint& global_position) {
+  if (WindowMenuHook* hook = HookOf(window)) hook->ShowAt(global_position);
 }
