@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "platform/page_sink.h"
-#include "platform/printer_device.h"
+#include "platform/device_font.h"
 #include "platform/text_cluster.h"
 
 namespace platform {

@@ -43,19 +43,6 @@ void PrinterDevice::Print(const std::string& text, bool line_end) {
   }
 }
 
-DeviceFont RealiseDeviceFont(const FontSpec& spec, double dpi) {
-  const RealisedFontSize size = RealiseFontSize(spec.size, dpi);
-  DeviceFont realised;
-  realised.font = QFont(DecodeText(spec.name));
-  realised.font.setPixelSize(size.pixels);
-  realised.font.setBold(spec.bold);
-  realised.font.setItalic(spec.italic);
-  realised.font.setHintingPreference(QFont::PreferNoHinting);
-  realised.points = size.pixels * 72.0 / dpi;
-  realised.ascent = QFontMetricsF(realised.font).ascent() * 72.0 / dpi;
-  return realised;
-}
-
 void SetUpForLayout(PrinterDevice& printer, const std::string& paper, int16_t orientation,
                     const std::string& font_name, float font_size, bool bold, bool italic) {
   const auto step = [](LayoutSetting setting, auto&& set) {

@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include <QFont>
-
 #include "platform/app_error.h"
 #include "platform/device_fonts.h"
 #include "platform/font_size.h"
@@ -129,18 +127,6 @@ class LayoutSettingRefused : public AppError {
       : AppError(cause), setting(refused) {}
   LayoutSetting setting;
 };
-
-// A font of a laid-out page as a device of `dpi` dots per inch draws it: its face at a whole
-// number of the device's dots (RealiseFontSize), unhinted, so that its outlines and advances are
-// the face's own at any scale; the size that gives in points, and its ascent (from a run's top
-// to its baseline) in points. The PDF writer and the page picture draw every run with it, so their
-// glyphs stand alike. Raises 380 for a size that cannot be realised.
-struct DeviceFont {
-  QFont font;
-  double points = 0;
-  double ascent = 0;
-};
-DeviceFont RealiseDeviceFont(const FontSpec& spec, double dpi);
 
 // Puts the device in points, on the paper, the orientation and the body font a layout asks for.
 // A value the device refuses raises LayoutSettingRefused; other failures (a printer that cannot

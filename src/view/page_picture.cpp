@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "layout/paper_measure.h"
-#include "platform/printer_device.h"
+#include "platform/device_font.h"
 #include "platform/shaped_text.h"
 #include "platform/units.h"
 
