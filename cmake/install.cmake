@@ -35,6 +35,8 @@ endforeach()
 add_custom_target(folvane_compressed_data ALL DEPENDS ${FOLVANE_COMPRESSED})
 
 install(TARGETS folvane RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The translations, where the program looks for them from its own directory.
+install(FILES ${FOLVANE_QM_FILES} DESTINATION ${CMAKE_INSTALL_DATADIR}/folvane/translations)
 install(FILES ${CMAKE_SOURCE_DIR}/data/${FOLVANE_APP_ID}.desktop
   DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_SOURCE_DIR}/data/${FOLVANE_APP_ID}.svg
@@ -73,5 +75,6 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-liberation)
 # Without a CJK font East Asian text shows as boxes, and without a colour emoji font emoji do.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk, fonts-noto-color-emoji")
+# Qt's own translations give its dialogs (font, page setup, print, file) the user's language.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk, fonts-noto-color-emoji, qt6-translations-l10n")
 include(CPack)

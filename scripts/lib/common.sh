@@ -12,7 +12,10 @@ FOLVANE_BUILD_PACKAGES=(cmake make g++ qt6-base-dev libcups2-dev zlib1g-dev font
   libharfbuzz-dev libfontconfig-dev pkg-config
   # The fonts the program draws with beside the body font: DejaVu for most scripts, the CJK and
   # colour emoji fonts (without them East Asian text and emoji show as boxes).
-  fonts-dejavu fonts-noto-cjk fonts-noto-color-emoji)
+  fonts-dejavu fonts-noto-cjk fonts-noto-color-emoji
+  # Qt's Linguist tools (lupdate, lrelease and their CMake functions) for the program's
+  # translations, and Qt's own translations for its dialogs.
+  qt6-tools-dev qt6-l10n-tools qt6-translations-l10n)
 # Tests besides: GoogleTest, clang with its libFuzzer runtime for the fuzz targets, the CUPS
 # scheduler and client programs that the tests print through, pdftotext to read what came out,
 # and the X server and key presser that run the program itself.

@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QStringList>
 #include <algorithm>
 #include <cctype>
@@ -10,6 +11,7 @@
 #include "platform/font_size.h"
 #include "platform/qt_printer_device.h"
 #include "platform/text_decode.h"
+#include "platform/translations.h"
 
 namespace {
 
@@ -66,92 +68,115 @@ class RawNames {
 }  // namespace
 
 std::string UsageText() {
-  return "Usage:\n"
-         "  folvane [FILE]                        show FILE page by page as it will print\n"
-         "  folvane -p [OPTION]... [FILE]...      print each FILE without a window\n"
-         "  folvane -o OUT.pdf [OPTION]... [FILE]...\n"
-         "                                        write the FILEs as one PDF without a window\n"
-         "With -p or -o and no FILE, or for the FILE -, the text is read from standard input (a\n"
-         "pipe or a redirect); -o - writes the PDF to standard output.\n"
-         "\n"
-         "Options:\n"
-         "  -p, --print           print without a window\n"
-         "  -o, --output=OUT.pdf  write the PDF file OUT.pdf (replaced whole when it exists), or\n"
-         "                        to standard output for -o -; each FILE begins a page of its own\n"
-         "      --title=TEXT      the job's name, and the text's in messages and in the header\n"
-         "                        ({file}); standard input's is stdin\n"
-         "  -P, -d, --printer=QUEUE\n"
-         "                        print on this CUPS queue (default: the printer in use, Printer\n"
-         "                        of the settings file, else the system's default)\n"
-         "  -O, --option=NAME=VALUE\n"
-         "                        a job option for CUPS, as lp -o gives it (repeatable):\n"
-         "                        sides=two-sided-long-edge, number-up=2, media=A4, ...\n"
-         "      --wait            after sending each job, wait until the printer has printed it\n"
-         "      --list-printers   list the queues: name, state, default and in use, description\n"
-         "  -n, --copies=N        copies (1..999)\n"
-         "      --pages=LIST      pages to print or export, e.g. 1-3,7,10- (page numbers of the\n"
-         "                        layout)\n"
-         "      --settings=FILE   read the layout settings from FILE instead of the program's\n"
-         "                        FOLVANE.INI\n"
-         "  -q, --quiet           no progress\n"
-         "  -h, --help            show this help and end\n"
-         "  -V, --version         show the version and end\n"
-         "\n"
-         "The layout of this run, over the settings file (which is never written):\n"
-         "      --paper=NAME      paper, e.g. A4, Letter, Legal (instead of PaperSize)\n"
-         "      --landscape, --portrait\n"
-         "                        the paper across or upright (instead of Orientation)\n"
-         "      --font=NAME       the body font, e.g. --font='DejaVu Sans Mono' (instead of Name)\n"
-         "      --font-size=POINTS\n"
-         "                        its size, 4 to 2160 points, e.g. 9.5 (instead of Size)\n"
-         "      --bold, --no-bold, --italic, --no-italic\n"
-         "                        its style (instead of Bold and Italic)\n"
-         "      --margins=LEFT,TOP[,RIGHT,BOTTOM]\n"
-         "                        margins in cm, e.g. 2,1.5 or 2,1,1.5,2 (without RIGHT and\n"
-         "                        BOTTOM: as LEFT and TOP); with decimal commas, semicolons\n"
-         "                        between them: 2;1,5\n"
-         "      --header=TEXT     the header line (see below); --no-header: none\n"
-         "      --page-numbers, --no-page-numbers\n"
-         "                        page numbers at the right of the header line, or none\n"
-         "      --wrap, --no-wrap wrap lines too long for the page, or cut them at its edge\n"
-         "      --tab-size=N      a tab stop every N columns, 1 to 16 (instead of TabSize)\n"
-         "      --line-numbers    number the lines of the text; --no-line-numbers: no numbers\n"
-         "                        (instead of LineNumbers)\n"
-         "      --columns=N       the text in N columns, 1 to 4 (instead of Columns)\n"
-         "Of two opposite options the last one counts.\n"
-         "\n"
-         "-P, -d, -n and --pages print (as -p) unless -o is given; -O and --wait print. The\n"
-         "window and the batch modes read the same settings file and lay pages out alike; the\n"
-         "batch modes never write it.\n"
-         "A relative FILE is taken from the current directory. A second start with a FILE hands "
-         "it\n"
-         "to the window that is open.\n"
-         "\n"
-         "Examples:\n"
-         "  folvane -o report.pdf --landscape --font-size=9 report.txt\n"
-         "  dmesg | folvane -o - --title=dmesg --header='{file} {page}/{pages}' | lp\n"
-         "  folvane -o all.pdf --margins=1.5,1 --no-wrap a.txt b.txt\n"
-         "\n"
-         "In the header text (Header, --header), {file} and {path} are the text file's name and\n"
-         "full path, {page} and {pages} the page's number and the page count, {date} and {time}\n"
-         "the moment of printing, {modified} the file's modification time; any other text prints\n"
-         "as typed.\n"
-         "\n"
-         "Keys in the window:\n"
-         "  PageDown, PageUp      next, previous page (so does the wheel past a page's end)\n"
-         "  Home, End             first, last page (also with Ctrl)\n"
-         "  arrow keys            scroll the page; Shift+wheel scrolls across\n"
-         "  Ctrl++, Ctrl+-        the next larger, smaller zoom (also Ctrl+wheel)\n"
-         "  Ctrl+P                print\n"
-         "  Ctrl+Shift+P          print with the print dialog: printer, copies, pages, two-sided,\n"
-         "                        pages per sheet, the printer's properties (Print...)\n"
-         "  Ctrl+O                open another file (or drop one on the window)\n"
-         "  Ctrl+Shift+E          export the document as a PDF file\n"
-         "  Alt+G                 type a page number into the page box, then Enter\n"
-         "  Ctrl+Q, Ctrl+W, Esc   close\n"
-         "\n"
-         "Exit status: 0 when every file printed, 1 when one failed, 2 for a bad command line,\n"
-         "130 or 143 when ended by SIGINT or SIGTERM.\n";
+  // One text a paragraph, for the translators; the paragraphs are joined by blank lines.
+  const char* const paragraphs[] = {
+      QT_TRANSLATE_NOOP(
+          "help",
+          "Usage:\n"
+          "  folvane [FILE]                        show FILE page by page as it will print\n"
+          "  folvane -p [OPTION]... [FILE]...      print each FILE without a window\n"
+          "  folvane -o OUT.pdf [OPTION]... [FILE]...\n"
+          "                                        write the FILEs as one PDF without a window\n"
+          "With -p or -o and no FILE, or for the FILE -, the text is read from standard input (a\n"
+          "pipe or a redirect); -o - writes the PDF to standard output."),
+      QT_TRANSLATE_NOOP(
+          "help",
+          "Options:\n"
+          "  -p, --print           print without a window\n"
+          "  -o, --output=OUT.pdf  write the PDF file OUT.pdf (replaced whole when it exists), or\n"
+          "                        to standard output for -o -; each FILE begins a page of its "
+          "own\n"
+          "      --title=TEXT      the job's name, and the text's in messages and in the header\n"
+          "                        ({file}); standard input's is stdin\n"
+          "  -P, -d, --printer=QUEUE\n"
+          "                        print on this CUPS queue (default: the printer in use, Printer\n"
+          "                        of the settings file, else the system's default)\n"
+          "  -O, --option=NAME=VALUE\n"
+          "                        a job option for CUPS, as lp -o gives it (repeatable):\n"
+          "                        sides=two-sided-long-edge, number-up=2, media=A4, ...\n"
+          "      --wait            after sending each job, wait until the printer has printed it\n"
+          "      --list-printers   list the queues: name, state, default and in use, description\n"
+          "  -n, --copies=N        copies (1..999)\n"
+          "      --pages=LIST      pages to print or export, e.g. 1-3,7,10- (page numbers of the\n"
+          "                        layout)\n"
+          "      --settings=FILE   read the layout settings from FILE instead of the program's\n"
+          "                        FOLVANE.INI\n"
+          "  -q, --quiet           no progress\n"
+          "  -h, --help            show this help and end\n"
+          "  -V, --version         show the version and end"),
+      QT_TRANSLATE_NOOP(
+          "help",
+          "The layout of this run, over the settings file (which is never written):\n"
+          "      --paper=NAME      paper, e.g. A4, Letter, Legal (instead of PaperSize)\n"
+          "      --landscape, --portrait\n"
+          "                        the paper across or upright (instead of Orientation)\n"
+          "      --font=NAME       the body font, e.g. --font='DejaVu Sans Mono' (instead of "
+          "Name)\n"
+          "      --font-size=POINTS\n"
+          "                        its size, 4 to 2160 points, e.g. 9.5 (instead of Size)\n"
+          "      --bold, --no-bold, --italic, --no-italic\n"
+          "                        its style (instead of Bold and Italic)\n"
+          "      --margins=LEFT,TOP[,RIGHT,BOTTOM]\n"
+          "                        margins in cm, e.g. 2,1.5 or 2,1,1.5,2 (without RIGHT and\n"
+          "                        BOTTOM: as LEFT and TOP); with decimal commas, semicolons\n"
+          "                        between them: 2;1,5\n"
+          "      --header=TEXT     the header line (see below); --no-header: none\n"
+          "      --page-numbers, --no-page-numbers\n"
+          "                        page numbers at the right of the header line, or none\n"
+          "      --wrap, --no-wrap wrap lines too long for the page, or cut them at its edge\n"
+          "      --tab-size=N      a tab stop every N columns, 1 to 16 (instead of TabSize)\n"
+          "      --line-numbers    number the lines of the text; --no-line-numbers: no numbers\n"
+          "                        (instead of LineNumbers)\n"
+          "      --columns=N       the text in N columns, 1 to 4 (instead of Columns)\n"
+          "Of two opposite options the last one counts."),
+      QT_TRANSLATE_NOOP(
+          "help",
+          "-P, -d, -n and --pages print (as -p) unless -o is given; -O and --wait print. The\n"
+          "window and the batch modes read the same settings file and lay pages out alike; the\n"
+          "batch modes never write it.\n"
+          "A relative FILE is taken from the current directory. A second start with a FILE hands "
+          "it\n"
+          "to the window that is open."),
+      QT_TRANSLATE_NOOP(
+          "help",
+          "Examples:\n"
+          "  folvane -o report.pdf --landscape --font-size=9 report.txt\n"
+          "  dmesg | folvane -o - --title=dmesg --header='{file} {page}/{pages}' | lp\n"
+          "  folvane -o all.pdf --margins=1.5,1 --no-wrap a.txt b.txt"),
+      QT_TRANSLATE_NOOP(
+          "help",
+          "In the header text (Header, --header), {file} and {path} are the text file's name and\n"
+          "full path, {page} and {pages} the page's number and the page count, {date} and {time}\n"
+          "the moment of printing, {modified} the file's modification time; any other text prints\n"
+          "as typed."),
+      QT_TRANSLATE_NOOP(
+          "help",
+          "Keys in the window:\n"
+          "  PageDown, PageUp      next, previous page (so does the wheel past a page's end)\n"
+          "  Home, End             first, last page (also with Ctrl)\n"
+          "  arrow keys            scroll the page; Shift+wheel scrolls across\n"
+          "  Ctrl++, Ctrl+-        the next larger, smaller zoom (also Ctrl+wheel)\n"
+          "  Ctrl+0, Ctrl+9        the whole page, the page's width in the window\n"
+          "  Ctrl+P                print\n"
+          "  Ctrl+Shift+P          print with the print dialog: printer, copies, pages, "
+          "two-sided,\n"
+          "                        pages per sheet, the printer's properties (Print...)\n"
+          "  Ctrl+O                open another file (or drop one on the window)\n"
+          "  Ctrl+Shift+E          export the document as a PDF file\n"
+          "  Alt+G                 type a page number into the page box, then Enter\n"
+          "  Ctrl+Q, Ctrl+W, Esc   close"),
+      QT_TRANSLATE_NOOP(
+          "help",
+          "Exit status: 0 when every file printed, 1 when one failed, 2 for a bad command line,\n"
+          "130 or 143 when ended by SIGINT or SIGTERM.\n"),
+  };
+  std::string text;
+  for (const char* paragraph : paragraphs) {
+    if (!text.empty()) text += "\n";
+    text += platform::Tr("help", paragraph);
+    if (text.back() != '\n') text += "\n";
+  }
+  return text;
 }
 
 std::string VersionText() {

@@ -19,6 +19,7 @@
 #include "app/wiring.h"
 #include "platform/app_dir.h"
 #include "platform/signal_watch.h"
+#include "platform/translations.h"
 #include "view/main_window.h"
 
 namespace {
@@ -76,6 +77,7 @@ void QuietenQt() {
 
 int RunProgram(int argc, char** argv) {
   QuietenQt();
+  platform::LoadTranslations();
   platform::BlockEndSignals();  // before Qt starts a thread, so that every thread inherits it
   const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   std::string error;
@@ -86,8 +88,10 @@ int RunProgram(int argc, char** argv) {
   }
   if (line->mode == CommandLine::Mode::Help) {
     std::fputs(UsageText().c_str(), stdout);
-    std::printf("\nThe settings file: %s\n",
-                FindSettingsFile(platform::ProgramDirectory()).c_str());
+    std::string where = platform::Tr("help", "The settings file: %1");
+    if (const size_t at = where.find("%1"); at != std::string::npos)
+      where.replace(at, 2, FindSettingsFile(platform::ProgramDirectory()));
+    std::printf("\n%s\n", where.c_str());
     return 0;
   }
   if (line->mode == CommandLine::Mode::Version) {
@@ -97,6 +101,7 @@ int RunProgram(int argc, char** argv) {
   if (line->Batch()) UseNoDisplay();
 
   QApplication application(argc, argv);
+  platform::InstallTranslations(application);
   // Numbers are formatted by the program itself under the user's locale; the C library keeps
   // the neutral one.
   setlocale(LC_NUMERIC, "C");

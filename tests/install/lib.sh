@@ -20,6 +20,8 @@ installed_files=(
   share/metainfo/$app_id.metainfo.xml
   share/man/man1/folvane.1.gz
   share/bash-completion/completions/folvane
+  share/folvane/translations/folvane_de.qm
+  share/folvane/translations/folvane_it.qm
   share/doc/folvane/copyright
   share/doc/folvane/changelog.gz
 )

@@ -1,0 +1,188 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de_DE">
+<context>
+    <name>help</name>
+    <message>
+        <source>Usage:
+  folvane [FILE]                        show FILE page by page as it will print
+  folvane -p [OPTION]... [FILE]...      print each FILE without a window
+  folvane -o OUT.pdf [OPTION]... [FILE]...
+                                        write the FILEs as one PDF without a window
+With -p or -o and no FILE, or for the FILE -, the text is read from standard input (a
+pipe or a redirect); -o - writes the PDF to standard output.</source>
+        <translation>Aufruf:
+  folvane [FILE]                        zeigt FILE Seite für Seite so, wie es gedruckt wird
+  folvane -p [OPTION]... [FILE]...      druckt jede FILE ohne Fenster
+  folvane -o OUT.pdf [OPTION]... [FILE]...
+                                        schreibt die FILEs ohne Fenster in ein PDF
+Mit -p oder -o und ohne FILE, oder für die FILE -, wird der Text von der Standardeingabe
+gelesen (eine Pipe oder eine Umleitung); -o - schreibt das PDF auf die Standardausgabe.</translation>
+    </message>
+    <message>
+        <source>Options:
+  -p, --print           print without a window
+  -o, --output=OUT.pdf  write the PDF file OUT.pdf (replaced whole when it exists), or
+                        to standard output for -o -; each FILE begins a page of its own
+      --title=TEXT      the job&apos;s name, and the text&apos;s in messages and in the header
+                        ({file}); standard input&apos;s is stdin
+  -P, -d, --printer=QUEUE
+                        print on this CUPS queue (default: the printer in use, Printer
+                        of the settings file, else the system&apos;s default)
+  -O, --option=NAME=VALUE
+                        a job option for CUPS, as lp -o gives it (repeatable):
+                        sides=two-sided-long-edge, number-up=2, media=A4, ...
+      --wait            after sending each job, wait until the printer has printed it
+      --list-printers   list the queues: name, state, default and in use, description
+  -n, --copies=N        copies (1..999)
+      --pages=LIST      pages to print or export, e.g. 1-3,7,10- (page numbers of the
+                        layout)
+      --settings=FILE   read the layout settings from FILE instead of the program&apos;s
+                        FOLVANE.INI
+  -q, --quiet           no progress
+  -h, --help            show this help and end
+  -V, --version         show the version and end</source>
+        <translation>Optionen:
+  -p, --print           ohne Fenster drucken
+  -o, --output=OUT.pdf  die PDF-Datei OUT.pdf schreiben (ganz ersetzt, wenn es sie gibt),
+                        oder mit -o - auf die Standardausgabe; jede FILE beginnt auf einer
+                        eigenen Seite
+      --title=TEXT      der Name des Auftrags, und der des Textes in Meldungen und in der
+                        Kopfzeile ({file}); der der Standardeingabe ist stdin
+  -P, -d, --printer=QUEUE
+                        auf dieser CUPS-Warteschlange drucken (Vorgabe: der verwendete
+                        Drucker, Printer der Einstellungsdatei, sonst der des Systems)
+  -O, --option=NAME=VALUE
+                        eine Auftragsoption für CUPS, wie lp -o sie gibt (wiederholbar):
+                        sides=two-sided-long-edge, number-up=2, media=A4, ...
+      --wait            nach dem Senden jedes Auftrags warten, bis der Drucker ihn gedruckt hat
+      --list-printers   die Warteschlangen auflisten: Name, Zustand, Vorgabe und in
+                        Verwendung, Beschreibung
+  -n, --copies=N        Kopien (1..999)
+      --pages=LIST      zu druckende oder zu exportierende Seiten, z. B. 1-3,7,10-
+                        (Seitennummern des Umbruchs)
+      --settings=FILE   die Einstellungen des Umbruchs aus FILE lesen statt aus der
+                        FOLVANE.INI des Programms
+  -q, --quiet           kein Fortschritt
+  -h, --help            diese Hilfe zeigen und enden
+  -V, --version         die Version zeigen und enden</translation>
+    </message>
+    <message>
+        <source>The layout of this run, over the settings file (which is never written):
+      --paper=NAME      paper, e.g. A4, Letter, Legal (instead of PaperSize)
+      --landscape, --portrait
+                        the paper across or upright (instead of Orientation)
+      --font=NAME       the body font, e.g. --font=&apos;DejaVu Sans Mono&apos; (instead of Name)
+      --font-size=POINTS
+                        its size, 4 to 2160 points, e.g. 9.5 (instead of Size)
+      --bold, --no-bold, --italic, --no-italic
+                        its style (instead of Bold and Italic)
+      --margins=LEFT,TOP[,RIGHT,BOTTOM]
+                        margins in cm, e.g. 2,1.5 or 2,1,1.5,2 (without RIGHT and
+                        BOTTOM: as LEFT and TOP); with decimal commas, semicolons
+                        between them: 2;1,5
+      --header=TEXT     the header line (see below); --no-header: none
+      --page-numbers, --no-page-numbers
+                        page numbers at the right of the header line, or none
+      --wrap, --no-wrap wrap lines too long for the page, or cut them at its edge
+      --tab-size=N      a tab stop every N columns, 1 to 16 (instead of TabSize)
+      --line-numbers    number the lines of the text; --no-line-numbers: no numbers
+                        (instead of LineNumbers)
+      --columns=N       the text in N columns, 1 to 4 (instead of Columns)
+Of two opposite options the last one counts.</source>
+        <translation>Der Umbruch dieses Laufs, über der Einstellungsdatei (die nie geschrieben wird):
+      --paper=NAME      Papier, z. B. A4, Letter, Legal (statt PaperSize)
+      --landscape, --portrait
+                        das Papier quer oder hoch (statt Orientation)
+      --font=NAME       die Schrift des Textes, z. B. --font=&apos;DejaVu Sans Mono&apos; (statt Name)
+      --font-size=POINTS
+                        ihre Größe, 4 bis 2160 Punkt, z. B. 9.5 (statt Size)
+      --bold, --no-bold, --italic, --no-italic
+                        ihr Schnitt (statt Bold und Italic)
+      --margins=LEFT,TOP[,RIGHT,BOTTOM]
+                        Ränder in cm, z. B. 2,1.5 oder 2,1,1.5,2 (ohne RIGHT und BOTTOM:
+                        wie LEFT und TOP); mit Dezimalkommas Semikolons dazwischen: 2;1,5
+      --header=TEXT     die Kopfzeile (siehe unten); --no-header: keine
+      --page-numbers, --no-page-numbers
+                        Seitenzahlen rechts in der Kopfzeile, oder keine
+      --wrap, --no-wrap zu lange Zeilen umbrechen, oder am Seitenrand abschneiden
+      --tab-size=N      ein Tabstopp alle N Spalten, 1 bis 16 (statt TabSize)
+      --line-numbers    die Zeilen des Textes nummerieren; --no-line-numbers: keine
+                        Nummern (statt LineNumbers)
+      --columns=N       der Text in N Spalten, 1 bis 4 (statt Columns)
+Von zwei gegensätzlichen Optionen zählt die letzte.</translation>
+    </message>
+    <message>
+        <source>-P, -d, -n and --pages print (as -p) unless -o is given; -O and --wait print. The
+window and the batch modes read the same settings file and lay pages out alike; the
+batch modes never write it.
+A relative FILE is taken from the current directory. A second start with a FILE hands it
+to the window that is open.</source>
+        <translation>-P, -d, -n und --pages drucken (wie -p), wenn -o nicht gegeben ist; -O und --wait
+drucken. Das Fenster und die fensterlosen Modi lesen dieselbe Einstellungsdatei und
+brechen die Seiten gleich um; die fensterlosen Modi schreiben sie nie.
+Eine relative FILE wird aus dem aktuellen Verzeichnis genommen. Ein zweiter Start mit
+einer FILE gibt sie an das offene Fenster weiter.</translation>
+    </message>
+    <message>
+        <source>Examples:
+  folvane -o report.pdf --landscape --font-size=9 report.txt
+  dmesg | folvane -o - --title=dmesg --header=&apos;{file} {page}/{pages}&apos; | lp
+  folvane -o all.pdf --margins=1.5,1 --no-wrap a.txt b.txt</source>
+        <translation>Beispiele:
+  folvane -o report.pdf --landscape --font-size=9 report.txt
+  dmesg | folvane -o - --title=dmesg --header=&apos;{file} {page}/{pages}&apos; | lp
+  folvane -o all.pdf --margins=1.5,1 --no-wrap a.txt b.txt</translation>
+    </message>
+    <message>
+        <source>In the header text (Header, --header), {file} and {path} are the text file&apos;s name and
+full path, {page} and {pages} the page&apos;s number and the page count, {date} and {time}
+the moment of printing, {modified} the file&apos;s modification time; any other text prints
+as typed.</source>
+        <translation>Im Text der Kopfzeile (Header, --header) sind {file} und {path} der Name und der
+vollständige Pfad der Textdatei, {page} und {pages} die Nummer der Seite und die
+Seitenzahl, {date} und {time} der Zeitpunkt des Druckens, {modified} die Änderungszeit
+der Datei; jeder andere Text wird gedruckt, wie er geschrieben ist.</translation>
+    </message>
+    <message>
+        <source>Exit status: 0 when every file printed, 1 when one failed, 2 for a bad command line,
+130 or 143 when ended by SIGINT or SIGTERM.
+</source>
+        <translation>Tasten im Fenster:
+  PageDown, PageUp      nächste, vorige Seite (auch das Mausrad über das Ende einer Seite
+                        hinaus)
+  Home, End             erste, letzte Seite (auch mit Strg)
+  Pfeiltasten           die Seite verschieben; Umschalt+Mausrad verschiebt waagerecht
+  Ctrl++, Ctrl+-        der nächstgrößere, nächstkleinere Zoom (auch Strg+Mausrad)
+  Ctrl+0, Ctrl+9        die ganze Seite, die Breite der Seite im Fenster
+  Ctrl+P                drucken
+  Ctrl+Shift+P          mit dem Druckdialog drucken: Drucker, Kopien, Seiten, beidseitig,
+                        Seiten pro Blatt, die Eigenschaften des Druckers (Drucken...)
+  Ctrl+O                eine andere Datei öffnen (oder eine auf das Fenster ziehen)
+  Ctrl+Shift+E          das Dokument als PDF-Datei exportieren
+  Alt+G                 eine Seitennummer in das Seitenfeld schreiben, dann Eingabe
+  Ctrl+Q, Ctrl+W, Esc   schließen</translation>
+    </message>
+    <message>
+        <source>Keys in the window:
+  PageDown, PageUp      next, previous page (so does the wheel past a page&apos;s end)
+  Home, End             first, last page (also with Ctrl)
+  arrow keys            scroll the page; Shift+wheel scrolls across
+  Ctrl++, Ctrl+-        the next larger, smaller zoom (also Ctrl+wheel)
+  Ctrl+0, Ctrl+9        the whole page, the page&apos;s width in the window
+  Ctrl+P                print
+  Ctrl+Shift+P          print with the print dialog: printer, copies, pages, two-sided,
+                        pages per sheet, the printer&apos;s properties (Print...)
+  Ctrl+O                open another file (or drop one on the window)
+  Ctrl+Shift+E          export the document as a PDF file
+  Alt+G                 type a page number into the page box, then Enter
+  Ctrl+Q, Ctrl+W, Esc   close</source>
+        <translation>Rückgabewert: 0, wenn jede Datei gedruckt wurde, 1, wenn eine misslang, 2 für eine
+falsche Befehlszeile, 130 oder 143, wenn SIGINT oder SIGTERM den Lauf beendete.</translation>
+    </message>
+    <message>
+        <source>The settings file: %1</source>
+        <translation>Die Einstellungsdatei: %1</translation>
+    </message>
+</context>
+</TS>
