@@ -2,6 +2,29 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
+    <name>about</name>
+    <message>
+        <source>%1  -  version %2</source>
+        <translation>%1  -  Version %2</translation>
+    </message>
+    <message>
+        <source>for comments or bugs send e-mail to:</source>
+        <translation>für Anmerkungen oder Fehler eine E-Mail an:</translation>
+    </message>
+    <message>
+        <source>%1 or visit web site at</source>
+        <translation>%1 oder die Website besuchen:</translation>
+    </message>
+    <message>
+        <source>Settings file: %1</source>
+        <translation>Einstellungsdatei: %1</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>Über</translation>
+    </message>
+</context>
+<context>
     <name>help</name>
     <message>
         <source>Usage:
@@ -183,6 +206,45 @@ falsche Befehlszeile, 130 oder 143, wenn SIGINT oder SIGTERM den Lauf beendete.<
     <message>
         <source>The settings file: %1</source>
         <translation>Die Einstellungsdatei: %1</translation>
+    </message>
+</context>
+<context>
+    <name>window menu</name>
+    <message>
+        <source>&amp;Open...</source>
+        <translation>Ö&amp;ffnen...</translation>
+    </message>
+    <message>
+        <source>&amp;Export PDF...</source>
+        <translation>PDF &amp;exportieren...</translation>
+    </message>
+    <message>
+        <source>&amp;Print...</source>
+        <translation>&amp;Drucken...</translation>
+    </message>
+    <message>
+        <source>&amp;Restore</source>
+        <translation>&amp;Wiederherstellen</translation>
+    </message>
+    <message>
+        <source>Mi&amp;nimize</source>
+        <translation>Mi&amp;nimieren</translation>
+    </message>
+    <message>
+        <source>Ma&amp;ximize</source>
+        <translation>Ma&amp;ximieren</translation>
+    </message>
+    <message>
+        <source>&amp;Close</source>
+        <translation>&amp;Schließen</translation>
+    </message>
+    <message>
+        <source>About...</source>
+        <translation>Über...</translation>
+    </message>
+    <message>
+        <source>About %1</source>
+        <translation>Über %1</translation>
     </message>
 </context>
 </TS>

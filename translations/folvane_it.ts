@@ -2,6 +2,29 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="it_IT">
 <context>
+    <name>about</name>
+    <message>
+        <source>%1  -  version %2</source>
+        <translation>%1  -  versione %2</translation>
+    </message>
+    <message>
+        <source>for comments or bugs send e-mail to:</source>
+        <translation>per commenti o errori scrivere a:</translation>
+    </message>
+    <message>
+        <source>%1 or visit web site at</source>
+        <translation>%1 o visitare il sito</translation>
+    </message>
+    <message>
+        <source>Settings file: %1</source>
+        <translation>File delle impostazioni: %1</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>Informazioni</translation>
+    </message>
+</context>
+<context>
     <name>help</name>
     <message>
         <source>Usage:
@@ -185,6 +208,45 @@ di comando errata, 130 o 143 se terminato da SIGINT o SIGTERM.</translation>
     <message>
         <source>The settings file: %1</source>
         <translation>Il file delle impostazioni: %1</translation>
+    </message>
+</context>
+<context>
+    <name>window menu</name>
+    <message>
+        <source>&amp;Open...</source>
+        <translation>&amp;Apri...</translation>
+    </message>
+    <message>
+        <source>&amp;Export PDF...</source>
+        <translation>&amp;Esporta PDF...</translation>
+    </message>
+    <message>
+        <source>&amp;Print...</source>
+        <translation>&amp;Stampa...</translation>
+    </message>
+    <message>
+        <source>&amp;Restore</source>
+        <translation>&amp;Ripristina</translation>
+    </message>
+    <message>
+        <source>Mi&amp;nimize</source>
+        <translation>Ri&amp;duci a icona</translation>
+    </message>
+    <message>
+        <source>Ma&amp;ximize</source>
+        <translation>Ingra&amp;ndisci</translation>
+    </message>
+    <message>
+        <source>&amp;Close</source>
+        <translation>&amp;Chiudi</translation>
+    </message>
+    <message>
+        <source>About...</source>
+        <translation>Informazioni...</translation>
+    </message>
+    <message>
+        <source>About %1</source>
+        <translation>Informazioni su %1</translation>
     </message>
 </context>
 </TS>

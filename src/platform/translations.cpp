@@ -69,6 +69,22 @@ std::string Tr(const char* context, const char* text) {
   return text;
 }
 
+std::string Fill(std::string text, std::initializer_list<std::string> args) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char next = i + 1 < text.size() ? text[i + 1] : '\0';
+    if (text[i] == '%' && next >= '1' && next <= '9' &&
+        static_cast<size_t>(next - '1') < args.size()) {
+      out += *(args.begin() + (next - '1'));
+      ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
 std::string TranslationLanguage() {
   LoadTranslations();
   const Loaded& loaded = Translations();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <string>
 
 class QCoreApplication;
@@ -24,6 +25,9 @@ void InstallTranslations(QCoreApplication& application);
 // `text` (UTF-8) in the user's language, from the translations' `context`; `text` itself where
 // it has none. Texts are gathered for the translators by lupdate, which knows this function.
 std::string Tr(const char* context, const char* text);
+
+// `text` with %1, %2, ... replaced by `args` in order, as a translation places them.
+std::string Fill(std::string text, std::initializer_list<std::string> args);
 
 // The language the program's texts are shown in: "it", "de", ... or "en" without a translation.
 std::string TranslationLanguage();

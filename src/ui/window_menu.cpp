@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "platform/text_decode.h"
+#include "platform/translations.h"
 #include "ui/about_box.h"
 #include "view/main_window.h"
 
@@ -23,16 +24,16 @@ class WindowMenuHook : public QObject {
     setObjectName(QStringLiteral("WindowMenuHook"));
     menu_->setObjectName(QStringLiteral("SystemMenu"));
     if (qobject_cast<MainWindow*>(window)) {
-      Add(kOpen, QStringLiteral("&Open..."));
-      Add(kExport, QStringLiteral("&Export PDF..."));
-      Add(kPrintDialog, QStringLiteral("&Print..."));
+      Add(kOpen, QString::fromStdString(platform::Tr("window menu", "&Open...")));
+      Add(kExport, QString::fromStdString(platform::Tr("window menu", "&Export PDF...")));
+      Add(kPrintDialog, QString::fromStdString(platform::Tr("window menu", "&Print...")));
       menu_->addSeparator();
     }
-    Add(kRestore, QStringLiteral("&Restore"));
-    Add(kMinimize, QStringLiteral("Mi&nimize"));
-    Add(kMaximize, QStringLiteral("Ma&ximize"));
+    Add(kRestore, QString::fromStdString(platform::Tr("window menu", "&Restore")));
+    Add(kMinimize, QString::fromStdString(platform::Tr("window menu", "Mi&nimize")));
+    Add(kMaximize, QString::fromStdString(platform::Tr("window menu", "Ma&ximize")));
     menu_->addSeparator();
-    Add(kClose, QStringLiteral("&Close"));
+    Add(kClose, QString::fromStdString(platform::Tr("window menu", "&Close")));
     QObject::connect(menu_, &QMenu::aboutToShow, this, [this] { UpdateCommands(); });
     QObject::connect(menu_, &QMenu::triggered, this,
                      [this](QAction* action) { Command(action->data().toInt()); });
@@ -129,11 +130,14 @@ QWidget* PanelOf(QWidget* window) {
 }  // namespace
 
 void HookWindowMenu(QWidget* window, const std::string& Text) {
-  const std::string caption = Text.empty() ? "About..." : "About " + Text;
+  const std::string caption = Text.empty()
+                                  ? platform::Tr("window menu", "About...")
+                                  : platform::Fill(platform::Tr("window menu", "About %1"), {Text});
   InsertWindowMenuItem(window, kAboutCommandId, caption, true);
 }
 
-void InsertWindowMenuItem(QWidget* window, int ItemId, const std::string& Text, bool WithSeparator) {
+void InsertWindowMenuItem(QWidget* window, int ItemId, const std::string& Text,
+                          bool WithSeparator) {
   if (!window) return;
   WindowMenuHook* hook = HookOf(window);
   if (!hook) hook = new WindowMenuHook(window, PanelOf(window));

@@ -10,6 +10,9 @@
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  // The tests read the program's texts in English, the language they are written in, whatever
+  // the locale of the machine; a test of the translations names their directory itself.
+  setenv("FOLVANE_TRANSLATIONS", "/nonexistent/translations", 0);
   KeepCupsToTestScheduler();
   QApplication app(argc, argv);
   // Qt switches the C library to the user's locale; the program must never depend on it.
