@@ -25,6 +25,89 @@
     </message>
 </context>
 <context>
+    <name>command line</name>
+    <message>
+        <source>Try &apos;folvane --help&apos;.</source>
+        <translation>Siehe &apos;folvane --help&apos;.</translation>
+    </message>
+    <message>
+        <source>-o takes a PDF file&apos;s name (NAME.pdf) or -; printer options go with --option</source>
+        <translation>-o nimmt den Namen einer PDF-Datei (NAME.pdf) oder -; Druckeroptionen gehören zu --option</translation>
+    </message>
+    <message>
+        <source>Invalid value for --%1: &apos;%2&apos; (%3).</source>
+        <translation>Ungültiger Wert für --%1: &apos;%2&apos; (%3).</translation>
+    </message>
+    <message>
+        <source>a paper such as A4, A5, Letter or Legal, or its PWG name such as iso_a5_148x210mm</source>
+        <translation>ein Papier wie A4, A5, Letter oder Legal, oder sein PWG-Name wie iso_a5_148x210mm</translation>
+    </message>
+    <message>
+        <source>Invalid value for --title: an empty text.</source>
+        <translation>Ungültiger Wert für --title: ein leerer Text.</translation>
+    </message>
+    <message>
+        <source>NAME=VALUE, as lp -o takes it</source>
+        <translation>NAME=WERT, wie lp -o ihn nimmt</translation>
+    </message>
+    <message>
+        <source>%1 to %2</source>
+        <translation>%1 bis %2</translation>
+    </message>
+    <message>
+        <source>a list such as 1-3,7,10-</source>
+        <translation>eine Liste wie 1-3,7,10-</translation>
+    </message>
+    <message>
+        <source>Invalid value for --font: an empty name.</source>
+        <translation>Ungültiger Wert für --font: ein leerer Name.</translation>
+    </message>
+    <message>
+        <source>%1 to %2 points, such as 9.5</source>
+        <translation>%1 bis %2 Punkt, etwa 9.5</translation>
+    </message>
+    <message>
+        <source>LEFT,TOP or LEFT,TOP,RIGHT,BOTTOM in cm from 0 to 100, such as 2,1.5; with decimal commas, semicolons between them: 2;1,5</source>
+        <translation>LEFT,TOP oder LEFT,TOP,RIGHT,BOTTOM in cm von 0 bis 100, etwa 2,1.5; mit Dezimalkommas Semikolons dazwischen: 2;1,5</translation>
+    </message>
+    <message>
+        <source>Invalid value for --settings: an empty name.</source>
+        <translation>Ungültiger Wert für --settings: ein leerer Name.</translation>
+    </message>
+    <message>
+        <source>Invalid value for --printer: an empty name.</source>
+        <translation>Ungültiger Wert für --printer: ein leerer Name.</translation>
+    </message>
+    <message>
+        <source>--list-printers takes no text file and no option but -P, -d, --settings and -q.</source>
+        <translation>--list-printers nimmt keine Textdatei und keine Option außer -P, -d, --settings und -q.</translation>
+    </message>
+    <message>
+        <source>%1 is for printing (-p), not for writing a PDF (-o).</source>
+        <translation>%1 ist zum Drucken (-p), nicht zum Schreiben eines PDF (-o).</translation>
+    </message>
+    <message>
+        <source>Options -p and -o cannot be given together.</source>
+        <translation>Die Optionen -p und -o können nicht zusammen gegeben werden.</translation>
+    </message>
+    <message>
+        <source>--%1 is for printing or writing a PDF without a window (-p or -o).</source>
+        <translation>--%1 ist zum Drucken oder Schreiben eines PDF ohne Fenster (-p oder -o).</translation>
+    </message>
+    <message>
+        <source>Standard input (-) is read once; it was given %1 times.</source>
+        <translation>Die Standardeingabe (-) wird einmal gelesen; sie wurde %1-mal gegeben.</translation>
+    </message>
+    <message>
+        <source>--title names one text file; %1 were given.</source>
+        <translation>--title benennt eine Textdatei; %1 wurden gegeben.</translation>
+    </message>
+    <message>
+        <source>--pages picks the pages of one text file; -o was given %1.</source>
+        <translation>--pages wählt die Seiten einer Textdatei; -o wurden %1 gegeben.</translation>
+    </message>
+</context>
+<context>
     <name>help</name>
     <message>
         <source>Usage:

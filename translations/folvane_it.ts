@@ -25,6 +25,89 @@
     </message>
 </context>
 <context>
+    <name>command line</name>
+    <message>
+        <source>Try &apos;folvane --help&apos;.</source>
+        <translation>Provare &apos;folvane --help&apos;.</translation>
+    </message>
+    <message>
+        <source>-o takes a PDF file&apos;s name (NAME.pdf) or -; printer options go with --option</source>
+        <translation>-o vuole il nome di un file PDF (NOME.pdf) o -; le opzioni della stampante vanno con --option</translation>
+    </message>
+    <message>
+        <source>Invalid value for --%1: &apos;%2&apos; (%3).</source>
+        <translation>Valore non valido per --%1: &apos;%2&apos; (%3).</translation>
+    </message>
+    <message>
+        <source>a paper such as A4, A5, Letter or Legal, or its PWG name such as iso_a5_148x210mm</source>
+        <translation>una carta come A4, A5, Letter o Legal, o il suo nome PWG come iso_a5_148x210mm</translation>
+    </message>
+    <message>
+        <source>Invalid value for --title: an empty text.</source>
+        <translation>Valore non valido per --title: un testo vuoto.</translation>
+    </message>
+    <message>
+        <source>NAME=VALUE, as lp -o takes it</source>
+        <translation>NOME=VALORE, come lo prende lp -o</translation>
+    </message>
+    <message>
+        <source>%1 to %2</source>
+        <translation>da %1 a %2</translation>
+    </message>
+    <message>
+        <source>a list such as 1-3,7,10-</source>
+        <translation>un elenco come 1-3,7,10-</translation>
+    </message>
+    <message>
+        <source>Invalid value for --font: an empty name.</source>
+        <translation>Valore non valido per --font: un nome vuoto.</translation>
+    </message>
+    <message>
+        <source>%1 to %2 points, such as 9.5</source>
+        <translation>da %1 a %2 punti, come 9.5</translation>
+    </message>
+    <message>
+        <source>LEFT,TOP or LEFT,TOP,RIGHT,BOTTOM in cm from 0 to 100, such as 2,1.5; with decimal commas, semicolons between them: 2;1,5</source>
+        <translation>LEFT,TOP o LEFT,TOP,RIGHT,BOTTOM in cm da 0 a 100, come 2,1.5; con la virgola decimale, punti e virgola tra i valori: 2;1,5</translation>
+    </message>
+    <message>
+        <source>Invalid value for --settings: an empty name.</source>
+        <translation>Valore non valido per --settings: un nome vuoto.</translation>
+    </message>
+    <message>
+        <source>Invalid value for --printer: an empty name.</source>
+        <translation>Valore non valido per --printer: un nome vuoto.</translation>
+    </message>
+    <message>
+        <source>--list-printers takes no text file and no option but -P, -d, --settings and -q.</source>
+        <translation>--list-printers non prende file di testo né opzioni tranne -P, -d, --settings e -q.</translation>
+    </message>
+    <message>
+        <source>%1 is for printing (-p), not for writing a PDF (-o).</source>
+        <translation>%1 serve per stampare (-p), non per scrivere un PDF (-o).</translation>
+    </message>
+    <message>
+        <source>Options -p and -o cannot be given together.</source>
+        <translation>Le opzioni -p e -o non possono essere date insieme.</translation>
+    </message>
+    <message>
+        <source>--%1 is for printing or writing a PDF without a window (-p or -o).</source>
+        <translation>--%1 serve per stampare o scrivere un PDF senza finestra (-p o -o).</translation>
+    </message>
+    <message>
+        <source>Standard input (-) is read once; it was given %1 times.</source>
+        <translation>Lo standard input (-) si legge una volta sola; è stato dato %1 volte.</translation>
+    </message>
+    <message>
+        <source>--title names one text file; %1 were given.</source>
+        <translation>--title dà il nome a un solo file di testo; ne sono stati dati %1.</translation>
+    </message>
+    <message>
+        <source>--pages picks the pages of one text file; -o was given %1.</source>
+        <translation>--pages sceglie le pagine di un solo file di testo; a -o ne sono stati dati %1.</translation>
+    </message>
+</context>
+<context>
     <name>help</name>
     <message>
         <source>Usage:

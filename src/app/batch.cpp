@@ -34,6 +34,7 @@
 #include "platform/shell_quote.h"
 #include "platform/signal_watch.h"
 #include "platform/system_error.h"
+#include "platform/translations.h"
 #include "platform/units.h"
 #include "print/file_printer.h"
 
@@ -52,7 +53,7 @@ void Say(std::string text) {
 
 int UsageError(const std::string& text) {
   Say(text);
-  std::fputs("Try 'folvane --help'.\n", stderr);
+  std::fprintf(stderr, "%s\n", platform::Tr("command line", "Try 'folvane --help'.").c_str());
   return kUsageStatus;
 }
 

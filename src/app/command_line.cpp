@@ -29,8 +29,8 @@ std::string Text(const QString& text) {
 
 constexpr int kMaxTabSize = 16;
 
-constexpr const char* kOutputRule =
-    "-o takes a PDF file's name (NAME.pdf) or -; printer options go with --option";
+constexpr const char* kOutputRule = QT_TRANSLATE_NOOP(
+    "command line", "-o takes a PDF file's name (NAME.pdf) or -; printer options go with --option");
 
 // A name ending in ".pdf", in any case.
 bool NamesPdfFile(const std::string& name) {
@@ -241,7 +241,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& argu
     return values.isEmpty() ? std::string() : raw.Of(values.last());
   };
   auto invalid = [&error](const char* option, const std::string& given, const std::string& why) {
-    error = std::string("Invalid value for --") + option + ": '" + given + "' (" + why + ").";
+    error = platform::Fill(platform::Tr("command line", "Invalid value for --%1: '%2' (%3)."),
+                           {option, given, why});
     return std::nullopt;
   };
   for (const QString& name : parser.positionalArguments()) line.files.push_back(raw.Of(name));
@@ -252,14 +253,16 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& argu
   if (parser.isSet(paper)) {
     line.paper = value(paper);
     if (!platform::PageSizeByName(*line.paper))
-      return invalid("paper", *line.paper,
-                     "a paper such as A4, A5, Letter or Legal, or its PWG name such as "
-                     "iso_a5_148x210mm");
+      return invalid(
+          "paper", *line.paper,
+          platform::Tr("command line",
+                       "a paper such as A4, A5, Letter or Legal, or its PWG name such as "
+                       "iso_a5_148x210mm"));
   }
   if (parser.isSet(title)) {
     line.title = value(title);
     if (line.title->empty()) {
-      error = "Invalid value for --title: an empty text.";
+      error = platform::Tr("command line", "Invalid value for --title: an empty text.");
       return std::nullopt;
     }
   }
@@ -267,27 +270,31 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& argu
     const std::string text = raw.Of(given);
     const size_t equals = text.find('=');
     if (equals == std::string::npos || equals == 0)
-      return invalid("option", text, "NAME=VALUE, as lp -o takes it");
+      return invalid("option", text, platform::Tr("command line", "NAME=VALUE, as lp -o takes it"));
     line.options.emplace_back(text.substr(0, equals), text.substr(equals + 1));
   }
   line.wait = parser.isSet(wait);
   if (parser.isSet(copies)) {
     bool ok = false;
     const int n = QString::fromStdString(value(copies)).toInt(&ok);
-    if (!ok || n < 1 || n > kMaxCopies) return invalid("copies", value(copies), "1 to 999");
+    if (!ok || n < 1 || n > kMaxCopies)
+      return invalid("copies", value(copies),
+                     platform::Fill(platform::Tr("command line", "%1 to %2"), {"1", "999"}));
     line.copies = n;
   }
   if (parser.isSet(pages)) {
     line.pages_text = value(pages);
     line.pages = layout::PageRanges::Parse(line.pages_text);
-    if (!line.pages) return invalid("pages", line.pages_text, "a list such as 1-3,7,10-");
+    if (!line.pages)
+      return invalid("pages", line.pages_text,
+                     platform::Tr("command line", "a list such as 1-3,7,10-"));
   }
 
   RunLayout& run = line.layout;
   if (parser.isSet(font)) {
     run.font_name = value(font);
     if (platform::DecodeText(*run.font_name).trimmed().isEmpty()) {
-      error = "Invalid value for --font: an empty name.";
+      error = platform::Tr("command line", "Invalid value for --font: an empty name.");
       return std::nullopt;
     }
   }
@@ -295,28 +302,34 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& argu
     run.font_size_text = value(font_size);
     run.font_size = ParseFontSize(run.font_size_text);
     if (!run.font_size)
-      return invalid("font-size", value(font_size),
-                     "4 to " + std::to_string(static_cast<int>(platform::kMaxFontPoints)) +
-                         " points, such as 9.5");
+      return invalid(
+          "font-size", value(font_size),
+          platform::Fill(platform::Tr("command line", "%1 to %2 points, such as 9.5"),
+                         {"4", std::to_string(static_cast<int>(platform::kMaxFontPoints))}));
   }
   if (parser.isSet(margins)) {
     run.margins_text = value(margins);
     run.margins = ParseMargins(run.margins_text);
     if (!run.margins)
       return invalid("margins", run.margins_text,
-                     "LEFT,TOP or LEFT,TOP,RIGHT,BOTTOM in cm from 0 to 100, such as 2,1.5; "
-                     "with decimal commas, semicolons between them: 2;1,5");
+                     platform::Tr("command line",
+                                  "LEFT,TOP or LEFT,TOP,RIGHT,BOTTOM in cm from 0 to 100, such as "
+                                  "2,1.5; with decimal commas, semicolons between them: 2;1,5"));
   }
   if (parser.isSet(tab_size)) {
     bool ok = false;
     const int n = QString::fromStdString(value(tab_size)).toInt(&ok);
-    if (!ok || n < 1 || n > kMaxTabSize) return invalid("tab-size", value(tab_size), "1 to 16");
+    if (!ok || n < 1 || n > kMaxTabSize)
+      return invalid("tab-size", value(tab_size),
+                     platform::Fill(platform::Tr("command line", "%1 to %2"), {"1", "16"}));
     run.tab_size = static_cast<int16_t>(n);
   }
   if (parser.isSet(columns)) {
     bool ok = false;
     const int n = QString::fromStdString(value(columns)).toInt(&ok);
-    if (!ok || n < 1 || n > kMaxColumns) return invalid("columns", value(columns), "1 to 4");
+    if (!ok || n < 1 || n > kMaxColumns)
+      return invalid("columns", value(columns),
+                     platform::Fill(platform::Tr("command line", "%1 to %2"), {"1", "4"}));
     run.columns = static_cast<int16_t>(n);
   }
   // The switches, and --header against --no-header, in the order given.
@@ -338,24 +351,26 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& argu
   }
 
   if (parser.isSet(settings) && line.settings.empty()) {
-    error = "Invalid value for --settings: an empty name.";
+    error = platform::Tr("command line", "Invalid value for --settings: an empty name.");
     return std::nullopt;
   }
   if (parser.isSet(printer) && line.printer.empty()) {
-    error = "Invalid value for --printer: an empty name.";
+    error = platform::Tr("command line", "Invalid value for --printer: an empty name.");
     return std::nullopt;
   }
   // A PDF file's name, or standard output: never lp's -o NAME=VALUE, nor another kind of file
   // written as a PDF without a word.
   if (parser.isSet(output) && line.output != kStandardStream && !NamesPdfFile(line.output)) {
-    error = kOutputRule;
+    error = platform::Tr("command line", kOutputRule);
     return std::nullopt;
   }
   if (parser.isSet(list_printers)) {
     if (!line.files.empty() || parser.isSet(print) || parser.isSet(output) ||
         parser.isSet(copies) || parser.isSet(pages) || parser.isSet(job_option) || line.wait ||
         line.title || line.paper || run.Any()) {
-      error = "--list-printers takes no text file and no option but -P, -d, --settings and -q.";
+      error = platform::Tr("command line",
+                           "--list-printers takes no text file and no option but -P, -d, "
+                           "--settings and -q.");
       return std::nullopt;
     }
     line.mode = CommandLine::Mode::ListPrinters;
@@ -367,12 +382,13 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& argu
            parser.isSet(pages) || parser.isSet(job_option) || line.wait)
     line.mode = CommandLine::Mode::Print;
   if (line.mode == CommandLine::Mode::Export && (parser.isSet(job_option) || line.wait)) {
-    error = std::string(line.wait ? "--wait" : "--option") +
-            " is for printing (-p), not for writing a PDF (-o).";
+    error = platform::Fill(
+        platform::Tr("command line", "%1 is for printing (-p), not for writing a PDF (-o)."),
+        {line.wait ? "--wait" : "--option"});
     return std::nullopt;
   }
   if (line.mode == CommandLine::Mode::Export && parser.isSet(print)) {
-    error = "Options -p and -o cannot be given together.";
+    error = platform::Tr("command line", "Options -p and -o cannot be given together.");
     return std::nullopt;
   }
   if (line.mode == CommandLine::Mode::Window) {
@@ -386,8 +402,10 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& argu
       for (const char* switch_name : switches)
         if (name == QLatin1String(switch_name)) long_name = name;
       if (!long_name.isEmpty()) {
-        error = "--" + Text(long_name) +
-                " is for printing or writing a PDF without a window (-p or -o).";
+        error = platform::Fill(
+            platform::Tr("command line",
+                         "--%1 is for printing or writing a PDF without a window (-p or -o)."),
+            {Text(long_name)});
         return std::nullopt;
       }
     }
@@ -400,17 +418,21 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& argu
   }
   const auto from_input = std::count(line.files.begin(), line.files.end(), kStandardStream);
   if (from_input > 1) {
-    error =
-        "Standard input (-) is read once; it was given " + std::to_string(from_input) + " times.";
+    error = platform::Fill(
+        platform::Tr("command line", "Standard input (-) is read once; it was given %1 times."),
+        {std::to_string(from_input)});
     return std::nullopt;
   }
   if (line.title && line.files.size() > 1) {
-    error = "--title names one text file; " + std::to_string(line.files.size()) + " were given.";
+    error =
+        platform::Fill(platform::Tr("command line", "--title names one text file; %1 were given."),
+                       {std::to_string(line.files.size())});
     return std::nullopt;
   }
   if (line.mode == CommandLine::Mode::Export && line.pages && line.files.size() > 1) {
-    error = "--pages picks the pages of one text file; -o was given " +
-            std::to_string(line.files.size()) + ".";
+    error = platform::Fill(
+        platform::Tr("command line", "--pages picks the pages of one text file; -o was given %1."),
+        {std::to_string(line.files.size())});
     return std::nullopt;
   }
   return line;

@@ -83,7 +83,8 @@ int RunProgram(int argc, char** argv) {
   std::string error;
   const std::optional<CommandLine> line = ParseCommandLine(arguments, error);
   if (!line) {
-    std::fprintf(stderr, "folvane: %s\nTry 'folvane --help'.\n", error.c_str());
+    std::fprintf(stderr, "folvane: %s\n%s\n", error.c_str(),
+                 platform::Tr("command line", "Try 'folvane --help'.").c_str());
     return kUsageStatus;
   }
   if (line->mode == CommandLine::Mode::Help) {

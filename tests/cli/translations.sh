@@ -49,6 +49,14 @@ CASES
 env -u LC_ALL -u LANGUAGE LANG=it_IT.UTF-8 "$program" --help >"$work/help"
 grep -q '^Il file delle impostazioni: ' "$work/help" ||
   fail "the settings file's line is not in Italian"
+# A refused command line, in the user's language with its values in place; the status stays.
+status=0
+env -u LC_ALL -u LANGUAGE LANG=de_DE.UTF-8 "$program" --tab-size=40 -o out.pdf in.txt \
+  2>"$work/err" || status=$?
+[ "$status" -eq 2 ] || fail "a bad --tab-size under German ends with $status"
+[ "$(cat "$work/err")" = "folvane: Ungültiger Wert für --tab-size: '40' (1 bis 16).
+Siehe 'folvane --help'." ] || fail "a bad --tab-size under German says: $(cat "$work/err")"
+
 # The desktop's own texts of the program, in each language it has.
 for lang in $(ls "$source_dir"/translations/folvane_*.ts | sed 's/.*folvane_\(.*\)\.ts/\1/'); do
   for key in Name GenericName Comment Keywords; do
