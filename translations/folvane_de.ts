@@ -108,6 +108,45 @@
     </message>
 </context>
 <context>
+    <name>file access</name>
+    <message>
+        <source>Bad file handle</source>
+        <translation>Ungültiges Dateihandle</translation>
+    </message>
+    <message>
+        <source>File not found</source>
+        <translation>Datei nicht gefunden</translation>
+    </message>
+    <message>
+        <source>File already exists</source>
+        <translation>Die Datei existiert bereits</translation>
+    </message>
+    <message>
+        <source>Permission denied</source>
+        <translation>Zugriff verweigert</translation>
+    </message>
+    <message>
+        <source>Cannot rename a directory to a relative name or to another file system</source>
+        <translation>Ein Verzeichnis kann nicht auf einen relativen Namen oder in ein anderes Dateisystem umbenannt werden</translation>
+    </message>
+    <message>
+        <source>Path/File access error</source>
+        <translation>Fehler beim Zugriff auf Pfad oder Datei</translation>
+    </message>
+    <message>
+        <source>Path not found</source>
+        <translation>Pfad nicht gefunden</translation>
+    </message>
+    <message>
+        <source>The directory is not empty.</source>
+        <translation>Das Verzeichnis ist nicht leer.</translation>
+    </message>
+    <message>
+        <source>The directory cannot be removed (still current).</source>
+        <translation>Das Verzeichnis kann nicht entfernt werden (es ist noch das aktuelle).</translation>
+    </message>
+</context>
+<context>
     <name>help</name>
     <message>
         <source>Usage:
@@ -289,6 +328,25 @@ falsche Befehlszeile, 130 oder 143, wenn SIGINT oder SIGTERM den Lauf beendete.<
     <message>
         <source>The settings file: %1</source>
         <translation>Die Einstellungsdatei: %1</translation>
+    </message>
+</context>
+<context>
+    <name>system error</name>
+    <message>
+        <source>No such directory on the path</source>
+        <translation>Kein solches Verzeichnis im Pfad</translation>
+    </message>
+    <message>
+        <source>The directory is the current directory</source>
+        <translation>Das Verzeichnis ist das aktuelle Verzeichnis</translation>
+    </message>
+    <message>
+        <source>The file is in use: another open of it does not share it</source>
+        <translation>Die Datei ist in Gebrauch: ein anderes Öffnen teilt sie nicht</translation>
+    </message>
+    <message>
+        <source>The position would lie before the start of the file</source>
+        <translation>Die Position läge vor dem Anfang der Datei</translation>
     </message>
 </context>
 <context>

@@ -108,6 +108,45 @@
     </message>
 </context>
 <context>
+    <name>file access</name>
+    <message>
+        <source>Bad file handle</source>
+        <translation>Handle di file non valido</translation>
+    </message>
+    <message>
+        <source>File not found</source>
+        <translation>File non trovato</translation>
+    </message>
+    <message>
+        <source>File already exists</source>
+        <translation>Il file esiste già</translation>
+    </message>
+    <message>
+        <source>Permission denied</source>
+        <translation>Permesso negato</translation>
+    </message>
+    <message>
+        <source>Cannot rename a directory to a relative name or to another file system</source>
+        <translation>Impossibile rinominare una cartella con un nome relativo o su un altro file system</translation>
+    </message>
+    <message>
+        <source>Path/File access error</source>
+        <translation>Errore di accesso al percorso o al file</translation>
+    </message>
+    <message>
+        <source>Path not found</source>
+        <translation>Percorso non trovato</translation>
+    </message>
+    <message>
+        <source>The directory is not empty.</source>
+        <translation>La cartella non è vuota.</translation>
+    </message>
+    <message>
+        <source>The directory cannot be removed (still current).</source>
+        <translation>La cartella non può essere rimossa (è ancora quella corrente).</translation>
+    </message>
+</context>
+<context>
     <name>help</name>
     <message>
         <source>Usage:
@@ -291,6 +330,25 @@ di comando errata, 130 o 143 se terminato da SIGINT o SIGTERM.</translation>
     <message>
         <source>The settings file: %1</source>
         <translation>Il file delle impostazioni: %1</translation>
+    </message>
+</context>
+<context>
+    <name>system error</name>
+    <message>
+        <source>No such directory on the path</source>
+        <translation>Nessuna cartella di questo nome nel percorso</translation>
+    </message>
+    <message>
+        <source>The directory is the current directory</source>
+        <translation>La cartella è la cartella corrente</translation>
+    </message>
+    <message>
+        <source>The file is in use: another open of it does not share it</source>
+        <translation>Il file è in uso: un&apos;altra apertura non lo condivide</translation>
+    </message>
+    <message>
+        <source>The position would lie before the start of the file</source>
+        <translation>La posizione cadrebbe prima dell&apos;inizio del file</translation>
     </message>
 </context>
 <context>

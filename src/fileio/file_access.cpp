@@ -15,9 +15,12 @@
 #include <string_view>
 #include <vector>
 
+#include <QtGlobal>
+
 #include "fileio/position_halves.h"
 #include "platform/app_error.h"
 #include "platform/system_error.h"
+#include "platform/translations.h"
 #include "platform/utf8_cut.h"
 #include "platform/utf8_encode.h"
 
@@ -313,8 +316,8 @@ size_t MissingUtf8Bytes(std::string_view text) {
 // Gathers the next line into `line` (which comes empty) and counts the bytes consumed. With
 // `goes_on`, a line longer than `max_kept` is handed out in pieces: the read stops once the piece
 // is full (after the character it is in) and sets *goes_on; the next read goes on with the line.
-LineResult ReadBufferedLine(int32_t h, std::string& line, int64_t& consumed, int& err, size_t max_kept,
-                    bool* goes_on) {
+LineResult ReadBufferedLine(int32_t h, std::string& line, int64_t& consumed, int& err,
+                            size_t max_kept, bool* goes_on) {
   HandleState* s = Acquire(h, err);
   if (!s) return LineResult::kFailed;
   const auto fail = [&] {
@@ -414,37 +417,38 @@ bool FileAccess::NoName(const std::string& name) {
 
 void FileAccess::Raise(int32_t number, int32_t code) {
   if (number == ErrSystemMessage) throw AppError(number, platform::FormatSystemError(code));
-  const char* text = "";
+  const char* text = QT_TRANSLATE_NOOP("file access", "");
   switch (number) {
     case ErrBadFileHandle:
-      text = "Bad file handle";
+      text = QT_TRANSLATE_NOOP("file access", "Bad file handle");
       break;
     case ErrFileNotFound:
-      text = "File not found";
+      text = QT_TRANSLATE_NOOP("file access", "File not found");
       break;
     case ErrFileExists:
-      text = "File already exists";
+      text = QT_TRANSLATE_NOOP("file access", "File already exists");
       break;
     case ErrPermissionDenied:
-      text = "Permission denied";
+      text = QT_TRANSLATE_NOOP("file access", "Permission denied");
       break;
     case ErrRenameAcrossDrives:
-      text = "Cannot rename a directory to a relative name or to another file system";
+      text = QT_TRANSLATE_NOOP(
+          "file access", "Cannot rename a directory to a relative name or to another file system");
       break;
     case ErrPathFileAccess:
-      text = "Path/File access error";
+      text = QT_TRANSLATE_NOOP("file access", "Path/File access error");
       break;
     case ErrPathNotFound:
-      text = "Path not found";
+      text = QT_TRANSLATE_NOOP("file access", "Path not found");
       break;
     case ErrDirNotEmpty:
-      text = "The directory is not empty.";
+      text = QT_TRANSLATE_NOOP("file access", "The directory is not empty.");
       break;
     case ErrDirIsCurrent:
-      text = "The directory cannot be removed (still current).";
+      text = QT_TRANSLATE_NOOP("file access", "The directory cannot be removed (still current).");
       break;
   }
-  throw AppError(number, text);
+  throw AppError(number, platform::Tr("file access", text));
 }
 
 FileAccess::FileAccess() = default;
@@ -460,8 +464,8 @@ void FileAccess::ResetFields() {
   desired_access_ = share_mode_ = disposition_ = 0;
 }
 
-int32_t FileAccess::Open(const std::string& file_name, int32_t access,
-                         int32_t share_mode, int32_t disposition) {
+int32_t FileAccess::Open(const std::string& file_name, int32_t access, int32_t share_mode,
+                         int32_t disposition) {
   if (NoName(file_name)) return 0;
   if (disposition != 1 && disposition != 2) RaiseSystem(platform::kErrorInvalidParameter);
   if (disposition == 2) {
@@ -616,8 +620,7 @@ double FileAccess::FileLength(const std::string& file_name, bool Silent) {
   return static_cast<double>(st.st_size);
 }
 
-void FileAccess::Read(int32_t handle, std::string& buffer, int32_t& bytes_read,
-                     bool Silent) {
+void FileAccess::Read(int32_t handle, std::string& buffer, int32_t& bytes_read, bool Silent) {
   if (handle == 0) {
     buffer.clear();
     bytes_read = 0;
@@ -642,8 +645,8 @@ void FileAccess::Read(int32_t handle, std::string& buffer, int32_t& bytes_read,
   bytes_read = ClampCount(static_cast<int64_t>(done));
 }
 
-void FileAccess::ReadLine(int32_t handle, std::string& line, int32_t& bytes_read,
-                           bool Silent, bool* at_end, size_t max_kept, bool* goes_on) {
+void FileAccess::ReadLine(int32_t handle, std::string& line, int32_t& bytes_read, bool Silent,
+                          bool* at_end, size_t max_kept, bool* goes_on) {
   if (at_end) *at_end = false;
   if (goes_on) *goes_on = false;
   if (handle == 0) {
@@ -656,8 +659,7 @@ void FileAccess::ReadLine(int32_t handle, std::string& line, int32_t& bytes_read
   int err = 0;
   LineResult result;
   if (goes_on) {
-    result =
-        ReadBufferedLine(handle, line, consumed, err, std::max<size_t>(max_kept, 4), goes_on);
+    result = ReadBufferedLine(handle, line, consumed, err, std::max<size_t>(max_kept, 4), goes_on);
   } else {
     // A few bytes past the limit show whether the cut falls inside a character.
     const size_t gathered = max_kept > SIZE_MAX - 3 ? SIZE_MAX : max_kept + 3;
@@ -674,7 +676,7 @@ void FileAccess::ReadLine(int32_t handle, std::string& line, int32_t& bytes_read
 }
 
 void FileAccess::Write(int32_t handle, const std::string& buffer, int32_t& bytes_written,
-                     bool Silent) {
+                       bool Silent) {
   if (handle == 0) {
     bytes_written = 0;
     Raise(ErrBadFileHandle);

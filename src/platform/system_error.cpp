@@ -5,6 +5,10 @@
 #include <cerrno>
 #include <cstring>
 
+#include <QtGlobal>
+
+#include "platform/translations.h"
+
 namespace platform {
 namespace {
 
@@ -46,10 +50,13 @@ struct OwnText {
 // Codes that this platform has no errno for, or whose errno text would mislead: share modes are
 // emulated with locks, and a refused lock says "Resource temporarily unavailable".
 constexpr OwnText kOwnTexts[] = {
-    {kErrorPathNotFound, "No such directory on the path"},
-    {kErrorCurrentDirectory, "The directory is the current directory"},
-    {kErrorSharingViolation, "The file is in use: another open of it does not share it"},
-    {kErrorNegativeSeek, "The position would lie before the start of the file"},
+    {kErrorPathNotFound, QT_TRANSLATE_NOOP("system error", "No such directory on the path")},
+    {kErrorCurrentDirectory,
+     QT_TRANSLATE_NOOP("system error", "The directory is the current directory")},
+    {kErrorSharingViolation,
+     QT_TRANSLATE_NOOP("system error", "The file is in use: another open of it does not share it")},
+    {kErrorNegativeSeek,
+     QT_TRANSLATE_NOOP("system error", "The position would lie before the start of the file")},
 };
 
 // strerror_r comes in a GNU form (returns the text) and a POSIX form (fills the buffer).
@@ -110,7 +117,7 @@ std::string FormatSystemError(int32_t code) {
   if (code > kErrnoCodeBase && code < kErrnoCodeBase + 4096)
     return ErrnoText(code - kErrnoCodeBase) + "\n";
   for (const OwnText& own : kOwnTexts)
-    if (own.code == code) return std::string(own.text) + "\n";
+    if (own.code == code) return Tr("system error", own.text) + "\n";
   if (code == kErrorFileExists) return ErrnoText(EEXIST) + "\n";  // only from an exclusive create
   for (const ErrnoTwin& twin : kTwins)
     if (twin.code == code) return ErrnoText(twin.err) + "\n";
