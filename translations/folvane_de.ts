@@ -147,6 +147,13 @@
     </message>
 </context>
 <context>
+    <name>font dialog</name>
+    <message>
+        <source>Choose a character Font</source>
+        <translation>Eine Schrift wählen</translation>
+    </message>
+</context>
+<context>
     <name>help</name>
     <message>
         <source>Usage:

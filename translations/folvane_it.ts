@@ -147,6 +147,13 @@
     </message>
 </context>
 <context>
+    <name>font dialog</name>
+    <message>
+        <source>Choose a character Font</source>
+        <translation>Scegli un tipo di carattere</translation>
+    </message>
+</context>
+<context>
     <name>help</name>
     <message>
         <source>Usage:

@@ -11,6 +11,7 @@
 #include "platform/screen.h"
 #include "platform/setting_values.h"
 #include "platform/settings_access.h"
+#include "platform/translations.h"
 #include "platform/utf8_cut.h"
 #include "view/main_window.h"
 #include "view/printer_settings.h"
@@ -119,7 +120,7 @@ bool DialogFont(QWidget* owner, FontChoice& Choice, const std::string& Title) {
 }
 
 void OnFontClicked(CommandContext& command) {
-  const std::string title = "Choose a character Font";
+  const std::string title = platform::Tr("font dialog", "Choose a character Font");
   layout::LayoutState& state = command.layout;
   platform::SettingsAccess& settings = command.settings;
   RunStep([&] { command.printer.EndDoc(); });
