@@ -5,6 +5,7 @@
 // less quarter-inch margins, 600 dpi) as the system's printer, and the main window loaded and
 // configured on it.
 #include <QApplication>
+#include <QEventLoop>
 #include <string>
 
 #include "app/app_state.h"
@@ -17,8 +18,8 @@
 // Null when the printer configuration failed (its message is on standard error). With a
 // `header`, pages get it and their numbers, and the window is shown.
 inline MainWindow* OpenBenchWindow(const std::string& dir, const std::string& file,
-                              platform::RecordingPrinterDevice& printer,
-                              const std::string& header = {}) {
+                                   platform::RecordingPrinterDevice& printer,
+                                   const std::string& header = {}) {
   platform::SetProgramDirectoryOverride(dir + "/");
   printer.SetPrintableArea(559, 806);
   platform::SetPrinterOverride(&printer);
@@ -42,6 +43,16 @@ inline MainWindow* OpenBenchWindow(const std::string& dir, const std::string& fi
     QApplication::processEvents();
   }
   return &form;
+}
+
+// A pagination as the running program has it: BuildPages, then the window's event loop until
+// the pagination has ended.
+inline void PaginateToEnd(MainWindow& form) {
+  form.BuildPages();
+  if (!form.Paginating()) return;
+  QEventLoop loop;
+  QObject::connect(&form, &MainWindow::PaginationEnded, &loop, &QEventLoop::quit);
+  loop.exec();
 }
 
 inline void CloseBenchWindow() {

@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
       first_drawn = Clock::now();
   });
   start = Clock::now();
-  form.BuildPages();
+  PaginateToEnd(form);
   const Clock::time_point end = Clock::now();
 
   struct rusage usage {};

@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
       first_drawn = Clock::now();
   });
   const Clock::time_point start = Clock::now();
-  form.BuildPages();
+  PaginateToEnd(form);
   const Clock::time_point end = Clock::now();
 
   // The zoom change with the page painted at its new scale.

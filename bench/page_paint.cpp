@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
   MainWindow* window = OpenBenchWindow(dir, "page.txt", printer, "Folvane bench: a full page");
   if (!window) return 1;
   MainWindow& form = *window;
-  form.BuildPages();
+  PaginateToEnd(form);
   form.zoomOptions[3]->click();  // 100 per cent
   PagePicture* picture = form.pageView();
   QImage target(picture->size() * picture->devicePixelRatioF(),

@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
   if (!window) return 1;
   MainWindow& form = *window;
   form.show();
-  form.BuildPages();
+  PaginateToEnd(form);
 
   PrintJobContext job = PrintJob();
   const double wall_start = WallSeconds(), cpu_start = CpuSeconds();

@@ -14,6 +14,7 @@
 
 #include "app/batch.h"
 #include "app/command_line.h"
+#include "app/pdf_export.h"
 #include "app/settings.h"
 #include "app/startup.h"
 #include "app/wiring.h"
@@ -114,6 +115,7 @@ int RunProgram(int argc, char** argv) {
     CloseOnEndSignal(end_signals);
     code = Main(line->files);
     if (!code && !platform::EndSignalWatch::Received()) code = application.exec();
+    EndWindowExport();  // its thread writes into the window's state
     MainWindow::Destroy();
     // The socket goes before the end, which a signal makes without running destructors.
     StopServingLaterStarts();

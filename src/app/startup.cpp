@@ -11,7 +11,6 @@
 #include "app/wiring.h"
 #include "layout/settings_keys.h"
 #include "platform/app_dir.h"
-#include "platform/event_loop.h"
 #include "platform/file_dialog.h"
 #include "platform/message_box.h"
 #include "platform/number_convert.h"
@@ -29,7 +28,9 @@ namespace {
 
 constexpr int kEndedWithMessage = 1;
 
-bool Holds(const std::string& s, char c) { return s.find(c) != std::string::npos; }
+bool Holds(const std::string& s, char c) {
+  return s.find(c) != std::string::npos;
+}
 
 int EndWith(const std::string& text) {
   platform::ShowMessage(text, platform::MessageIcon::Error, platform::kAppTitle);
@@ -41,8 +42,8 @@ int EndWith(const std::string& text) {
 int32_t WindowKey(layout::Setting key, double twips_per_pixel) {
   const layout::SettingValue value = layout::ReadKey(ProgramSettings(), key);
   const bool pixels = value.missing && layout::KeyOf(key).in_pixels;
-  return RoundClamped<int32_t>(
-      pixels ? static_cast<float>(value.number * twips_per_pixel) : value.number);
+  return RoundClamped<int32_t>(pixels ? static_cast<float>(value.number * twips_per_pixel)
+                                      : value.number);
 }
 
 int32_t Clamp32(int64_t v) {
@@ -135,13 +136,15 @@ std::optional<int> Main(const std::vector<std::string>& files) {
       // Started from the desktop's menu, without a file: the user picks one, as Ctrl+O does.
       const std::optional<std::string> chosen = ChooseFirstTextFile();
       if (!chosen)
-        return EndWith(std::string("As input a text file is requested.\r\rYou can use the Settings\r") +
-                       "of the configuration File (" + kSettingsFileName + ")");
+        return EndWith(
+            std::string("As input a text file is requested.\r\rYou can use the Settings\r") +
+            "of the configuration File (" + kSettingsFileName + ")");
       const size_t slash = chosen->rfind('/');
       App.TextFilePath = chosen->substr(0, slash + 1);
       App.TextFileName = chosen->substr(slash + 1);
     }
-    const std::string names = "FileName=" + App.TextFileName + "\rFilePath=" + App.TextFilePath + "\r\r";
+    const std::string names =
+        "FileName=" + App.TextFileName + "\rFilePath=" + App.TextFilePath + "\r\r";
     if (Holds(App.TextFileName, ':') || Holds(App.TextFileName, '/'))
       return EndWith(names + "No valid file name in the configuration file.");
     if (!App.TextFilePath.empty()) {
@@ -188,7 +191,6 @@ std::optional<int> Main(const std::vector<std::string>& files) {
 
   form.show();
   form.ShowZoomCaption();
-  platform::DoEvents();
   // Later starts are served from the moment the window shows, through its first pagination.
   ServeLaterStarts();
   form.BuildPages();

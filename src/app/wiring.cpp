@@ -60,8 +60,8 @@ CommandContext Commands() {
 
 MainWindow& TheMainWindow() {
   if (MainWindow* existing = MainWindow::Existing()) return *existing;
-  MainWindow& window = MainWindow::Create(WindowContext{App, App, App, ProgramSettings(),
-                                              [] { return std::make_shared<clsProgressLine>(); }});
+  MainWindow& window = MainWindow::Create(WindowContext{
+      App, App, App, ProgramSettings(), [] { return std::make_shared<clsProgressLine>(); }});
   QObject::connect(&window, &MainWindow::PrintClicked, [] {
     PrintJobContext job = PrintJob();
     OnPrintClicked(job);
@@ -94,6 +94,7 @@ MainWindow& TheMainWindow() {
     StopServingLaterStarts();
     ProgressDialog::CloseStamp();
     App.PrintCancelled = true;
+    StopWindowExport();
   });
   return window;
 }
@@ -128,8 +129,8 @@ bool ShowTextFile(const std::string& path) {
     platform::ShowMessage(why, platform::MessageIcon::Error);
     return false;
   }
-  // A running job or pagination finishes first: the file waits its turn.
-  if (PrintObserver().running || App.ProgressLine) {
+  // A running job finishes first: the file waits its turn. A running pagination gives way.
+  if (PrintObserver().running) {
     QTimer::singleShot(100, [path] { ShowTextFile(path); });
     return true;
   }

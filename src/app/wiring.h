@@ -33,17 +33,17 @@ void UseKeptPrinter();
 void CloseOnEndSignal(platform::EndSignalWatch& watch);
 
 // Shows another text file (a full path) as a start with that name would: paginated again with
-// the same settings, nothing written to the settings file. While a print job or a pagination
-// runs, the file waits until it has ended. A file that cannot be shown (missing, unreadable, a
-// directory, binary) is refused with a message naming it and its cause, and the file shown
-// stays as it was: false.
+// the same settings, nothing written to the settings file. While a print job runs, the file
+// waits until it has ended; a running pagination is stopped for it. A file that cannot be
+// shown (missing, unreadable, a directory, binary) is refused with a message naming it and its
+// cause, and the file shown stays as it was: false.
 bool ShowTextFile(const std::string& path);
 
 // The window to the front, out of its minimized state.
 void BringWindowForward();
 
 // Later starts of the program by the same user hand their file to this one, which comes to the
-// front and shows it (once a running job or pagination has ended). Stopped by the window's close
+// front and shows it (once a running job has ended). Stopped by the window's close
 // handling, which removes the socket.
 void ServeLaterStarts();
 void StopServingLaterStarts();

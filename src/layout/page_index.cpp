@@ -26,6 +26,16 @@ void PageIndex::Clear() {
   body_top_ = 0;
 }
 
+std::vector<PageIndex::Start> PageIndex::StartsAfter(int32_t pages) const {
+  if (pages < 0 || pages >= Pages()) return {};
+  return std::vector<Start>(starts_.begin() + pages, starts_.end());
+}
+
+void PageIndex::Append(const std::vector<Start>& starts, double body_top) {
+  if (starts_.empty() && !starts.empty()) body_top_ = body_top;
+  starts_.insert(starts_.end(), starts.begin(), starts.end());
+}
+
 void FeedLines(PageLayout& layout, const NextLine& next,
                const std::function<bool(Page&)>& page_done) {
   LineRead read;

@@ -31,6 +31,11 @@ class PageIndex {
   double BodyTop() const { return body_top_; }
   void Clear();
 
+  // The starts of the pages after the first `pages`, and those starts added to another index:
+  // an index made on one thread is handed on to another so, as it grows.
+  std::vector<Start> StartsAfter(int32_t pages) const;
+  void Append(const std::vector<Start>& starts, double body_top);
+
  private:
   std::vector<Start> starts_;
   std::optional<Start> before_;

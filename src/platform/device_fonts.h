@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string_view>
 
 #include "platform/text_page.h"
@@ -18,6 +19,10 @@ class DeviceFonts {
   virtual double FontTextWidth(const FontSpec& font, std::string_view utf8) const = 0;
   // The resolution fonts are realised at, dots per inch.
   virtual double Dpi() const = 0;
+  // The same measures for another thread, which may use it while this device is used here; null
+  // for a device whose fonts are measured as RealisedFonts measures them at its Dpi() (a paint
+  // device is no object to share between threads, its fonts' metrics are).
+  virtual std::unique_ptr<DeviceFonts> ThreadCopy() const { return nullptr; }
 };
 
 }  // namespace platform

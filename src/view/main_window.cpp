@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <QUrl>
 #include <QWheelEvent>
 #include <algorithm>
@@ -271,27 +272,28 @@ MainWindow::MainWindow(const WindowContext& context)
   connect(printButton, &QPushButton::clicked, this, &MainWindow::PrintClicked);
   connect(fontButton, &QPushButton::clicked, this, &MainWindow::FontClicked);
   connect(setupButton, &QPushButton::clicked, this, &MainWindow::SetupClicked);
-  // The value signals fire for the program's own changes too; the handlers' guard sorts them.
-  connect(headerBox, &QCheckBox::toggled, this, [this] { OnHeaderClicked(); });
-  connect(pageNumbersBox, &QCheckBox::toggled, this, [this] { OnPageNumbersClicked(); });
-  connect(wrapBox, &QCheckBox::toggled, this, [this] { OnWrapClicked(); });
-  connect(lineNumbersBox, &QCheckBox::toggled, this, [this] { OnLineNumbersClicked(); });
+  // The switches and options answer the user's clicks (and the keys that click them); the
+  // program's own setChecked is no click. The columns box and the bars change their value for
+  // the program too, which blocks their signals where that is no choice of the user's.
+  connect(headerBox, &QCheckBox::clicked, this, [this] { OnHeaderClicked(); });
+  connect(pageNumbersBox, &QCheckBox::clicked, this, [this] { OnPageNumbersClicked(); });
+  connect(wrapBox, &QCheckBox::clicked, this, [this] { OnWrapClicked(); });
+  connect(lineNumbersBox, &QCheckBox::clicked, this, [this] { OnLineNumbersClicked(); });
   connect(columnsBox, &QComboBox::currentIndexChanged, this,
           [this](int index) { OnColumnsChosen(index); });
   for (int i = 0; i < 4; ++i)
-    connect(zoomOptions[i], &QRadioButton::toggled, this, [this, i](bool on) {
-      if (on) OnZoomClicked(i);
-    });
+    connect(zoomOptions[i], &QRadioButton::clicked, this, [this, i] { OnZoomClicked(i); });
   for (int i = 0; i < 2; ++i)
-    connect(fitOptions[i], &QRadioButton::toggled, this, [this, i](bool on) {
-      if (on) OnFitClicked(i);
-    });
+    connect(fitOptions[i], &QRadioButton::clicked, this, [this, i] { OnFitClicked(i); });
   connect(pageBar, &QScrollBar::valueChanged, this, [this] { OnPageChanged(); });
   connect(horizontalBar, &QScrollBar::valueChanged, this, [this] { OnHorizontalBarChanged(); });
   connect(verticalBar, &QScrollBar::valueChanged, this, [this] { OnVerticalBarChanged(); });
 }
 
-MainWindow::~MainWindow() = default;
+// The pagination's thread ends before anything it reports to goes.
+MainWindow::~MainWindow() {
+  pagination_.reset();
+}
 
 // The keys work whichever control has the focus: shortcuts of the window come before the keys of
 // the page bar and the scroll bars.
@@ -380,7 +382,8 @@ void MainWindow::WheelTurned(const QWheelEvent& wheel) {
     }
     return;
   }
-  QScrollBar* bar = (wheel.modifiers() & Qt::ShiftModifier) || angle.y() == 0 ? horizontalBar : verticalBar;
+  QScrollBar* bar =
+      (wheel.modifiers() & Qt::ShiftModifier) || angle.y() == 0 ? horizontalBar : verticalBar;
   const int move =
       -static_cast<int>(std::lround(static_cast<double>(turn) / kWheelNotch *
                                     QApplication::wheelScrollLines() * bar->singleStep()));
@@ -434,7 +437,7 @@ void MainWindow::Place(QWidget* w, double left, double top, double width, double
 
 void MainWindow::PlaceCloseButton() {
   closeButton->setGeometry(panel->x() + TwipsToPixelsX(300), panel->y() + TwipsToPixelsY(555),
-                        TwipsToPixelsX(1335), TwipsToPixelsY(350));
+                           TwipsToPixelsX(1335), TwipsToPixelsY(350));
   closeButton->raise();
 }
 
@@ -508,8 +511,8 @@ void MainWindow::SetFontLine(const std::string& text) {
 
 void MainWindow::FitFontLine() {
   const int rows_end = TwipsToPixelsY(kFontButtonTop);
-  fontLabel->resize(fontLabel->width(),
-                  std::max(fontLabel->heightForWidth(fontLabel->width()), rows_end - fontLabel->y()));
+  fontLabel->resize(fontLabel->width(), std::max(fontLabel->heightForWidth(fontLabel->width()),
+                                                 rows_end - fontLabel->y()));
   const int extra = std::max(0, fontLabel->y() + fontLabel->height() - rows_end);
   fontButton->move(fontButton->x(), rows_end + extra);
   setupButton->move(setupButton->x(), TwipsToPixelsY(kSetupButtonTop) + extra);
@@ -534,13 +537,14 @@ void MainWindow::Load() {
   }
 
   layout::ReadPageSwitches(layout_, settings_);
-  state_.UpdatingControls = true;
   if (layout_.ShowPageNumbers) pageNumbersBox->setChecked(true);
   if (!layout_.HeaderText.empty()) headerBox->setChecked(true);
   wrapBox->setChecked(layout_.WrapLines);
   lineNumbersBox->setChecked(layout_.LineNumbers);
-  columnsBox->setCurrentIndex(std::clamp<int>(layout_.Columns, 1, columnsBox->count()) - 1);
-  state_.UpdatingControls = false;
+  {
+    const QSignalBlocker quiet(columnsBox);  // the settings' choice, not the user's
+    columnsBox->setCurrentIndex(std::clamp<int>(layout_.Columns, 1, columnsBox->count()) - 1);
+  }
 
   printButton->setText(QStringLiteral("&Print"));
   closeButton->setText(QStringLiteral("Close"));
@@ -572,11 +576,12 @@ void MainWindow::SetScrollRanges() {
   const PagePicture* picture = pageView();
   const double frame_w = frame->width() * tpp_x_;
   const double frame_h = frame->height() * tpp_y_;
-  horizontalBar->setMaximum(
-      picture->WidthTwips() - frame_w > -tpp_x_ ? RoundToInt16(picture->WidthTwips() - frame_w / 1.2) : 0);
+  horizontalBar->setMaximum(picture->WidthTwips() - frame_w > -tpp_x_
+                                ? RoundToInt16(picture->WidthTwips() - frame_w / 1.2)
+                                : 0);
   verticalBar->setMaximum(picture->HeightTwips() - frame_h > -tpp_y_
-                       ? RoundToInt16(picture->HeightTwips() - frame_h / 1.2)
-                       : 0);
+                              ? RoundToInt16(picture->HeightTwips() - frame_h / 1.2)
+                              : 0);
 }
 
 void MainWindow::ResizeHandling() {
@@ -587,7 +592,8 @@ void MainWindow::ResizeHandling() {
     panel->move(TwipsToPixelsX(NonNegative(w - gaps_.PanelLeft)), panel->y());
     PlaceCloseButton();
     verticalBar->move(TwipsToPixelsX(NonNegative(w - gaps_.VerticalBarLeft)), verticalBar->y());
-    horizontalBar->move(horizontalBar->x(), TwipsToPixelsY(NonNegative(h - gaps_.HorizontalBarTop)));
+    horizontalBar->move(horizontalBar->x(),
+                        TwipsToPixelsY(NonNegative(h - gaps_.HorizontalBarTop)));
     frame->resize(TwipsToPixelsX(NonNegative(w - gaps_.FrameWidth)), frame->height());
     frame->resize(frame->width(), TwipsToPixelsY(NonNegative(h - gaps_.FrameHeight)));
     verticalBar->resize(verticalBar->width(), frame->height());
@@ -620,8 +626,9 @@ void MainWindow::CloseHandling() {
   layout::WriteKey(settings_, layout::Setting::Zoom, ZoomSetting(layout_));
   layout::WriteDefaultWhenEmpty(settings_, layout::Setting::HeaderSize);
   layout::WriteDefaultWhenEmpty(settings_, layout::Setting::NumberPage);
+  StopPagination();
   if (state_.ProgressLine) state_.ProgressLine->Aborted(true);
-  files_.FileIO.reset();  // a running pagination or print job keeps its own reference
+  files_.FileIO.reset();  // a running print job keeps its own reference
   page_reader_.reset();
 }
 
@@ -647,18 +654,14 @@ void MainWindow::ShowFileInformation() {
 }
 
 void MainWindow::OnHeaderClicked() {
-  if (state_.UpdatingControls) return;
   layout_.HeaderText =
       TrimSpaces(platform::InputBox("Edit text of header page:", "Header", layout_.HeaderText));
-  state_.UpdatingControls = true;
   headerBox->setChecked(!layout_.HeaderText.empty());
-  state_.UpdatingControls = false;
   BuildPages();
   layout::WriteKey(settings_, layout::Setting::Header, layout_.HeaderText);
 }
 
 void MainWindow::OnPageNumbersClicked() {
-  if (state_.UpdatingControls) return;
   layout_.ShowPageNumbers = pageNumbersBox->isChecked();
   layout::WriteKey(settings_, layout::Setting::NumberPage,
                    layout::FormatKey(layout::Setting::NumberPage, layout_.ShowPageNumbers));
@@ -666,7 +669,6 @@ void MainWindow::OnPageNumbersClicked() {
 }
 
 void MainWindow::OnWrapClicked() {
-  if (state_.UpdatingControls) return;
   layout_.WrapLines = wrapBox->isChecked();
   layout::WriteKey(settings_, layout::Setting::Wrap,
                    layout::FormatKey(layout::Setting::Wrap, layout_.WrapLines));
@@ -674,7 +676,6 @@ void MainWindow::OnWrapClicked() {
 }
 
 void MainWindow::OnLineNumbersClicked() {
-  if (state_.UpdatingControls) return;
   layout_.LineNumbers = lineNumbersBox->isChecked();
   layout::WriteKey(settings_, layout::Setting::LineNumbers,
                    layout::FormatKey(layout::Setting::LineNumbers, layout_.LineNumbers));
@@ -682,7 +683,7 @@ void MainWindow::OnLineNumbersClicked() {
 }
 
 void MainWindow::OnColumnsChosen(int index) {
-  if (state_.UpdatingControls || index < 0) return;
+  if (index < 0) return;
   layout_.Columns = static_cast<int16_t>(index + 1);
   layout::WriteKey(settings_, layout::Setting::Columns,
                    layout::FormatKey(layout::Setting::Columns, layout_.Columns));
@@ -691,7 +692,6 @@ void MainWindow::OnColumnsChosen(int index) {
 
 // A zoom scales the page shown: nothing is laid out or paginated again.
 void MainWindow::OnZoomClicked(int index) {
-  if (state_.UpdatingControls) return;
   layout_.Fit = layout::ZoomFit::None;
   layout_.ZoomPercent = kZoomOptions[index];
   ApplyZoom();
@@ -699,31 +699,24 @@ void MainWindow::OnZoomClicked(int index) {
 }
 
 void MainWindow::OnFitClicked(int index) {
-  if (state_.UpdatingControls) return;
   layout_.Fit = index == 0 ? layout::ZoomFit::Page : layout::ZoomFit::Width;
   ApplyZoom();
   pageView()->setFocus();
 }
 
 void MainWindow::OnPageChanged() {
-  if (state_.UpdatingControls) return;
-  state_.UpdatingControls = true;
   const int new_index = pageBar->value();
   state_.CurrentPage = new_index + 1;
   ShowPageBox();
   // The page keeps the scroll position of the page before it.
   const bool shown = ShowIndexedPage(state_.CurrentPage);
-  pageBar->repaint();
-  state_.UpdatingControls = false;
   if (!shown && !state_.Closing) BuildPages();  // the file changed: paginated again
 }
 
 void MainWindow::OnHorizontalBarChanged() {
-  if (state_.UpdatingControls) return;
   pageView()->SetLeftTwips(-horizontalBar->value());
 }
 
 void MainWindow::OnVerticalBarChanged() {
-  if (state_.UpdatingControls) return;
   pageView()->SetTopTwips(-verticalBar->value());
 }

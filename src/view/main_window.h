@@ -17,6 +17,7 @@
 #include "layout/paper_measure.h"
 #include "view/page_box.h"
 #include "view/page_picture.h"
+#include "view/pagination_run.h"
 #include "view/progress_indicator.h"
 #include "view/view_state.h"
 #include "view/window_placement.h"
@@ -81,8 +82,20 @@ class MainWindow : public QWidget, public WindowPlacementSource {
   void ApplyZoom();
   // The zoom option of the zoom (or the fit choice) checked, and the caption.
   void ShowZoomCaption();
-  // Paginates the text file (the page index) and shows the page the user is on.
+  // Paginates the text file (the page index) on a thread of its own and shows the page the user
+  // is on as soon as it is laid out; the page bar grows as pages are found. A run under way is
+  // stopped first. Returns once the run has started (a file that cannot be opened is said so at
+  // once); PaginationEnded says when it has ended.
   void BuildPages();
+  // Whether a pagination runs.
+  bool Paginating() const { return pagination_ != nullptr; }
+  // Tests: BuildPages returns once its pagination has ended, its pages taken.
+  void WaitForEachPagination(bool wait) { wait_for_paginations_ = wait; }
+  // Tests: called on the pagination's thread before each line, with the pages begun so far.
+  void SetPaginationSeam(
+      std::function<void(int32_t pages, const std::stop_token& stop)> before_line) {
+    pagination_seam_ = std::move(before_line);
+  }
   // How often the text has been laid out: each pagination and each page laid out to be shown.
   int64_t LayoutPasses() const { return layout_passes_; }
 
@@ -147,7 +160,8 @@ class MainWindow : public QWidget, public WindowPlacementSource {
 
   // Five layout gaps taken at load (twips).
   struct Gaps {
-    int16_t PanelLeft = 0, VerticalBarLeft = 0, HorizontalBarTop = 0, FrameWidth = 0, FrameHeight = 0;
+    int16_t PanelLeft = 0, VerticalBarLeft = 0, HorizontalBarTop = 0, FrameWidth = 0,
+            FrameHeight = 0;
   };
   const Gaps& LayoutGaps() const { return gaps_; }
 
@@ -181,6 +195,8 @@ class MainWindow : public QWidget, public WindowPlacementSource {
   void SetupClicked();
   // The close handling begins: the print dialog is to go and a running job to stop.
   void CloseStarted();
+  // A pagination has ended: every page found, or up to a fault (said so).
+  void PaginationEnded();
   // The user asked to show another text file (its full path): from the open dialog, a drop, the
   // window menu.
   void OpenRequested(const std::string& path);
@@ -207,6 +223,12 @@ class MainWindow : public QWidget, public WindowPlacementSource {
   void CloseHandling();
   void DrawPageHeader(layout::PageCursor& page, int32_t PageNumber, int32_t& LineCount);
   void SetPageBar(int32_t pages);
+  // What the running pagination has found: pages for the index and the page bar, the progress,
+  // and at its end the pages shown and the controls enabled again.
+  void TakePaginationReport();
+  // The running pagination given up (the window's close), its progress line with it.
+  void StopPagination();
+  void EndPagination(bool failed);
   // What the header's placeholders say of the file shown, taken as its pagination begins.
   void TakeDocumentFacts(const std::string& name);
   void SetScrollRanges();
@@ -247,6 +269,13 @@ class MainWindow : public QWidget, public WindowPlacementSource {
   std::unique_ptr<FileAccess> page_reader_;
   int32_t page_handle_ = 0;
   FileStamp indexed_stamp_;
+  // The pagination under way, the pages it has laid out whole and whether the page the user is
+  // on has been drawn from them.
+  std::unique_ptr<PaginationRun> pagination_;
+  int32_t pages_finished_ = 0;
+  bool page_shown_ = false;
+  bool wait_for_paginations_ = false;
+  std::function<void(int32_t pages, const std::stop_token& stop)> pagination_seam_;
   // The header's placeholders for the pages shown; the page count is known once the pagination
   // has found every page.
   layout::DocumentFacts facts_;

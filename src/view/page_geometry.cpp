@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <algorithm>
 #include <cmath>
 
@@ -75,12 +76,14 @@ void MainWindow::ApplyZoom() {
   const double ratio = was > 0 ? layout_.ZoomPercent / was : 1;
   const int h = static_cast<int>(std::lround(horizontalBar->value() * ratio));
   const int v = static_cast<int>(std::lround(verticalBar->value() * ratio));
-  const bool updating = state_.UpdatingControls;
-  state_.UpdatingControls = true;
-  SetScrollRanges();
-  horizontalBar->setValue(h);
-  verticalBar->setValue(v);
-  state_.UpdatingControls = updating;
+  {
+    // The picture is placed below from the bars' values, once they are in the new ranges.
+    const QSignalBlocker quiet_h(horizontalBar);
+    const QSignalBlocker quiet_v(verticalBar);
+    SetScrollRanges();
+    horizontalBar->setValue(h);
+    verticalBar->setValue(v);
+  }
   picture_->SetLeftTwips(-horizontalBar->value());
   picture_->SetTopTwips(-verticalBar->value());
   zoomLabel->setText(
@@ -89,7 +92,6 @@ void MainWindow::ApplyZoom() {
 }
 
 void MainWindow::ShowZoomCaption() {
-  state_.UpdatingControls = true;
   panel->setEnabled(false);  // the next pagination enables it again
   if (layout_.Fit == layout::ZoomFit::None)
     zoomOptions[static_cast<size_t>(ZoomOptionIndex(layout_.ZoomPercent))]->setChecked(true);
@@ -98,5 +100,4 @@ void MainWindow::ShowZoomCaption() {
   zoomLabel->setText(
       QString::fromStdString("Zoom: " + platform::FormatZoom(layout_.ZoomPercent) + "%"));
   zoomLabel->adjustSize();
-  state_.UpdatingControls = false;
 }

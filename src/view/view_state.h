@@ -5,14 +5,12 @@
 
 class ProgressIndicator;
 
-// The page view's own state: the screen's units, the page shown, the guard against the window's
-// own changes, and the close request that stops a running pagination.
+// The page view's own state: the screen's units, the page shown, and that the window is closing.
 struct ViewState {
   int32_t TwipsPerPixelX = 0;  // twips per screen pixel, rounded
   int32_t TwipsPerPixelY = 0;
-  int32_t CurrentPage = 0;     // 1-based page shown; 0 before the first pagination
-  bool UpdatingControls = false;
-  bool Closing = false;
+  int32_t CurrentPage = 0;  // 1-based page shown; 0 before the first pagination
+  bool Closing = false;     // the window's close handling has run
   // The progress line of the running pagination, if one runs.
   std::shared_ptr<ProgressIndicator> ProgressLine;
 };

@@ -4,7 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QPushButton>
+#include <QTimer>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -29,6 +36,42 @@ class PdfExportTest : public PrintFixture {
     }
     return lines;
   }
+  // The export of the window, until it has ended in the event loop: whether it wrote the file.
+  std::optional<bool> ExportFromWindow(const std::function<void()>& while_held = {}) {
+    std::mutex mutex;
+    std::condition_variable_any changed;
+    bool held = false, released = false;
+    SetExportSeam([&](const std::stop_token& stop) {
+      std::unique_lock<std::mutex> lock(mutex);
+      if (!while_held || held) return;
+      held = true;
+      changed.notify_all();
+      changed.wait(lock, stop, [&] { return released; });
+    });
+    std::optional<bool> written;
+    QEventLoop loop;
+    PrintJobContext job = PrintJob();
+    ExportPdfFromWindow(job, [&](bool done) {
+      written = done;
+      loop.quit();
+    });
+    if (while_held && WindowExportRunning()) {
+      {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [&] { return held; });
+      }
+      while_held();  // on the window's thread, while the export's thread waits
+      const std::lock_guard<std::mutex> lock(mutex);
+      released = true;
+      changed.notify_all();
+    }
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);  // a hung export fails, not the suite
+    if (!written) loop.exec();
+    SetExportSeam(nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return written;
+  }
+
   FakeClock clock;
   FileDialogRecorder file_dialog;
 };
@@ -42,8 +85,7 @@ TEST_F(PdfExportTest, WritesTheTextWithTheWindowsLayout) {
   ASSERT_TRUE(Start());
   const std::string pdf = dir.Path() + "chosen.pdf";
   file_dialog.answer = pdf;
-  PrintJobContext job = PrintJob();
-  ExportPdfFromWindow(job);
+  EXPECT_EQ(ExportFromWindow(), true);
   ASSERT_EQ(file_dialog.requests.size(), 1u);
   const platform::FileDialogRequest& asked = file_dialog.requests[0];
   EXPECT_TRUE(asked.save);
@@ -59,24 +101,37 @@ TEST_F(PdfExportTest, WritesTheTextWithTheWindowsLayout) {
   EXPECT_EQ(ProgressDialog::Instance(), nullptr);
 }
 
-// Cancel in the progress dialog: nothing is written, a file of that name stays as it was; a
-// cancelled save dialog exports nothing.
+// Cancel in the progress dialog, and the window's close, stop the export's thread: nothing is
+// written, a file of that name stays as it was; a cancelled save dialog exports nothing.
 TEST_F(PdfExportTest, ACancelLeavesTheOldFileAsItWas) {
   UseTextFile("harbour.log", NumberedLines(3000, "\n"));
   ASSERT_TRUE(Start());
   const std::string pdf = dir.Write("old.pdf", "the old file");
-  clock.on_yield = [] {
-    if (ProgressDialog* stamp = ProgressDialog::Instance()) stamp->cancelButton()->click();
+  file_dialog.answer = pdf;
+  const struct {
+    const char* what;
+    std::function<void()> stop;
+  } cases[] = {
+      {"cancel", [] { ProgressDialog::Instance()->cancelButton()->click(); }},
+      {"close", [this] { Window().close(); }},
   };
-  PrintJobContext job = PrintJob();
-  EXPECT_FALSE(ExportPdf(job, pdf));
-  EXPECT_EQ(ReadFileBytes(pdf), "the old file");
-  EXPECT_EQ(ProgressDialog::Instance(), nullptr);
-  EXPECT_FALSE(App.PrintCancelled);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(ExportFromWindow([&] {
+                EXPECT_TRUE(WindowExportRunning());
+                EXPECT_FALSE(Window().printButton->isEnabled());  // one job at a time
+                c.stop();
+              }),
+              false);
+    EXPECT_FALSE(WindowExportRunning());
+    EXPECT_EQ(ReadFileBytes(pdf), "the old file");
+    EXPECT_EQ(ProgressDialog::Instance(), nullptr);
+    EXPECT_FALSE(App.PrintCancelled && std::string(c.what) == "cancel");
+  }
 
-  clock.on_yield = nullptr;
   file_dialog.answer = std::nullopt;
-  ExportPdfFromWindow(job);
+  App.Closing = false;
+  EXPECT_EQ(ExportFromWindow(), false);
   EXPECT_EQ(ReadFileBytes(pdf), "the old file");
   EXPECT_TRUE(messages.shown.empty());
 }

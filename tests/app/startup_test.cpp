@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QEventLoop>
+#include <QTimer>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,6 +32,20 @@
 #include "support/view_fixture.h"
 
 namespace {
+
+// A start as the program makes it, until its first pagination has ended in the event loop.
+std::optional<int> Start(const std::vector<std::string>& files) {
+  const std::optional<int> status = Main(files);
+  if (MainWindow* window = MainWindow::Existing(); window && window->Paginating()) {
+    QEventLoop loop;
+    QObject::connect(window, &MainWindow::PaginationEnded, &loop, &QEventLoop::quit);
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);  // a hung run fails, not the suite
+    loop.exec();
+  }
+  // The files shown later are read once their pagination has ended.
+  if (MainWindow* window = MainWindow::Existing()) window->WaitForEachPagination(true);
+  return status;
+}
 
 class StartupTest : public ViewFixture {
  protected:
@@ -83,7 +100,7 @@ class BadNameTest : public StartupTest, public ::testing::WithParamInterface<Bad
 TEST_P(BadNameTest, EndsWithItsMessage) {
   const BadNameCase& c = GetParam();
   Settings({{"CommandLine", "File", c.file}, {"CommandLine", "Path", c.path}});
-  EXPECT_EQ(Main({}), 1);
+  EXPECT_EQ(Start({}), 1);
   EXPECT_EQ(file_dialog.requests.size(), c.file[0] == '\0' ? 1u : 0u);  // a cancel, for no file
   EXPECT_EQ(OnlyMessage(), c.message);
   EXPECT_EQ(messages.shown[0].icon, platform::MessageIcon::Error);
@@ -100,7 +117,7 @@ TEST_F(StartupTest, AStartWithoutAFileAsksForOne) {
   const std::string saved_home = home ? home : "";
   setenv("HOME", dir.Path().c_str(), 1);
   file_dialog.answer = text;
-  const std::optional<int> status = Main({});
+  const std::optional<int> status = Start({});
   setenv("HOME", saved_home.c_str(), 1);
   EXPECT_EQ(status, std::nullopt);
   ASSERT_EQ(file_dialog.requests.size(), 1u);
@@ -160,7 +177,7 @@ TEST_F(StartupTest, NameFromTheCommandLineOrTheSettings) {
     App.AppDir = dir.Path();
     MainWindow::Destroy();
     for (const auto& k : c.keys) WriteSetting(k[0], k[1], k[2]);
-    Main(c.names);
+    Start(c.names);
     EXPECT_EQ(App.TextFileName, c.name) << what;
     EXPECT_EQ(App.TextFilePath, c.path) << what;
   }
@@ -212,7 +229,7 @@ TEST_F(StartupTest, ARelativeNameOpensInAWorkingDirectoryDeeperThanAnyPath) {
   ASSERT_GE(fd, 0);
   ASSERT_EQ(write(fd, "Deep\n", 5), 5);
   close(fd);
-  EXPECT_EQ(Main({"deep.txt"}), std::nullopt);
+  EXPECT_EQ(Start({"deep.txt"}), std::nullopt);
   EXPECT_TRUE(messages.shown.empty()) << messages.shown.front().text.substr(0, 200);
   ASSERT_NE(MainWindow::Existing(), nullptr);
   MainWindow& form = *MainWindow::Existing();
@@ -225,7 +242,7 @@ TEST_F(StartupTest, ARelativeNameOpensInAWorkingDirectoryDeeperThanAnyPath) {
 TEST_F(StartupTest, TheWindowShowsTheFirstOfSeveralNames) {
   dir.Write("a.txt", "First\n");
   dir.Write("b.txt", "Second\n");
-  ASSERT_EQ(Main({"a.txt", "b.txt"}), std::nullopt);
+  ASSERT_EQ(Start({"a.txt", "b.txt"}), std::nullopt);
   EXPECT_EQ(App.TextFileName, "a.txt");
   EXPECT_EQ(OnlyMessage(),
             "The window shows one text file at a time: a.txt is shown; the other 1 is not.\r\r"
@@ -236,7 +253,7 @@ TEST_F(StartupTest, TheWindowShowsTheFirstOfSeveralNames) {
 
 TEST_F(StartupTest, FirstStartWritesTheDefaultsAndShowsTheFirstPage) {
   dir.Write("a.txt", "First line\r\nSecond line\r\n");
-  ASSERT_EQ(Main({"a.txt"}), std::nullopt);
+  ASSERT_EQ(Start({"a.txt"}), std::nullopt);
   MainWindow& form = *MainWindow::Existing();
   EXPECT_TRUE(form.isVisible());
   EXPECT_TRUE(messages.shown.empty()) << messages.shown[0].text;
@@ -259,7 +276,7 @@ TEST_F(StartupTest, FirstStartWritesTheDefaultsAndShowsTheFirstPage) {
 TEST_F(StartupTest, AFileWithoutTheSwitchesShowsThemOff) {
   dir.Write("a.txt", "First line\n");
   dir.Write("FOLVANE.INI", "[Setup]\nZoom=60\n");
-  ASSERT_EQ(Main({"a.txt"}), std::nullopt);
+  ASSERT_EQ(Start({"a.txt"}), std::nullopt);
   MainWindow& form = *MainWindow::Existing();
   EXPECT_FALSE(App.ShowPageNumbers);
   EXPECT_FALSE(App.WrapLines);
@@ -272,7 +289,7 @@ TEST_F(StartupTest, AFileWithoutTheSwitchesShowsThemOff) {
 // them shows the page as they say, the window's controls with it.
 TEST_F(StartupTest, LineNumbersAndColumnsAtStart) {
   dir.Write("a.txt", NumberedLines(3, "\n"));
-  ASSERT_EQ(Main({"a.txt"}), std::nullopt);
+  ASSERT_EQ(Start({"a.txt"}), std::nullopt);
   EXPECT_EQ(ReadSetting("Setup", "LineNumbers", ""), "no");
   EXPECT_EQ(ReadSetting("Setup", "Columns", ""), "1");
   EXPECT_FALSE(App.LineNumbers);
@@ -285,7 +302,7 @@ TEST_F(StartupTest, LineNumbersAndColumnsAtStart) {
   App.AppDir = dir.Path();
   Settings(
       {{"Setup", "LineNumbers", "yes"}, {"Setup", "Columns", "3"}, {"Setup", "Header", "{file}"}});
-  ASSERT_EQ(Main({"a.txt"}), std::nullopt);
+  ASSERT_EQ(Start({"a.txt"}), std::nullopt);
   MainWindow& form = *MainWindow::Existing();
   EXPECT_TRUE(App.LineNumbers);
   EXPECT_EQ(App.Columns, 3);
@@ -387,7 +404,7 @@ TEST_F(StartupTest, WindowIsPlacedInsideTheWorkArea) {
             {"Window", "Width", "30000"},
             {"Window", "Top", "15"},
             {"Window", "Height", "3000"}});
-  ASSERT_EQ(Main({"a.txt"}), std::nullopt);
+  ASSERT_EQ(Start({"a.txt"}), std::nullopt);
   EXPECT_EQ(MainWindow::Existing()->WindowLeft(), 0);
   EXPECT_EQ(MainWindow::Existing()->WindowWidth(), 19200);
   EXPECT_EQ(MainWindow::Existing()->WindowTop(), 15);
@@ -397,7 +414,7 @@ TEST_F(StartupTest, WindowIsPlacedInsideTheWorkArea) {
 // itself under the test X server) beeps and ends with status 1.
 TEST_F(StartupTest, SecondInstanceThatReachesNoWindowBeepsAndEnds) {
   platform::SetAnotherInstanceOverride(true);
-  EXPECT_EQ(Main({"a.txt"}), 1);
+  EXPECT_EQ(Start({"a.txt"}), 1);
   EXPECT_EQ(messages.beeps, 1);
   EXPECT_TRUE(messages.shown.empty());
   EXPECT_EQ(MainWindow::Existing(), nullptr);
@@ -406,7 +423,7 @@ TEST_F(StartupTest, SecondInstanceThatReachesNoWindowBeepsAndEnds) {
 TEST_F(StartupTest, PrinterFaultEndsBeforeTheWindowIsShown) {
   dir.Write("a.txt", "x\r\n");
   printer.SetUnreachable(true);
-  EXPECT_EQ(Main({"a.txt"}), 1);
+  EXPECT_EQ(Start({"a.txt"}), 1);
   ASSERT_EQ(messages.shown.size(), 1u);
   EXPECT_EQ(messages.shown[0].title, "Error Printer Setting");
   ASSERT_NE(MainWindow::Existing(), nullptr);
@@ -414,7 +431,7 @@ TEST_F(StartupTest, PrinterFaultEndsBeforeTheWindowIsShown) {
 }
 
 TEST_F(StartupTest, MissingTextFileKeepsTheWindowOpen) {
-  EXPECT_EQ(Main({"nothing-here.txt"}), std::nullopt);
+  EXPECT_EQ(Start({"nothing-here.txt"}), std::nullopt);
   EXPECT_NE(OnlyMessage().find("No such file"), std::string::npos);
   EXPECT_TRUE(MainWindow::Existing()->isVisible());
 }
@@ -429,7 +446,7 @@ TEST_F(StartupTest, StartRemovesLeftoversOfKilledSettingsWrites) {
   const timespec two_minutes_ago[2] = {{time(nullptr) - 120, 0}, {time(nullptr) - 120, 0}};
   ASSERT_EQ(utimensat(AT_FDCWD, old_temp.c_str(), two_minutes_ago, 0), 0);
   ASSERT_EQ(utimensat(AT_FDCWD, other.c_str(), two_minutes_ago, 0), 0);
-  ASSERT_EQ(Main({"a.txt"}), std::nullopt);
+  ASSERT_EQ(Start({"a.txt"}), std::nullopt);
   EXPECT_FALSE(std::filesystem::exists(old_temp));
   EXPECT_TRUE(std::filesystem::exists(young_temp));
   EXPECT_TRUE(std::filesystem::exists(other));
@@ -440,7 +457,7 @@ TEST_F(StartupTest, StartRemovesLeftoversOfKilledSettingsWrites) {
 TEST_F(StartupTest, AnotherFileIsShownWithTheSameSettingsAndWritesNothing) {
   dir.Write("a.txt", "First\n");
   const std::string second = dir.Write("b.txt", "Second\n");
-  ASSERT_EQ(Main({"a.txt"}), std::nullopt);
+  ASSERT_EQ(Start({"a.txt"}), std::nullopt);
   const std::string settings = ReadFileBytes(App.AppDir + "FOLVANE.INI");
   const float zoom = App.ZoomPercent;
   ShowTextFile(second);
@@ -461,7 +478,7 @@ TEST_F(StartupTest, AFileThatCannotBeShownLeavesTheShownOneAsItWas) {
   std::string text;
   for (int i = 1; i <= 200; ++i) text += "line " + std::to_string(i) + "\n";
   dir.Write("a.txt", text);
-  ASSERT_EQ(Main({"a.txt"}), std::nullopt);
+  ASSERT_EQ(Start({"a.txt"}), std::nullopt);
   MainWindow& form = *MainWindow::Existing();
   ASSERT_GT(form.PageCount(), 2);
   form.pageBar->setValue(1);
@@ -498,13 +515,14 @@ TEST_F(StartupTest, AFileThatCannotBeShownLeavesTheShownOneAsItWas) {
 // and Close still closes.
 TEST_F(StartupTest, TheTitleNamesTheFileShownAndCloseIsNeverDisabled) {
   dir.Write("report.txt", "Report\n");
-  ASSERT_EQ(Main({"report.txt"}), std::nullopt);
-  EXPECT_EQ(MainWindow::Existing()->windowTitle(), QString::fromUtf8("report.txt \u2014 Text Folvane"));
+  ASSERT_EQ(Start({"report.txt"}), std::nullopt);
+  EXPECT_EQ(MainWindow::Existing()->windowTitle(),
+            QString::fromUtf8("report.txt \u2014 Text Folvane"));
   MainWindow::Destroy();
   ResetAppState();
   App.AppDir = dir.Path();
   messages.shown.clear();
-  ASSERT_EQ(Main({"missing.txt"}), std::nullopt);
+  ASSERT_EQ(Start({"missing.txt"}), std::nullopt);
   MainWindow& form = *MainWindow::Existing();
   EXPECT_EQ(form.windowTitle(), "Text Folvane");
   EXPECT_FALSE(form.panel->isEnabled());
@@ -522,7 +540,7 @@ TEST_F(StartupTest, ThePrinterKeptIsThePrinterInUse) {
   } reset;
   dir.Write("a.txt", "x\r\n");
   Settings({{"Setup", "Printer", "folvane-no-such-queue"}});
-  ASSERT_EQ(Main({"a.txt"}), std::nullopt);
+  ASSERT_EQ(Start({"a.txt"}), std::nullopt);
   EXPECT_EQ(platform::PrinterInUse(), "folvane-no-such-queue");
   EXPECT_EQ(ReadSetting("Setup", "Printer", ""), "folvane-no-such-queue");
   if (!HaveTestCups()) {
@@ -540,7 +558,7 @@ TEST_F(StartupTest, ThePrinterKeptIsThePrinterInUse) {
   ASSERT_NE(other, nullptr);
   platform::SetPrinterOverride(nullptr);  // the system's printer: the test scheduler's queues
   Settings({{"Setup", "Printer", other}});
-  ASSERT_EQ(Main({"a.txt"}), std::nullopt);
+  ASSERT_EQ(Start({"a.txt"}), std::nullopt);
   EXPECT_TRUE(messages.shown.empty()) << messages.shown[0].text;
   EXPECT_EQ(platform::PrinterInUse(), other);
   EXPECT_EQ(platform::Printer().DeviceName(), other);

@@ -1,5 +1,7 @@
 #include "support/recording_printer_device.h"
 
+#include <functional>
+
 #include <strings.h>
 
 #include "platform/app_error.h"
@@ -146,12 +148,67 @@ double RecordingPrinterDevice::TextWidth(const std::string& text) const {
   return FromPoints(characters * RealisedPoints() * width_factor_);
 }
 
+namespace {
+
+// The recording metric on another thread: the device's resolution and factors as they were.
+class RecordingFonts : public DeviceFonts {
+ public:
+  RecordingFonts(double dpi, double line_factor, double width_factor,
+                 std::function<void()> measured)
+      : dpi_(dpi),
+        line_factor_(line_factor),
+        width_factor_(width_factor),
+        measured_(std::move(measured)) {}
+  double FontLineHeight(const FontSpec& font) const override {
+    measured_();
+    return RealiseFontSize(font.size, dpi_).pixels * 72.0 / dpi_ * line_factor_;
+  }
+  double FontTextWidth(const FontSpec& font, std::string_view utf8) const override {
+    measured_();
+    return Characters(std::string(utf8)) * RealiseFontSize(font.size, dpi_).pixels * 72.0 / dpi_ *
+           width_factor_;
+  }
+  double Dpi() const override { return dpi_; }
+
+ private:
+  double dpi_, line_factor_, width_factor_;
+  std::function<void()> measured_;
+};
+
+}  // namespace
+
+std::unique_ptr<DeviceFonts> RecordingPrinterDevice::ThreadCopy() const {
+  return std::make_unique<RecordingFonts>(dpi_, line_factor_, width_factor_,
+                                          [threads = measuring_] {
+                                            const std::lock_guard<std::mutex> lock(threads->mutex);
+                                            threads->copies.insert(std::this_thread::get_id());
+                                          });
+}
+
+std::set<std::thread::id> RecordingPrinterDevice::DeviceMeasuredOn() const {
+  const std::lock_guard<std::mutex> lock(measuring_->mutex);
+  return measuring_->device;
+}
+
+std::set<std::thread::id> RecordingPrinterDevice::CopiesMeasuredOn() const {
+  const std::lock_guard<std::mutex> lock(measuring_->mutex);
+  return measuring_->copies;
+}
+
 double RecordingPrinterDevice::FontLineHeight(const FontSpec& font) const {
+  {
+    const std::lock_guard<std::mutex> lock(measuring_->mutex);
+    measuring_->device.insert(std::this_thread::get_id());
+  }
   const RealisedFontSize size = RealiseFontSize(font.size, dpi_);
   return size.pixels * 72.0 / dpi_ * line_factor_;
 }
 
 double RecordingPrinterDevice::FontTextWidth(const FontSpec& font, std::string_view utf8) const {
+  {
+    const std::lock_guard<std::mutex> lock(measuring_->mutex);
+    measuring_->device.insert(std::this_thread::get_id());
+  }
   const RealisedFontSize size = RealiseFontSize(font.size, dpi_);
   return Characters(std::string(utf8)) * size.pixels * 72.0 / dpi_ * width_factor_;
 }

@@ -1,5 +1,10 @@
 #pragma once
 
+#include <memory>
+#include <mutex>
+#include <set>
+#include <thread>
+
 #include <optional>
 #include <string>
 #include <utility>
@@ -100,6 +105,12 @@ class RecordingPrinterDevice : public PrinterDevice {
   double FontTextWidth(const FontSpec& font, std::string_view utf8) const override;
 
   double Dpi() const override { return dpi_; }
+  // The same metric, measured on another thread.
+  std::unique_ptr<DeviceFonts> ThreadCopy() const override;
+  // The threads that have measured a page font's text through the device, and those that have
+  // measured through its copies.
+  std::set<std::thread::id> DeviceMeasuredOn() const;
+  std::set<std::thread::id> CopiesMeasuredOn() const;
   std::string DeviceName() const override { return device_name_; }
   std::string Port() const override { return port_; }
 
@@ -128,6 +139,11 @@ class RecordingPrinterDevice : public PrinterDevice {
   std::string device_name_ = "Recording printer";
   std::string port_ = "record:";
   bool unreachable_ = false;
+  struct MeasuringThreads {
+    std::mutex mutex;
+    std::set<std::thread::id> device, copies;
+  };
+  std::shared_ptr<MeasuringThreads> measuring_ = std::make_shared<MeasuringThreads>();
   std::optional<std::pair<float, float>> refused_;
 
   ScaleMode scale_mode_ = ScaleMode::Twips;

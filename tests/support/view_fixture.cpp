@@ -1,6 +1,9 @@
 #include "support/view_fixture.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QScrollBar>
+#include <QTimer>
 
 #include "app/wiring.h"
 #include "layout/paper_measure.h"
@@ -35,7 +38,12 @@ void ViewFixture::TearDown() {
 
 MainWindow& ViewFixture::Window() {
   MainWindow& form = TheMainWindow();
-  if (!form.Loaded()) form.Load();
+  if (!form.Loaded()) {
+    // A test reads the pages once BuildPages returns; the tests of the running pagination
+    // turn this off.
+    form.WaitForEachPagination(true);
+    form.Load();
+  }
   return form;
 }
 
@@ -114,4 +122,46 @@ std::string NumberedLines(int n, const std::string& line_end, bool final_end) {
     if (i < n || final_end) text += line_end;
   }
   return text;
+}
+
+PaginationGate::PaginationGate(MainWindow& form, int32_t pages) : form_(form) {
+  form.SetPaginationSeam([this, pages](int32_t begun, const std::stop_token& stop) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (used_ || begun < pages) return;
+    used_ = held_ = true;
+    changed_.notify_all();
+    changed_.wait(lock, stop, [this] { return released_; });
+  });
+}
+
+PaginationGate::~PaginationGate() {
+  Release();
+  form_.SetPaginationSeam(nullptr);
+}
+
+void PaginationGate::WaitUntilHeld() {
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return held_; });
+  }
+  // The report of the pages found before the hold, posted to the window.
+  QCoreApplication::processEvents();
+}
+
+void PaginationGate::Release() {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  released_ = true;
+  changed_.notify_all();
+}
+
+void PaginateInTheEventLoop(MainWindow& form) {
+  form.WaitForEachPagination(false);
+  form.BuildPages();
+  if (form.Paginating()) {
+    QEventLoop loop;
+    QObject::connect(&form, &MainWindow::PaginationEnded, &loop, &QEventLoop::quit);
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);  // a hung run fails, not the suite
+    loop.exec();
+  }
+  form.WaitForEachPagination(true);
 }

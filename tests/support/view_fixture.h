@@ -1,5 +1,7 @@
 #pragma once
 
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -43,3 +45,27 @@ std::vector<layout::Page> LayOutNumberedLines(const layout::PageSpec& spec,
 
 // Lines "L1" ... "Ln" joined with the given line end, with or without one after the last.
 std::string NumberedLines(int n, const std::string& line_end, bool final_end = true);
+
+// Holds the window's next pagination on its thread before the line that follows `pages` pages
+// begun, until released or until the run is stopped; later paginations run freely.
+class PaginationGate {
+ public:
+  PaginationGate(MainWindow& form, int32_t pages);
+  ~PaginationGate();
+  PaginationGate(const PaginationGate&) = delete;
+  PaginationGate& operator=(const PaginationGate&) = delete;
+
+  // Waits until the pagination is held, then lets the window take what it has reported.
+  void WaitUntilHeld();
+  void Release();
+
+ private:
+  MainWindow& form_;
+  std::mutex mutex_;
+  std::condition_variable_any changed_;
+  bool held_ = false, released_ = false, used_ = false;
+};
+
+// BuildPages as the running program calls it: the window's event loop runs until the pagination
+// has ended.
+void PaginateInTheEventLoop(MainWindow& form);

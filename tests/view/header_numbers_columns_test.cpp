@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QTest>
 #include <QTimer>
 #include <optional>
@@ -128,7 +129,6 @@ TEST_F(HeaderNumbersColumnsTest, LoadTakesTheSwitchesFromTheSettings) {
     EXPECT_EQ(form.lineNumbersBox->isChecked(), c.numbered) << c.line_numbers;
     EXPECT_EQ(App.Columns, c.shown_columns) << c.columns;
     EXPECT_EQ(form.columnsBox->currentText().toInt(), c.shown_columns) << c.columns;
-    EXPECT_FALSE(App.UpdatingControls);
     // Taking them in writes nothing.
     EXPECT_EQ(ReadSetting("Setup", "Columns", "none"), *c.columns ? c.columns : "none");
   }
@@ -138,18 +138,25 @@ TEST_F(HeaderNumbersColumnsTest, LoadTakesTheSwitchesFromTheSettings) {
 // once it has found every page, when the page shown is laid out again.
 TEST_F(HeaderNumbersColumnsTest, ThePageCountIsFilledInOnceEveryPageIsFound) {
   App.HeaderText = "{file} page {page} of {pages}";
-  std::optional<std::string> while_paginating;
-  QTimer watch;
-  QObject::connect(&watch, &QTimer::timeout, [&] {
-    const PagePicture* picture = Window().pageView();
-    if (!while_paginating && App.ProgressLine && !picture->Runs().empty())
-      while_paginating = picture->RunText(picture->Runs()[0]);
-  });
-  watch.start(0);
-  MainWindow& form = Ready(NumberedLines(40, "\r\n"));  // six pages of seven lines
-  watch.stop();
-  ASSERT_TRUE(while_paginating);
-  EXPECT_EQ(*while_paginating, "text.txt page 1 of 2+");  // page 2 begun when page 1 showed
+  printer.SetPrintableArea(576, kTenLinePage);
+  UseTextFile("text.txt", NumberedLines(40, "\r\n"));  // six pages of seven lines
+  ASSERT_TRUE(ApplyPrinter());
+  MainWindow& form = Window();
+  {
+    PaginationGate gate(form, 3);
+    form.WaitForEachPagination(false);
+    form.BuildPages();
+    gate.WaitUntilHeld();
+    ASSERT_TRUE(form.Paginating());
+    const PagePicture* picture = form.pageView();
+    ASSERT_FALSE(picture->Runs().empty());
+    EXPECT_EQ(picture->RunText(picture->Runs()[0]), "text.txt page 1 of 2+");  // page 2 begun
+    gate.Release();
+    QEventLoop loop;
+    QObject::connect(&form, &MainWindow::PaginationEnded, &loop, &QEventLoop::quit);
+    if (form.Paginating()) loop.exec();
+    form.WaitForEachPagination(true);
+  }
   const PagePicture& picture = *form.pageView();
   EXPECT_EQ(picture.RunText(picture.Runs()[0]), "text.txt page 1 of 6");  // drawn again
   EXPECT_EQ(PictureTexts(2).front(), "text.txt page 3 of 6");

@@ -17,7 +17,6 @@
 #include <ostream>
 #include <utility>
 
-#include "platform/event_loop.h"
 #include "platform/number_format.h"
 #include "support/case_name.h"
 #include "support/file_dialog_recorder.h"
@@ -438,36 +437,21 @@ TEST_F(KeysTest, DuringAPagination) {
   const std::string dropped = dir.Write("dropped.txt", "dropped\n");
   QMimeData data;
   data.setUrls({LocalUrl(dropped)});
-  class OnYield : public platform::EventLoopSeam {
-   public:
-    explicit OnYield(const QMimeData& data) : data_(data) {}
-    double Now() override { return seconds_ += 1; }  // a yield at every page
-    void Yield() override {
-      // Three pages found: the page bar would have somewhere to go.
-      if (++yields != 3) return;
-      MainWindow& form = MainWindow::Get();
-      EXPECT_FALSE(form.panel->isEnabled());
-      EXPECT_EQ(form.pageBar->maximum(), 2);
-      Press(form.pageView(), Qt::Key_PageDown);
-      Press(form.pageView(), Qt::Key_Down);
-      Press(form.pageView(), Qt::CTRL | Qt::Key_O);
-      DragAndDrop(form, data_);
-      page = App.CurrentPage;
-      v = form.verticalBar->value();
-      Press(form.pageView(), Qt::CTRL | Qt::Key_Q);
-    }
-    int yields = 0, page = 0, v = 0;
-
-   private:
-    const QMimeData& data_;
-    double seconds_ = 0;
-  } seam(data);
-  platform::SetEventLoopSeam(&seam);
+  // Three pages found: the page bar would have somewhere to go.
+  PaginationGate gate(form, 3);
+  form.WaitForEachPagination(false);
   form.BuildPages();
-  platform::SetEventLoopSeam(nullptr);
-  ASSERT_GE(seam.yields, 3);
-  EXPECT_EQ(seam.page, 1);
-  EXPECT_EQ(seam.v, 100);
+  gate.WaitUntilHeld();
+  EXPECT_FALSE(form.panel->isEnabled());
+  EXPECT_GE(form.PageCount(), 2);  // pages found: the page bar would have somewhere to go
+  Press(form.pageView(), Qt::Key_PageDown);
+  Press(form.pageView(), Qt::Key_Down);
+  Press(form.pageView(), Qt::CTRL | Qt::Key_O);
+  DragAndDrop(form, data);
+  EXPECT_EQ(App.CurrentPage, 1);
+  EXPECT_EQ(form.verticalBar->value(), 100);
+  Press(form.pageView(), Qt::CTRL | Qt::Key_Q);
+  EXPECT_FALSE(form.Paginating());
   EXPECT_EQ(opened, (std::vector<std::string>{*dialog.answer, dropped}));
   EXPECT_TRUE(App.Closing);
   EXPECT_FALSE(form.isVisible());

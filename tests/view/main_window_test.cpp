@@ -106,8 +106,7 @@ TEST_F(MainWindowTest, LayoutInTwipsAtFifteenPerPixel) {
   EXPECT_EQ(form.columnsBox->height(), 19);
   EXPECT_GE(form.columnsBox->width(), 30);
   for (QWidget* control : std::initializer_list<QWidget*>{form.lineNumbersBox, form.columnsBox})
-    EXPECT_TRUE(
-        form.panel->geometry().contains(control->geometry().translated(form.panel->pos())));
+    EXPECT_TRUE(form.panel->geometry().contains(control->geometry().translated(form.panel->pos())));
   const MainWindow::Gaps& gaps = form.LayoutGaps();
   EXPECT_EQ(gaps.PanelLeft, 2115);
   EXPECT_EQ(gaps.VerticalBarLeft, 2565);  // the designer's 2560, at whole pixels
@@ -121,7 +120,8 @@ TEST_F(MainWindowTest, TheWindowIsNeverLowerThanItsPanel) {
   MainWindow& form = Window();
   form.SetWindowHeight(5220);  // the height of the panel before Line Numbers and Columns
   EXPECT_GE(form.height(), form.panel->geometry().bottom());
-  EXPECT_GE(form.height(), form.setupButton->mapTo(&form, QPoint(0, form.setupButton->height())).y());
+  EXPECT_GE(form.height(),
+            form.setupButton->mapTo(&form, QPoint(0, form.setupButton->height())).y());
 }
 
 // The font line wraps its whole description onto the rows it needs: the buttons under it and the
@@ -305,7 +305,6 @@ TEST_F(MainWindowTest, LoadTakesTheSwitchesFromTheSettings) {
   EXPECT_TRUE(form.headerBox->isChecked());
   EXPECT_TRUE(App.WrapLines);
   EXPECT_TRUE(form.wrapBox->isChecked());
-  EXPECT_FALSE(App.UpdatingControls);
 
   // A settings file from before the key cuts its lines as it did.
   MainWindow::Destroy();
@@ -316,7 +315,7 @@ TEST_F(MainWindowTest, LoadTakesTheSwitchesFromTheSettings) {
 
 TEST_F(MainWindowTest, PageBarKeepsThePartOfThePageShown) {
   MainWindow& form = Ready(200, 792);  // four pages of 61 lines, taller than the frame
-  form.pageBar->setValue(1);       // page 2
+  form.pageBar->setValue(1);           // page 2
   form.verticalBar->setValue(500);
   EXPECT_EQ(form.pageView()->y() * 15, -495);  // -500 twips at whole pixels
   form.pageBar->setValue(2);                   // page 3
@@ -370,19 +369,31 @@ TEST_F(MainWindowTest, ZoomChoiceKeepsThePage) {
   EXPECT_EQ(form.pageBox->Page(), 4);
   EXPECT_TRUE(form.pageView()->isVisibleTo(form.frame));
   EXPECT_EQ(form.PageCount(), 4);
-  EXPECT_FALSE(App.UpdatingControls);
   EXPECT_TRUE(form.panel->isEnabled());
   EXPECT_EQ(ReadSetting("Setup", "Zoom", "none"), "none");  // written only when closing
 }
 
-TEST_F(MainWindowTest, GuardKeepsTheProgramsOwnChangesOut) {
+// The program's own changes of the switches and options are no clicks: nothing is laid out or
+// written; the user's clicks are.
+TEST_F(MainWindowTest, TheProgramsOwnChangesAreNoClicks) {
   MainWindow& form = Ready(40);
-  App.UpdatingControls = true;
-  form.pageBar->setValue(2);
+  const int64_t passes = form.LayoutPasses();
   form.pageNumbersBox->setChecked(true);
-  form.verticalBar->setValue(300);
-  App.UpdatingControls = false;
-  EXPECT_EQ(App.CurrentPage, 1);
+  form.wrapBox->setChecked(true);
+  form.lineNumbersBox->setChecked(true);
+  form.zoomOptions[0]->setChecked(true);
+  form.fitOptions[1]->setChecked(true);
   EXPECT_FALSE(App.ShowPageNumbers);
-  EXPECT_EQ(form.pageView()->TopTwips(), 0);
+  EXPECT_FALSE(App.WrapLines);
+  EXPECT_FALSE(App.LineNumbers);
+  EXPECT_EQ(App.ZoomPercent, 100);
+  EXPECT_EQ(App.Fit, layout::ZoomFit::None);
+  EXPECT_EQ(form.LayoutPasses(), passes);
+  EXPECT_EQ(ReadSetting("Setup", "NumberPage", "none"), "none");
+
+  form.pageNumbersBox->setChecked(false);
+  form.pageNumbersBox->click();
+  EXPECT_TRUE(App.ShowPageNumbers);
+  EXPECT_GT(form.LayoutPasses(), passes);
+  EXPECT_EQ(ReadSetting("Setup", "NumberPage", "none"), "yes");
 }

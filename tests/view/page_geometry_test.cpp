@@ -144,11 +144,10 @@ TEST_F(GeometryTest, ZoomCaptionSelectsTheNearestOption) {
                {85, 2, "Zoom: 85.0%"}, {85.5f, 3, "Zoom: 85.5%"}, {100, 3, "Zoom: 100.0%"}};
   for (const auto& c : cases) {
     App.ZoomPercent = c.zoom;
-    App.UpdatingControls = true;  // left set by someone else: the caption clears it
     form.ShowZoomCaption();
+    EXPECT_EQ(App.ZoomPercent, c.zoom);  // checked by the program: no click of the option
     EXPECT_TRUE(form.zoomOptions[static_cast<size_t>(c.option)]->isChecked()) << c.zoom;
     EXPECT_EQ(form.zoomLabel->text().toStdString(), c.caption);
-    EXPECT_FALSE(App.UpdatingControls);
     EXPECT_FALSE(form.panel->isEnabled());
   }
 }

@@ -1,16 +1,21 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <QCheckBox>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
+#include <functional>
+#include <set>
+#include <thread>
 
+#include "app/wiring.h"
 #include "layout/layout_state.h"
 #include "layout/page_layout.h"
 #include "layout/paper_measure.h"
-#include "platform/event_loop.h"
 #include "platform/units.h"
 #include "support/case_name.h"
 #include "support/view_fixture.h"
@@ -152,23 +157,16 @@ TEST_F(PaginationTest, ScrollRangeLeavesAFifthOfTheFrame) {
 }
 
 TEST_F(PaginationTest, ClosingDuringARunStopsIt) {
-  class CloseOnYield : public platform::EventLoopSeam {
-   public:
-    double Now() override { return 0; }
-    void Yield() override {
-      ++yields;
-      MainWindow::Get().close();
-    }
-    int yields = 0;
-  } seam;
   printer.SetPrintableArea(576, kTenLinePage);
   UseTextFile("text.txt", NumberedLines(100, "\r\n"));
   MainWindow& form = Window();
   ASSERT_TRUE(ApplyPrinter());
-  platform::SetEventLoopSeam(&seam);
+  PaginationGate gate(form, 2);
+  form.WaitForEachPagination(false);
   form.BuildPages();
-  platform::SetEventLoopSeam(nullptr);
-  EXPECT_EQ(seam.yields, 1);
+  gate.WaitUntilHeld();
+  form.close();
+  EXPECT_FALSE(form.Paginating());
   EXPECT_TRUE(App.Closing);
   EXPECT_TRUE(messages.shown.empty());
   EXPECT_EQ(form.PageCount(), 2);  // stopped where the first page break began page 2
@@ -176,6 +174,106 @@ TEST_F(PaginationTest, ClosingDuringARunStopsIt) {
   EXPECT_EQ(App.ProgressLine, nullptr);
   EXPECT_EQ(App.FileIO, nullptr);
   EXPECT_EQ(ReadSetting("Setup", "Zoom", ""), "100.0");  // the close handling ran
+  QCoreApplication::processEvents();  // a report posted before the stop changes nothing
+  EXPECT_EQ(form.PageCount(), 2);
+}
+
+// The page the user is on shows as soon as it is laid out, while the pagination goes on: the page
+// box says the count found so far with a "+", and the page bar grows until every page is found.
+TEST_F(PaginationTest, TheFirstPageShowsBeforeTheIndexIsComplete) {
+  printer.SetPrintableArea(576, kTenLinePage);
+  UseTextFile("text.txt", NumberedLines(100, "\r\n"));
+  MainWindow& form = Window();
+  ASSERT_TRUE(ApplyPrinter());
+  PaginationGate gate(form, 4);
+  form.WaitForEachPagination(false);
+  form.BuildPages();
+  gate.WaitUntilHeld();
+  ASSERT_TRUE(form.Paginating());
+  EXPECT_LT(form.PageCount(), 10);
+  ASSERT_FALSE(form.pageView()->Runs().empty());
+  EXPECT_EQ(form.pageView()->RunText(form.pageView()->Runs()[0]), "L1");
+  EXPECT_TRUE(form.pageBox->text().endsWith(QStringLiteral("+")))
+      << form.pageBox->text().toStdString();
+  EXPECT_FALSE(form.panel->isEnabled());
+  gate.Release();
+  QEventLoop loop;
+  QObject::connect(&form, &MainWindow::PaginationEnded, &loop, &QEventLoop::quit);
+  if (form.Paginating()) loop.exec();
+  EXPECT_EQ(form.PageCount(), 10);
+  EXPECT_EQ(form.pageBar->maximum(), 9);
+  EXPECT_EQ(form.pageBox->text(), "1 of 10");
+  EXPECT_TRUE(form.panel->isEnabled());
+  EXPECT_EQ(PageLines()[9], Lines(91, 100));
+}
+
+// A pagination stopped half-way by a settings change or another file gives way to the next one,
+// whose pages are those a whole pagination of the same text and settings finds.
+TEST_F(PaginationTest, AChangeMidWayStopsTheRunAndStartsTheNext) {
+  struct Case {
+    const char* what;
+    std::function<void(MainWindow&, const std::string& other)> change;
+  };
+  const Case cases[] = {
+      {"wrap",
+       [](MainWindow& form, const std::string&) {
+         form.wrapBox->setChecked(true);
+         form.OnWrapClicked();
+       }},
+      {"page numbers",
+       [](MainWindow& form, const std::string&) {
+         form.pageNumbersBox->setChecked(true);
+         form.OnPageNumbersClicked();
+       }},
+      {"another file", [](MainWindow&, const std::string& other) { ShowTextFile(other); }},
+  };
+  printer.SetPrintableArea(576, kTenLinePage);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    App.WrapLines = App.ShowPageNumbers = false;
+    UseTextFile("text.txt", NumberedLines(95, "\r\n") + std::string(300, 'w') + "\r\n");
+    const std::string other = dir.Write("other.txt", NumberedLines(57, "\n"));
+    MainWindow& form = Window();
+    form.wrapBox->setChecked(false);
+    form.pageNumbersBox->setChecked(false);
+    ASSERT_TRUE(ApplyPrinter());
+    {
+      PaginationGate gate(form, 3);
+      form.WaitForEachPagination(false);
+      form.BuildPages();
+      gate.WaitUntilHeld();
+      ASSERT_TRUE(form.Paginating());
+      EXPECT_LT(form.PageCount(), 10);
+      c.change(form, other);
+      QEventLoop loop;
+      QObject::connect(&form, &MainWindow::PaginationEnded, &loop, &QEventLoop::quit);
+      if (form.Paginating()) loop.exec();
+      form.WaitForEachPagination(true);
+    }
+    const int32_t pages = form.PageCount();
+    const std::vector<std::vector<std::string>> lines = PageLines();
+    form.BuildPages();  // the whole pagination of the same text and settings
+    EXPECT_EQ(pages, form.PageCount());
+    EXPECT_EQ(lines, PageLines());
+    EXPECT_TRUE(form.panel->isEnabled());
+  }
+}
+
+// The pagination lays its pages out on a thread of its own, through its own copy of the
+// printer's measure: the printer device itself is measured only on the window's thread.
+TEST_F(PaginationTest, PagesAreLaidOutOffTheWindowsThread) {
+  App.WrapLines = true;
+  printer.SetPrintableArea(576, kTenLinePage);
+  UseTextFile("text.txt", std::string(400, 'w') + "\n" + NumberedLines(30, "\n"));
+  MainWindow& form = Window();
+  ASSERT_TRUE(ApplyPrinter());
+  PaginateInTheEventLoop(form);
+  ASSERT_GT(form.PageCount(), 3);
+  const std::set<std::thread::id> copies = printer.CopiesMeasuredOn();
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_NE(*copies.begin(), std::this_thread::get_id());
+  for (const std::thread::id& thread : printer.DeviceMeasuredOn())
+    EXPECT_EQ(thread, std::this_thread::get_id());
 }
 
 TEST_F(PaginationTest, TextFilesThatCannotBeReadGiveAMessage) {
@@ -188,7 +286,7 @@ TEST_F(PaginationTest, TextFilesThatCannotBeReadGiveAMessage) {
   EXPECT_EQ(messages.shown[0].icon, platform::MessageIcon::Error);
   EXPECT_NE(messages.shown[0].text.find("No such file"), std::string::npos)
       << messages.shown[0].text;
-  EXPECT_FALSE(form.panel->isEnabled());                // only the scroll bars stay usable
+  EXPECT_FALSE(form.panel->isEnabled());                   // only the scroll bars stay usable
   EXPECT_TRUE(form.printButton->isEnabledTo(form.panel));  // enabled, inside the disabled panel
 
   messages.shown.clear();
@@ -274,7 +372,7 @@ TEST_F(PaginationTest, AFileChangedAfterItsIndexIsPaginatedAgain) {
   for (int i = 1; i <= 50; ++i) text += "new line " + std::to_string(i) + " of the rewrite\r\n";
   dir.Write("text.txt", text);
   EXPECT_FALSE(form.ShowIndexedPage(2));
-  form.pageBar->setValue(1);        // to page 2
+  form.pageBar->setValue(1);       // to page 2
   EXPECT_EQ(form.PageCount(), 5);  // paginated again
   EXPECT_EQ(App.CurrentPage, 2);
   EXPECT_EQ(form.pageView()->RunText(form.pageView()->Runs().at(0)), "new line 11 of the rewrite");

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # A later start while the window paginates a long file, through the real program under the tests'
-# own X server: the window listens from the moment it shows and takes the file between pages; the
-# later start waits for that answer, however long the pagination, and ends with status 0; the
-# window shows (and prints) the handed file once the pagination has ended.
+# own X server: the window listens from the moment it shows and takes the file while it paginates;
+# the later start waits for that answer and ends with status 0; the handed file stops the running
+# pagination, and the window shows (and prints) it.
 #
 # Usage: hand_over_while_paginating.sh PROGRAM. Exits 77 (skipped) without the test X server or
 # the test scheduler, which scripts/test starts.
@@ -29,7 +29,7 @@ status=0
 (cd "$work" && timeout 100 "$work/folvane" "$small") >"$work/later.log" 2>&1 || status=$?
 [ "$status" -eq 0 ] || fail "the later start ended with status $status: $(cat "$work/later.log")"
 [ "$(open_count "$long")" -ge 2 ] || echo "note: the pagination had ended before the hand-over"
-# The handed file waits for the pagination's end, then is shown.
+# The long file's pagination gives way, and the handed file is shown.
 for _ in $(seq 1 2400); do
   [ "$(open_count "$long")" -ge 2 ] && kill -0 "$pid" 2>/dev/null || break
   sleep 0.1

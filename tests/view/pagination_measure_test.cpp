@@ -1,0 +1,34 @@
+// The pagination's own measure on its thread measures what the printer device measures.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "layout/realised_fonts.h"
+#include "platform/qt_printer_device.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+TEST(PaginationMeasure, RealisedFontsMeasureAsThePrinterDevice) {
+  TempDir dir;
+  platform::QtPrinterDevice device(platform::PrinterChoice{"", dir.Path() + "out.pdf", 1},
+                                   dir.Path() + "text.txt");
+  layout::RealisedFonts copy(device.Dpi());
+  const std::vector<std::string> texts = {
+      "L1",  "harbour crane 10:12 INFO", "\xC3\xA9t\xC3\xA9", "\xE6\xBC\xA2\xE5\xAD\x97",
+      "\tx", "\xF0\x9F\x98\x80"};
+  for (const char* face : {"Courier New", "DejaVu Sans", "Nimbus Mono PS", "Liberation Serif"}) {
+    for (float size : {4.0f, 6.0f, 7.5f, 10.0f, 11.0f, 12.0f, 28.0f}) {
+      for (int style = 0; style < 4; ++style) {
+        const platform::FontSpec font{face, size, (style & 1) != 0, (style & 2) != 0};
+        SCOPED_TRACE(std::string(face) + " " + std::to_string(size));
+        EXPECT_EQ(copy.FontLineHeight(font), device.FontLineHeight(font));
+        for (const std::string& text : texts)
+          EXPECT_EQ(copy.FontTextWidth(font, text), device.FontTextWidth(font, text)) << text;
+      }
+    }
+  }
+}
+
+}  // namespace
