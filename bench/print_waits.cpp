@@ -1,7 +1,7 @@
 // Runs one whole print job from the window (the two-second grace period, the lines, the
 // five-second window after the last line) on a short text, with the real clock and event loop,
 // and prints the processor time the job used per second of wall time. The job's waits should
-// block in the event loop, not spin: goal under 0.05 CPU seconds per wall second.
+// be timers the event loop sleeps on, not a spin: goal under 0.05 CPU seconds per wall second.
 //
 //   bench_print_waits [lines]      (default 200)
 #include <sys/resource.h>
@@ -52,9 +52,10 @@ int main(int argc, char** argv) {
   form.show();
   PaginateToEnd(form);
 
-  PrintJobContext job = PrintJob();
   const double wall_start = WallSeconds(), cpu_start = CpuSeconds();
-  OnPrintClicked(job);
+  OnPrintClicked(PrintJob());
+  // The job's waits are timers and its lines a worker: the event loop sleeps until one reports.
+  while (App.RunningJob) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
   const double wall = WallSeconds() - wall_start, cpu = CpuSeconds() - cpu_start;
 
   const bool printed = printer.Delivered().size() == 1;

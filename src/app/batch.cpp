@@ -388,12 +388,12 @@ Result LayOutText(const CommandLine& line, Text& text, platform::QtPrinterDevice
   if (line.pages) wanted = [&line](int32_t page) { return line.pages->Contains(page); };
   FilePrinter paper(reader, handle, text.opened, App, ProgramSettings(), printer, wanted);
   if (!text.title.empty()) paper.ShowAs(text.title, !text.FromInput());
-  FilePrinter::Step step = FilePrinter::Step::More;
-  for (int lines = 1; step == FilePrinter::Step::More; ++lines) {
-    step = paper.Next();
-    if (lines % kLinesBetweenSignalChecks == 0 && end_signals.Poll()) break;
-    progress.Update(text.Named(), paper.Position(), paper.Length(), paper.PagesLaidOut());
-  }
+  int lines = 0;
+  const FilePrinter::Step step = PrintLines(
+      paper, [&] { return ++lines % kLinesBetweenSignalChecks == 0 && end_signals.Poll(); },
+      [&] {
+        progress.Update(text.Named(), paper.Position(), paper.Length(), paper.PagesLaidOut());
+      });
   reader.Close(-1);
   progress.Clear();
   if (end_signals.Poll()) return Result::Ended;

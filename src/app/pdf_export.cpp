@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QObject>
 #include <QPushButton>
 #include <QTimer>
@@ -78,7 +79,13 @@ struct Export {
   FileAccess reader;
   int32_t handle = 0;
   std::unique_ptr<FilePrinter> out;
+  QPointer<ProgressDialog> dialog;  // while the export runs
 };
+
+// The export's progress dialog closed by the program, when one is open.
+void CloseDialog(Export* work) {
+  if (work && work->dialog) std::exchange(work->dialog, nullptr)->CloseByProgram();
+}
 
 enum class ExportEnd { Written, Cancelled, Changed, Failed };
 
@@ -97,10 +104,17 @@ std::unique_ptr<Export> PrepareExport(PrintJobContext& job, const std::string& p
   layout::SetPaperGeometry(made->paper, made->pdf->ScaleWidth(), made->pdf->ScaleHeight(),
                            made->pdf->TextHeight("A"));
   made->settings = std::make_unique<HeldSettings>(job.settings);
-  ProgressDialog::ShowStamp(job.print, *made->pdf, job.files.TextFileName);
-  made->handle = OpenTextFile(made->reader, text);
-  made->out = std::make_unique<FilePrinter>(made->reader, made->handle, text, made->paper,
-                                            *made->settings, *made->pdf);
+  PrintState& print = job.print;
+  made->dialog = ProgressDialog::Show(*made->pdf, job.files.TextFileName,
+                                      [&print] { print.PrintCancelled = true; });
+  try {
+    made->handle = OpenTextFile(made->reader, text);
+    made->out = std::make_unique<FilePrinter>(made->reader, made->handle, text, made->paper,
+                                              *made->settings, *made->pdf);
+  } catch (...) {
+    CloseDialog(made.get());
+    throw;
+  }
   return made;
 }
 
@@ -148,7 +162,7 @@ class WindowExport {
  public:
   WindowExport(PrintJobContext job, std::unique_ptr<Export> work, std::function<void(bool)> ended)
       : job_(std::move(job)), work_(std::move(work)), ended_(std::move(ended)) {
-    if (ProgressDialog* dialog = ProgressDialog::Instance())
+    if (ProgressDialog* dialog = work_->dialog.data())
       QObject::connect(dialog->cancelButton(), &QPushButton::clicked, &context_,
                        [this] { thread_.request_stop(); });
     // Any other cancel request (the dialog closed, an end signal) is seen here.
@@ -192,7 +206,7 @@ void WindowExport::Finish() {
   const bool cancelled = end_ == ExportEnd::Cancelled;
   const bool written = TellExportEnd(end_, fault_);
   if (cancelled) job_.print.PrintCancelled = false;
-  ProgressDialog::CloseStamp();
+  CloseDialog(work_.get());
   if (job_.observer) job_.observer->PrintJobEnded();
   std::function<void(bool)> ended = std::move(ended_);
   // No export runs from here on; this one goes once its thread's report has been handled.
@@ -214,7 +228,7 @@ bool ExportPdf(PrintJobContext& job, const std::string& pdf_file) {
     // A document begun is thrown away with its device.
     platform::ShowMessage(e.Description, platform::MessageIcon::Exclamation, kTitle);
   }
-  ProgressDialog::CloseStamp();
+  CloseDialog(work.get());
   return written;
 }
 
@@ -243,7 +257,6 @@ void ExportPdfFromWindow(PrintJobContext& job, std::function<void(bool written)>
     work = PrepareExport(job, *chosen);
   } catch (const AppError& e) {
     platform::ShowMessage(e.Description, platform::MessageIcon::Exclamation, kTitle);
-    ProgressDialog::CloseStamp();
     return nothing();
   }
   if (job.observer) job.observer->PrintJobStarted();

@@ -63,8 +63,8 @@ MainWindow& TheMainWindow() {
   MainWindow& window = MainWindow::Create(WindowContext{
       App, App, App, ProgramSettings(), [] { return std::make_shared<clsProgressLine>(); }});
   QObject::connect(&window, &MainWindow::PrintClicked, [] {
-    PrintJobContext job = PrintJob();
-    OnPrintClicked(job);
+    if (App.RunningJob) return;  // one job at a time
+    OnPrintClicked(PrintJob());
   });
   QObject::connect(&window, &MainWindow::PrintDialogClicked, [] {
     if (PrintObserver().running) return;  // one job at a time
@@ -92,7 +92,7 @@ MainWindow& TheMainWindow() {
   QObject::connect(&window, &MainWindow::CloseStarted, [] {
     // A closing window takes no more files; a later start waits for its end and takes its place.
     StopServingLaterStarts();
-    ProgressDialog::CloseStamp();
+    if (App.RunningJob) App.RunningJob->Cancel();
     App.PrintCancelled = true;
     StopWindowExport();
   });

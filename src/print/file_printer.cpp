@@ -127,3 +127,13 @@ FilePrinter::Step FilePrinter::Finish() {
   done_ = true;
   return Step::Done;
 }
+
+FilePrinter::Step PrintLines(FilePrinter& paper, const std::function<bool()>& stop,
+                             const std::function<void()>& each_line) {
+  FilePrinter::Step step = FilePrinter::Step::More;
+  while (step == FilePrinter::Step::More && !(stop && stop())) {
+    step = paper.Next();
+    if (each_line) each_line();
+  }
+  return step;
+}

@@ -78,3 +78,9 @@ class FilePrinter {
   bool done_ = false;
   int32_t drawn_ = 0;
 };
+
+// The one print loop of the batch modes and the window: `paper`'s lines until the end of the text,
+// a change of the file, or `stop` (asked before each line, so a stop ends the loop at the next
+// line). `each_line` runs after every line. What the last step said; More when stopped.
+FilePrinter::Step PrintLines(FilePrinter& paper, const std::function<bool()>& stop,
+                             const std::function<void()>& each_line = {});

@@ -1,13 +1,23 @@
 #pragma once
 
+#include <QObject>
+#include <QPointer>
+#include <atomic>
 #include <cstdint>
+#include <functional>
+#include <future>
+#include <memory>
 #include <string>
 
 #include "fileio/text_file_state.h"
 #include "layout/layout_state.h"
 #include "layout/page_layout.h"
+#include "platform/print_system.h"
 #include "print/file_printer.h"
 #include "print/print_state.h"
+#include "print/progress_dialog.h"
+
+class FileAccess;
 
 namespace platform {
 class PrinterDevice;
@@ -23,8 +33,8 @@ class PrintJobObserver {
   virtual void PrintJobEnded() = 0;
 };
 
-// What a print job works with: the text file and its reader slot, the layout settings, the
-// cancel request, the settings file (the header size), the printer, and who is told of the job.
+// What a print job works with: the text file, the layout settings, where the running job is
+// kept, the settings file (the header size), the printer, and who is told of the job.
 struct PrintJobContext {
   TextFileState& files;
   layout::LayoutState& layout;
@@ -36,19 +46,98 @@ struct PrintJobContext {
   // them, for the message when none of them is in the document.
   FilePrinter::PageFilter pages = {};
   std::string pages_text = {};
+  // Handed to the printer for this job alone (Print... chooses them), replaced by none after it.
+  platform::JobOptions options = {};
 };
 
-// Prints the text file (the pages asked for, else all) on the printer with the layout of the page
-// view: the same lines on every page, the header and the page numbers. A printer that takes no
-// jobs is said so and nothing is printed; a stopped one is said so and the job goes to it all the
-// same. Shows the progress dialog, waits two seconds in which a cancel prints nothing, prints
-// line by line, then leaves five seconds in which a cancel still throws the whole document away.
+// The waits of a print job (its grace period and its last chance to cancel): Qt's timers on
+// the window's thread, unless a test puts a clock of its own in their place.
+class PrintJobTimers {
+ public:
+  virtual ~PrintJobTimers() = default;
+  // Runs `then` on the window's thread once `seconds` have passed.
+  virtual void After(double seconds, std::function<void()> then) = 0;
+};
+// nullptr goes back to Qt's timers.
+void SetPrintJobTimers(PrintJobTimers* timers);
+
+// Runs `task` on the thread every window print job draws on, and waits for it. What a thread
+// keeps of its own stays there: the print system's client library, for one, keeps the server it
+// talks to per thread, so a test that makes the print system go or come back tells that thread
+// too.
+void RunOnPrintThread(const std::function<void()>& task);
+
+// Runs on the worker after each step of the window's job's loop (a line, or the end of the text),
+// with the count so far: how a test acts while the lines print, at a line of its choice. Empty
+// for none.
+void SetPrintLineSeam(std::function<void(int32_t lines)> seam);
+
+// The window's print job: prints the text file (the pages asked for, else all) on the printer
+// with the layout of the page view. A printer that takes no jobs is said so and nothing is
+// printed; a stopped one is said so and the job goes to it all the same. Shows the progress
+// dialog, waits two seconds in which a cancel prints nothing, then reads, lays out and draws
+// the lines on a worker thread, and leaves five seconds after the last line in which a cancel
+// still throws the whole document away; then the document goes to the printer, on a worker too.
 // A document that went to a PDF file, because the system has no printer, is said so with the
 // file's name.
-void PrintDocument(PrintJobContext& job);
+//
+// Every wait is a timer and every step of the worker comes back as a queued call on the
+// window's thread, where the messages, the dialog and the observer are; the window's event loop
+// runs on meanwhile. From the first line to the document's end the printer device is the
+// worker's alone: the window's thread touches it only before the worker starts and after it
+// has finished. The job prints the layout settings and the header size as they were when its
+// lines began.
+class WindowPrintJob : public QObject {
+  Q_OBJECT
 
-// Throws the printer's document away.
-void AbortPrintJob(PrintJobContext& job);
+ public:
+  explicit WindowPrintJob(const PrintJobContext& context);
+  ~WindowPrintJob() override;  // stops a running worker at its next line and waits for it
+  WindowPrintJob(const WindowPrintJob&) = delete;
+  WindowPrintJob& operator=(const WindowPrintJob&) = delete;
 
-// The Print button: the observer hears of the job's start and end around it.
-void OnPrintClicked(PrintJobContext& job);
+  // Begins the job; Ended follows, later or at once (a printer that takes no jobs, a file that
+  // cannot be opened).
+  void Start();
+  // The progress dialog's Cancel, the window's close: nothing is printed. In the grace period
+  // the job ends at once; while the lines print the worker stops at its next line and throws
+  // the document away; in the last five seconds the document is thrown away.
+  void Cancel();
+  // Ends the job now, as a cancel, waiting for the worker (the program is ending).
+  void Stop();
+
+ signals:
+  // From the worker, queued: bytes read of the text's length, and the pages drawn so far.
+  void Progress(double position, double length, int32_t pages_drawn);
+  // The last line is drawn: the five seconds for a cancel begin.
+  void LinesDone(int32_t pages_drawn);
+  void Ended();
+
+ private:
+  enum class Phase { Idle, Grace, Lines, LastChance, Delivering, Over };
+  struct Outcome;
+
+  void Wait(double seconds, void (WindowPrintJob::*then)());
+  void GraceOver();
+  void LastChanceOver();
+  void Run(std::function<void()> work, std::function<void()> then);
+  void Join();  // waits for the worker's task under way, if any
+  void LinesEnded(const std::shared_ptr<Outcome>& outcome);
+  void Finish(const std::string& message = {}, bool information = false);
+  void CloseDialog();
+
+  PrintJobContext job_;
+  layout::LayoutState layout_;  // as it was when the lines began: the window may change its own
+  std::shared_ptr<FileAccess> reader_;
+  int32_t handle_ = 0;
+  std::string name_;
+  QPointer<ProgressDialog> dialog_;
+  Phase phase_ = Phase::Idle;
+  int wait_ = 0;  // the wait under way; an earlier one's end is ignored
+  std::atomic<bool> stop_{false};
+  std::future<void> worker_;  // the worker's task under way
+};
+
+// The Print button: starts the window's print job on `job`, which deletes itself when it has
+// ended; the observer hears of the start and the end.
+WindowPrintJob* OnPrintClicked(const PrintJobContext& job);

@@ -1,10 +1,12 @@
 #include "print/progress_dialog.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFont>
 #include <QLabel>
 #include <QPushButton>
 #include <algorithm>
+#include <utility>
 
 #include "platform/number_convert.h"
 #include "platform/printer_device.h"
@@ -12,8 +14,6 @@
 #include "platform/text_decode.h"
 
 namespace {
-
-ProgressDialog* g_instance = nullptr;
 
 // Layout in twips: left, top, width, height.
 constexpr int kDialogWidth = 4110, kDialogHeight = 1965;
@@ -46,13 +46,9 @@ TwipScale ScaleOf(const platform::ScreenInfo& screen) {
 
 }  // namespace
 
-void ProgressDialog::ShowStamp(PrintState& print, platform::PrinterDevice& printer,
-                      const std::string& text_file_name) {
-  if (g_instance) {
-    g_instance->raise();
-    g_instance->activateWindow();
-    return;
-  }
+QPointer<ProgressDialog> ProgressDialog::Show(platform::PrinterDevice& printer,
+                                              const std::string& text_file_name,
+                                              std::function<void()> on_cancel) {
   // Asked before anything is made, so that a printer error leaves no half-built dialog.
   const std::string device = printer.DeviceName(), port = printer.Port();
   const std::string CR = "\r";
@@ -64,24 +60,29 @@ void ProgressDialog::ShowStamp(PrintState& print, platform::PrinterDevice& print
                         QStringLiteral(" on ") + platform::DecodeText(port) +
                         QStringLiteral("\n\nPrinting...\n''") +
                         platform::DecodeText(text_file_name) + QStringLiteral("''");
-  g_instance = new ProgressDialog(print, std::move(message), shown);
-  g_instance->show();
+  QPointer<ProgressDialog> dialog =
+      new ProgressDialog(std::move(on_cancel), std::move(message), shown);
+  dialog->show();
+  return dialog;
 }
 
-void ProgressDialog::CloseStamp() {
-  if (!g_instance) return;
-  g_instance->closed_by_program_ = true;
-  g_instance->close();
+void ProgressDialog::CloseByProgram() {
+  closed_by_program_ = true;
+  close();
 }
 
-ProgressDialog* ProgressDialog::Instance() {
-  return g_instance;
+ProgressDialog* ProgressDialog::Showing() {
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (auto* dialog = qobject_cast<ProgressDialog*>(widget); dialog && !dialog->closed_)
+      return dialog;
+  return nullptr;
 }
 
-ProgressDialog::ProgressDialog(PrintState& print, std::string message, const QString& shown)
+ProgressDialog::ProgressDialog(std::function<void()> on_cancel, std::string message,
+                               const QString& shown)
     : QDialog(nullptr,
               Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint),
-      print_(print),
+      on_cancel_(std::move(on_cancel)),
       message_(std::move(message)) {
   setAttribute(Qt::WA_DeleteOnClose);
   // The main window's lifetime decides when the program ends, never this dialog's.
@@ -118,16 +119,11 @@ ProgressDialog::ProgressDialog(PrintState& print, std::string message, const QSt
   cmdCancel_->setFont(DialogFont(false));
   cmdCancel_->setGeometry(scale.ToRect(kButton));
   cmdCancel_->setDefault(true);
-  connect(cmdCancel_, &QPushButton::clicked, this, [this] { OnCancelClicked(); });
+  connect(cmdCancel_, &QPushButton::clicked, this, [this] { close(); });
 }
 
-ProgressDialog::~ProgressDialog() {
-  if (g_instance == this) g_instance = nullptr;
-}
-
-void ProgressDialog::OnCancelClicked() {
-  print_.PrintCancelled = true;
-  close();
+void ProgressDialog::Cancelled() {
+  if (std::function<void()> cancel = std::exchange(on_cancel_, nullptr)) cancel();
 }
 
 void ProgressDialog::reject() {
@@ -135,9 +131,9 @@ void ProgressDialog::reject() {
 }
 
 void ProgressDialog::closeEvent(QCloseEvent* event) {
-  if (!closed_by_program_) print_.PrintCancelled = true;
   event->accept();
   // Gone for the program at once; the widget itself is deleted when control returns to the
   // event loop, so a handler still running on it is safe.
-  if (g_instance == this) g_instance = nullptr;
+  closed_ = true;
+  if (!closed_by_program_) Cancelled();
 }

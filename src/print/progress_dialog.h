@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
+#include <functional>
 #include <string>
-
-#include "print/print_state.h"
 
 namespace platform {
 class PrinterDevice;
@@ -16,20 +16,21 @@ class QPushButton;
 // The small window shown while a print job runs: which printer, which file, and the one way to
 // stop the job, its Cancel button. It stays above other windows and has no close button; any
 // close that the program did not ask for (the user, the window manager, Esc) is a cancel
-// request too. There is at most one, made by ShowStamp and gone when it closes.
+// request too. Whoever shows one holds it; it deletes itself once closed.
 class ProgressDialog : public QDialog {
   Q_OBJECT
 
  public:
-  // Creates and shows the dialog (not modal) for the printer and the text file; its cancel and
-  // any close the program did not ask for set the job's cancel request. When it is already
-  // open, only brings it to the front. Does not yield. Printer errors pass through.
-  static void ShowStamp(PrintState& print, platform::PrinterDevice& printer,
-                        const std::string& text_file_name);
-  // The program's close: no cancel request. Nothing happens when the dialog is not open.
-  static void CloseStamp();
-  // The open dialog, or nullptr.
-  static ProgressDialog* Instance();
+  // Creates and shows a dialog (not modal) for the printer and the text file; its cancel and
+  // any close the program did not ask for run `on_cancel`. Printer errors pass through, and
+  // then no dialog is made.
+  static QPointer<ProgressDialog> Show(platform::PrinterDevice& printer,
+                                       const std::string& text_file_name,
+                                       std::function<void()> on_cancel);
+  // The program's close: `on_cancel` does not run.
+  void CloseByProgram();
+  // A dialog open now, or nullptr: how a test finds the one a job shows, to answer it.
+  static ProgressDialog* Showing();
 
   // The message as the program writes it, lines joined with a lone CR.
   const std::string& MessageText() const { return message_; }
@@ -43,13 +44,14 @@ class ProgressDialog : public QDialog {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  ProgressDialog(PrintState& print, std::string message, const QString& shown);
-  ~ProgressDialog() override;
-  void OnCancelClicked();
+  ProgressDialog(std::function<void()> on_cancel, std::string message, const QString& shown);
+  ~ProgressDialog() override = default;
+  void Cancelled();
 
-  PrintState& print_;
+  std::function<void()> on_cancel_;
   std::string message_;
   QLabel* message_label_ = nullptr;
   QPushButton* cmdCancel_ = nullptr;
   bool closed_by_program_ = false;
+  bool closed_ = false;
 };

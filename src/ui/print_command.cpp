@@ -19,21 +19,6 @@ namespace {
 
 constexpr const char* kTitle = "Print";
 
-// The options hold for the one job they were chosen for.
-class JobOptionsFor {
- public:
-  JobOptionsFor(platform::PrinterDevice& printer, const platform::JobOptions& options)
-      : printer_(printer) {
-    printer_.SetJobOptions(options);
-  }
-  ~JobOptionsFor() { printer_.SetJobOptions({}); }
-  JobOptionsFor(const JobOptionsFor&) = delete;
-  JobOptionsFor& operator=(const JobOptionsFor&) = delete;
-
- private:
-  platform::PrinterDevice& printer_;
-};
-
 // The pages shown are the printer's pages: a new printer lays them out again. False when the
 // printer configuration failed (it said why) or the window is closing.
 bool LayOutAgain(PrintDialogCommand& command) {
@@ -128,6 +113,6 @@ void OnPrintDialogClicked(PrintDialogCommand& command) {
   PrintJobContext chosen = job;
   if (!ChosenPages(*answer, std::max(1, command.view.CurrentPage), chosen.pages, chosen.pages_text))
     return;
-  const JobOptionsFor options(printer, answer->options);
+  chosen.options = answer->options;  // for this job alone
   OnPrintClicked(chosen);
 }

@@ -14,7 +14,7 @@ struct PrintDialogCommand {
 };
 
 // Print...: the print dialog on the printer in use. A cancel prints nothing. A confirmation
-// prints through the print job (PrintDocument, with its progress dialog and its cancel windows)
+// starts the print job (OnPrintClicked, with its progress dialog and its cancel windows) on
 // the pages chosen, by the layout's page numbers, with every other choice handed to the print
 // system as the job's options. A printer chosen other than the one in use becomes the printer in
 // use and is written to [Setup] Printer, and the pages are laid out again on its printable area

@@ -98,7 +98,7 @@ TEST_F(PdfExportTest, WritesTheTextWithTheWindowsLayout) {
   EXPECT_GT(PdfPageTexts(pdf).size(), 1u);
   EXPECT_TRUE(messages.shown.empty());
   EXPECT_TRUE(Window().printButton->isEnabled());
-  EXPECT_EQ(ProgressDialog::Instance(), nullptr);
+  EXPECT_EQ(ProgressDialog::Showing(), nullptr);
 }
 
 // Cancel in the progress dialog, and the window's close, stop the export's thread: nothing is
@@ -112,7 +112,7 @@ TEST_F(PdfExportTest, ACancelLeavesTheOldFileAsItWas) {
     const char* what;
     std::function<void()> stop;
   } cases[] = {
-      {"cancel", [] { ProgressDialog::Instance()->cancelButton()->click(); }},
+      {"cancel", [] { ProgressDialog::Showing()->cancelButton()->click(); }},
       {"close", [this] { Window().close(); }},
   };
   for (const auto& c : cases) {
@@ -125,7 +125,7 @@ TEST_F(PdfExportTest, ACancelLeavesTheOldFileAsItWas) {
               false);
     EXPECT_FALSE(WindowExportRunning());
     EXPECT_EQ(ReadFileBytes(pdf), "the old file");
-    EXPECT_EQ(ProgressDialog::Instance(), nullptr);
+    EXPECT_EQ(ProgressDialog::Showing(), nullptr);
     EXPECT_FALSE(App.PrintCancelled && std::string(c.what) == "cancel");
   }
 

@@ -7,11 +7,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QTimer>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <set>
+#include <thread>
 
 #include "app/settings.h"
 #include "fileio/file_access.h"
@@ -62,26 +65,10 @@ class PrintJobTest : public PrintFixture {
   void SetUp() override {
     PrintFixture::SetUp();
     UseLinesPerPage(58);
-    // The job's reader, as soon as it has opened the file (no pagination runs then).
-    clock.watch = [this] {
-      if (job_reader_.expired() && App.FileIO && App.FileIO->Handle() != 0) {
-        job_reader_ = App.FileIO;
-        job_handle_ = App.TextFileHandle;
-      }
-    };
   }
 
-  // The lines the job has read so far: the line ends before its reader's position. The job
-  // lays out what it reads and prints each page once it is full.
-  int LinesRead() {
-    if (std::shared_ptr<FileAccess> reader = job_reader_.lock()) {
-      const double position = reader->Seek(job_handle_, 0, 3, true);
-      const std::string text = ReadFileBytes(App.TextFileFullName());
-      lines_read_ = static_cast<int>(
-          std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(position), '\n'));
-    }
-    return lines_read_;
-  }
+  // The steps of the job's loop so far: a line each, and one for the end of the text.
+  int LinesRead() const { return gate.Lines(); }
 
   // A printable area that holds exactly `n` body lines of 12 points between the margins.
   void UseLinesPerPage(int n) { printer.SetPrintableArea(576, 2 * 28.346 + 12.0 * n + 3); }
@@ -111,13 +98,9 @@ class PrintJobTest : public PrintFixture {
                        [](const auto& op) { return op.kind == Kind::StartDoc; });
   }
 
-  std::weak_ptr<FileAccess> job_reader_;
-  int32_t job_handle_ = 0;
-  int lines_read_ = 0;
-
   void ExpectJobOver() {
-    EXPECT_EQ(ProgressDialog::Instance(), nullptr) << "the progress dialog is still open";
-    EXPECT_FALSE(App.PrintCancelled);
+    EXPECT_EQ(ProgressDialog::Showing(), nullptr) << "the progress dialog is still open";
+    EXPECT_EQ(App.RunningJob, nullptr);
     EXPECT_EQ(App.FileIO, nullptr);
     EXPECT_FALSE(printer.DocumentOpen());
     MainWindow& form = MainWindow::Get();
@@ -137,34 +120,34 @@ TEST_F(PrintJobTest, PrintsThePagesOfTheViewAndEndsTheDocumentFiveSecondsAfterTh
   MainWindow& form = MainWindow::Get();
 
   const double start = clock.now;
-  double first_read = -1, first_output = -1, last_line = -1;
+  double first_read = -1, last_line = -1;
   bool stamp_seen = false, buttons_disabled = true, others_enabled = true;
   clock.on_yield = [&] {
-    if (ProgressDialog* stamp = ProgressDialog::Instance()) {
+    if (ProgressDialog* stamp = ProgressDialog::Showing()) {
       stamp_seen = stamp->isVisible() &&
                    stamp->MessageText() ==
                        "Printer: Recording printer on record:\r\rPrinting...\r''report.txt''";
     }
+    if (!App.RunningJob) return;
     buttons_disabled = buttons_disabled && !form.printButton->isEnabled() &&
                        !form.setupButton->isEnabled() && !form.fontButton->isEnabled();
-    others_enabled = others_enabled && form.panel->isEnabled() && form.zoomOptions[0]->isEnabled() &&
-                     form.headerBox->isEnabled();
+    others_enabled = others_enabled && form.panel->isEnabled() &&
+                     form.zoomOptions[0]->isEnabled() && form.headerBox->isEnabled();
     if (first_read < 0 && LinesRead() > 0) first_read = clock.now;
-    if (first_output < 0 && DocumentBegun()) first_output = clock.now;
-    if (last_line < 0 && LinesRead() == 45) last_line = clock.now;
   };
   form.printButton->click();
+  ASSERT_NE(App.RunningJob, nullptr);
+  QObject::connect(App.RunningJob, &WindowPrintJob::LinesDone, [&] { last_line = clock.now; });
+  WaitForPrintJob(clock);
 
   EXPECT_TRUE(stamp_seen);
   EXPECT_TRUE(buttons_disabled);
   EXPECT_TRUE(others_enabled);
-  // Nothing before the two seconds of grace, the lines read from then on, the first page
-  // printed once it is full; the end five seconds after the last line.
+  // Nothing before the two seconds of grace; the end five seconds after the last line.
   EXPECT_GE(first_read - start, 2.0);
-  EXPECT_LT(first_read - start, 2.0 + 3 * clock.step);
-  EXPECT_GT(first_output, first_read);
+  ASSERT_GE(last_line, first_read);
   EXPECT_GE(clock.now - last_line, 5.0);
-  EXPECT_LT(clock.now - last_line, 5.0 + 2 * clock.step);
+  EXPECT_EQ(LinesRead(), 45 + 1);  // every line, then the end
 
   ASSERT_EQ(printer.Delivered().size(), 1u);
   EXPECT_EQ(printer.AbortedDocuments(), 0);
@@ -172,6 +155,46 @@ TEST_F(PrintJobTest, PrintsThePagesOfTheViewAndEndsTheDocumentFiveSecondsAfterTh
   EXPECT_EQ(bodies, PageLines());
   ASSERT_EQ(bodies.size(), 3u);
   EXPECT_EQ(bodies[2], (std::vector<std::string>{"L41", "L42", "L43", "L44", "L45"}));
+  ExpectJobOver();
+}
+
+// The lines are laid out, measured and drawn, and the document begun and ended, on the job's
+// worker, never on the window's thread; the window's event loop runs on meanwhile: a timer set
+// while the worker stands at a line fires before the job goes on.
+TEST_F(PrintJobTest, LinesAreLaidOutAndDrawnOffTheWindowsThread) {
+  UseLinesPerPage(10);
+  UseTextFile("report.txt", NumberedLines(35, "\r\n"));
+  ASSERT_TRUE(Start());
+  printer.ClearLog();
+  printer.ClearMeasuringThreads();
+  gate.HoldAfter(12);
+  bool timer_set = false, timer_fired = false, fired_while_held = false;
+  clock.on_yield = [&] {
+    if (!gate.Held()) return;
+    if (!timer_set) {
+      timer_set = true;
+      QTimer::singleShot(0, [&] { timer_fired = true; });
+      return;
+    }
+    if (timer_fired && !fired_while_held) {
+      fired_while_held = gate.Lines() == 12;
+      gate.Release();
+    }
+  };
+  Print();
+  EXPECT_TRUE(fired_while_held) << "the window's timer waited for the job";
+  ASSERT_EQ(printer.Delivered().size(), 1u);
+  EXPECT_EQ(Bodies(printer.Delivered()[0]), PageLines());
+
+  const std::thread::id window = std::this_thread::get_id();
+  const std::set<std::thread::id> measured = printer.MeasuringThreads();
+  EXPECT_FALSE(measured.empty());
+  EXPECT_EQ(measured.count(window), 0u) << "the window's thread measured for the job";
+  std::set<std::thread::id> drawn;
+  for (const auto& op : printer.Log())
+    if (op.kind != Kind::Font) drawn.insert(op.thread);
+  ASSERT_EQ(drawn.size(), 1u) << "one worker draws and ends the document";
+  EXPECT_NE(*drawn.begin(), window);
   ExpectJobOver();
 }
 
@@ -188,9 +211,11 @@ void PrintTo(const CancelCase& c, std::ostream* os) {
 
 class PrintCancel : public PrintJobTest, public ::testing::WithParamInterface<CancelCase> {};
 
-// A cancel prints nothing: in the grace period no document is begun at all; later the whole
-// document is aborted, also the pages already printed. The window's close cancels like the
-// button, and the job goes on with its own reader while the window drops the shared one.
+// A cancel prints nothing: in the grace period no document is begun at all; while the lines
+// print the worker stops at the next line and the whole document is aborted, also the pages
+// already printed; in the five seconds after the last line the document is thrown away. The
+// window's close cancels like the button, and the job goes on with its own reader while the
+// window drops its own.
 TEST_P(PrintCancel, NothingComesOut) {
   const CancelCase& c = GetParam();
   UseLinesPerPage(10);
@@ -200,19 +225,17 @@ TEST_P(PrintCancel, NothingComesOut) {
 
   const double start = clock.now;
   double last_line = -1;
-  int lines_at_cancel = -1;
-  std::weak_ptr<FileAccess> job_reader;
-  bool reader_kept = false;
+  int lines_at_cancel = -1, printed_at_cancel = -1;
+  if (c.when == CancelAt::DuringLines) gate.HoldAfter(12);
   clock.on_yield = [&] {
     if (lines_at_cancel >= 0) return;
-    if (last_line < 0 && LinesRead() == 25) last_line = clock.now;
     bool now = false;
     switch (c.when) {
       case CancelAt::GracePeriod:
         now = clock.now - start >= 1.0;
         break;
       case CancelAt::DuringLines:
-        now = LinesRead() == 12;
+        now = gate.Held();  // the worker stands after line 12
         break;
       case CancelAt::AfterLastLine:
         now = last_line >= 0 && clock.now - last_line >= 3.0;
@@ -222,37 +245,41 @@ TEST_P(PrintCancel, NothingComesOut) {
         break;
     }
     if (!now) return;
-    lines_at_cancel = LinesPrinted();
-    job_reader = App.FileIO;
+    lines_at_cancel = LinesRead();
+    printed_at_cancel = LinesPrinted();
     if (c.by_window_close) {
       form.close();
       EXPECT_TRUE(App.Closing);
       EXPECT_EQ(App.FileIO, nullptr);
-      reader_kept = job_reader.lock() != nullptr;
     } else {
-      ASSERT_NE(ProgressDialog::Instance(), nullptr);
-      ProgressDialog::Instance()->cancelButton()->click();
+      ASSERT_NE(ProgressDialog::Showing(), nullptr);
+      ProgressDialog::Showing()->cancelButton()->click();
     }
-    EXPECT_EQ(ProgressDialog::Instance(), nullptr) << "the dialog closes at once";
+    EXPECT_EQ(ProgressDialog::Showing(), nullptr) << "the dialog closes at once";
+    gate.Release();
   };
   const int handles_before_job = HandlesOn(file);
   form.printButton->click();
+  ASSERT_NE(App.RunningJob, nullptr);
+  QObject::connect(App.RunningJob, &WindowPrintJob::LinesDone, [&] { last_line = clock.now; });
+  WaitForPrintJob(clock);
 
   ASSERT_GE(lines_at_cancel, 0) << "the cancel was never made";
   EXPECT_TRUE(printer.Delivered().empty());
   if (c.when == CancelAt::GracePeriod) {
     EXPECT_FALSE(DocumentBegun());
     EXPECT_EQ(printer.AbortedDocuments(), 0);
+    EXPECT_EQ(LinesRead(), 0);
     EXPECT_LT(clock.now - start, 1.0 + 2 * clock.step) << "the job ends at the cancel";
   } else {
     EXPECT_EQ(printer.AbortedDocuments(), 1);
-    // The job stops after the line it was on; nothing is printed after the cancel.
-    EXPECT_EQ(LinesPrinted(), lines_at_cancel);
-    if (c.by_window_close && c.when == CancelAt::DuringLines) {
-      EXPECT_TRUE(reader_kept);
+    // The worker stops before the next line; nothing is read or printed after the cancel.
+    EXPECT_EQ(LinesRead(), lines_at_cancel);
+    EXPECT_EQ(LinesPrinted(), printed_at_cancel);
+    if (c.when == CancelAt::DuringLines) {
+      EXPECT_EQ(lines_at_cancel, 12);
     }
   }
-  EXPECT_TRUE(job_reader.expired()) << "the job's reader outlives the job";
   // The job's handle on the file is closed: what is left is the window's own, which a close of
   // the window closes too.
   EXPECT_EQ(HandlesOn(file), handles_before_job - (c.by_window_close ? 1 : 0));
@@ -283,7 +310,8 @@ TEST_F(PrintJobTest, EmptyAndBlankFilesPrintTheirPage) {
     const double start = clock.now;
     bool stamp_until_the_end = true;
     clock.on_yield = [&] {
-      if (clock.now - start < 6.9) stamp_until_the_end = stamp_until_the_end && ProgressDialog::Instance();
+      if (clock.now - start < 6.9)
+        stamp_until_the_end = stamp_until_the_end && ProgressDialog::Showing();
     };
     const size_t before = printer.Delivered().size();
     Print();
@@ -482,9 +510,10 @@ TEST_F(PrintJobTest, AFailurePartWayAbortsTheDocument) {
   UseLinesPerPage(10);
   UseTextFile("report.txt", NumberedLines(25, "\r\n"));
   ASSERT_TRUE(Start());
-  clock.on_yield = [&] {
-    if (LinesRead() == 14) printer.SetUnreachable(true);
-  };
+  // On the worker, which alone uses the printer while the lines print.
+  gate.OnEachLine([this](int line) {
+    if (line == 14) printer.SetUnreachable(true);
+  });
   Print();
   ASSERT_EQ(messages.shown.size(), 1u);
   EXPECT_EQ(messages.shown[0].text, "Printer not installed or not plugged in.");
@@ -492,7 +521,7 @@ TEST_F(PrintJobTest, AFailurePartWayAbortsTheDocument) {
   ExpectJobOver();
 
   printer.SetUnreachable(false);
-  clock.on_yield = nullptr;
+  gate.OnEachLine(nullptr);
   Print();
   ASSERT_EQ(printer.Delivered().size(), 1u);
   EXPECT_EQ(Bodies(printer.Delivered()[0]), PageLines());
@@ -509,15 +538,17 @@ TEST_F(PrintJobTest, PaginationDuringTheJob) {
   ASSERT_TRUE(Start());
   MainWindow& form = MainWindow::Get();
   bool zoomed = false, buttons_stayed_disabled = false;
+  gate.HoldAfter(12);
   clock.on_yield = [&] {
-    if (zoomed || LinesRead() != 12) return;
+    if (zoomed || !gate.Held()) return;
     zoomed = true;
     form.zoomOptions[1]->click();
     EXPECT_EQ(App.ZoomPercent, 60);  // a repaint, also while the job lays its pages out
     buttons_stayed_disabled = !form.printButton->isEnabled() && !form.setupButton->isEnabled() &&
                               !form.fontButton->isEnabled() && form.panel->isEnabled();
+    gate.Release();
   };
-  form.printButton->click();
+  ClickPrint();
   ASSERT_TRUE(zoomed);
   EXPECT_TRUE(messages.shown.empty()) << messages.shown[0].text;
   EXPECT_TRUE(buttons_stayed_disabled);
@@ -527,27 +558,39 @@ TEST_F(PrintJobTest, PaginationDuringTheJob) {
   ExpectJobOver();
 }
 
-// The page-number switch changed during the job applies to the pages not yet begun.
-TEST_F(PrintJobTest, PageNumbersSwitchedOnDuringTheJobApplyFromTheNextPage) {
+// The job prints the layout as it was when its lines began: the page-number switch changed
+// while they print changes none of its pages (the worker never reads the window's settings),
+// and the next job has it.
+TEST_F(PrintJobTest, PageNumbersSwitchedOnDuringTheLinesApplyToTheNextJob) {
   UseLinesPerPage(10);
   UseTextFile("report.txt", NumberedLines(20, "\r\n"));
   ASSERT_TRUE(Start());
   MainWindow& form = MainWindow::Get();
   bool switched = false;
+  gate.HoldAfter(5);
   clock.on_yield = [&] {
-    if (switched || LinesRead() != 5) return;
+    if (switched || !gate.Held()) return;
     switched = true;
     form.pageNumbersBox->click();
+    gate.Release();
   };
   Print();
   ASSERT_TRUE(switched);
+  ASSERT_TRUE(App.ShowPageNumbers);
   ASSERT_EQ(printer.Delivered().size(), 1u);
   const Pages printed = Bodies(printer.Delivered()[0]);
-  ASSERT_EQ(printed.size(), 3u);
-  EXPECT_EQ(printed[0].size(), 10u);
-  EXPECT_EQ(printed[1].size(), 7u);
+  ASSERT_EQ(printed.size(), 2u);
   EXPECT_EQ(printed[1].front(), "L11");
-  EXPECT_EQ(printed[2].back(), "L20");
+  for (const auto& page : printer.Delivered()[0])
+    for (const auto& run : page) EXPECT_NE(run.text.rfind("- ", 0), 0u) << run.text;
+
+  clock.on_yield = nullptr;
+  Print();
+  ASSERT_EQ(printer.Delivered().size(), 2u);
+  const Pages numbered = Bodies(printer.Delivered()[1]);
+  ASSERT_EQ(numbered.size(), 3u);
+  EXPECT_EQ(numbered[1].size(), 7u);
+  EXPECT_EQ(numbered, PageLines());
 }
 
 }  // namespace

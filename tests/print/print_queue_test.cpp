@@ -5,8 +5,12 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cups/cups.h>
+
+#include <QProcess>
 #include <QPushButton>
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -119,10 +123,53 @@ TEST_F(PrintQueueTest, PrintedPagesHoldTheLinesOfTheirPagePictures) {
   }
 }
 
+// The window's job draws the pages the batch export draws for the same file and layout: the
+// one print loop, page for page.
+TEST_F(PrintQueueTest, PrintsThePagesTheBatchExportWrites) {
+  App.FontName = "Liberation Mono";  // one the system has: the command line takes no stand-in
+  UseHeader("Harbour works", true);
+  UseUniqueTextFile("batch.txt", LogLines(140) + "\fafter a form feed\r\n\tand a tab\r\n");
+  ASSERT_TRUE(Start());
+  Print();
+  ASSERT_TRUE(messages.shown.empty()) << messages.shown[0].text;
+  const auto kept = WaitForKeptJob(device->LastJobId());
+  ASSERT_TRUE(kept);
+
+  // The program's own -o, in a process of its own (a batch run reads its settings and never
+  // writes them, for the rest of its process), on the same settings file and print system.
+  // The build's program, beside this test program's folder.
+  const std::string program =
+      (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "src" /
+       "folvane")
+          .string();
+  ASSERT_TRUE(std::filesystem::exists(program)) << program;
+  const std::string pdf = dir.Path() + "batch.pdf";
+  if (!std::filesystem::exists(SettingsFile())) dir.Write("FOLVANE.INI", "");
+  QProcess batch;
+  batch.start(QString::fromStdString(program),
+              {"-q", "-o", QString::fromStdString(pdf), "--settings",
+               QString::fromStdString(SettingsFile()), "--font=Liberation Mono", "--font-size=12",
+               "--margins=2,1,2,1", "--portrait", "--header=Harbour works", "--page-numbers",
+               QString::fromStdString(App.TextFileFullName())});
+  ASSERT_TRUE(batch.waitForFinished(60000));
+  ASSERT_EQ(batch.exitCode(), 0) << batch.readAllStandardError().toStdString();
+  const std::vector<std::string> printed = PdfPageTexts(*kept), exported = PdfPageTexts(pdf);
+  ASSERT_GE(printed.size(), 3u);
+  EXPECT_EQ(printed, exported);
+}
+
 // ---- Faults while a job runs ----
 
-enum class Fault { SchedulerGoneBefore, SchedulerGoneDuring, SpoolFull, Truncated, Replaced,
-                   Grown, Deleted, Renamed };
+enum class Fault {
+  SchedulerGoneBefore,
+  SchedulerGoneDuring,
+  SpoolFull,
+  Truncated,
+  Replaced,
+  Grown,
+  Deleted,
+  Renamed
+};
 
 struct FaultCase {
   const char* what;
@@ -150,7 +197,10 @@ TEST_P(PrintQueueFault, EndsWithItsCauseOrPrintsTheTextAsItWas) {
 
   std::optional<NoCupsScheduler> gone;
   struct rlimit saved_limit {};
-  if (c.fault == Fault::SchedulerGoneBefore) gone.emplace();
+  if (c.fault == Fault::SchedulerGoneBefore) {
+    gone.emplace();
+    RunOnPrintThread([] { cupsSetServer(nullptr); });  // for the worker too
+  }
   if (c.fault == Fault::SpoolFull) {
     // The spool's file may not grow past 4 KiB: its writes fail as on a full disk.
     signal(SIGXFSZ, SIG_IGN);
@@ -159,16 +209,23 @@ TEST_P(PrintQueueFault, EndsWithItsCauseOrPrintsTheTextAsItWas) {
     small.rlim_cur = 4096;
     setrlimit(RLIMIT_FSIZE, &small);
   }
-  const double start = clock.now;
   bool done = false;
+  // Some lines into the job, the worker standing still; the scheduler goes once the document
+  // has begun (a page of about 50 lines is drawn).
+  gate.HoldAfter(c.fault == Fault::SchedulerGoneDuring ? 70 : 20);
+  if (c.fault == Fault::SchedulerGoneDuring) {
+    // The print system's client keeps its server per thread: it goes for the worker, which
+    // hands the document over.
+    gate.OnEachLine([&](int line) {
+      if (line == 70 && device->DocumentOpen()) gone.emplace();
+    });
+  }
   clock.on_yield = [&] {
-    // Some lines into the job; the scheduler goes once the document has begun.
-    if (done || clock.now - start < 2.0 + 20 * clock.step) return;
-    if (c.fault == Fault::SchedulerGoneDuring && !device->DocumentOpen()) return;
+    if (done || !gate.Held()) return;
     done = true;
     switch (c.fault) {
       case Fault::SchedulerGoneDuring: {
-        gone.emplace();
+        EXPECT_TRUE(gone) << "the document was not begun at line 70";
         break;
       }
       case Fault::Truncated: {
@@ -191,12 +248,15 @@ TEST_P(PrintQueueFault, EndsWithItsCauseOrPrintsTheTextAsItWas) {
         EXPECT_EQ(rename(file.c_str(), (file + ".old").c_str()), 0);
         break;
       }
-      default: break;
+      default:
+        break;
     }
+    gate.Release();
   };
   Print();
   if (c.fault == Fault::SpoolFull) setrlimit(RLIMIT_FSIZE, &saved_limit);
   gone.reset();
+  RunOnPrintThread([] { cupsSetServer(nullptr); });  // the worker finds the scheduler again
   if (c.fault != Fault::SchedulerGoneBefore && c.fault != Fault::SpoolFull) {
     EXPECT_TRUE(done) << "the fault was never made";
   }
@@ -251,31 +311,31 @@ class PrintQueueCancel : public PrintQueueTest,
                          public ::testing::WithParamInterface<QueueCancelCase> {};
 
 TEST_P(PrintQueueCancel, SendsNothingToTheQueue) {
-  UseUniqueTextFile("cancelled.txt", LogLines(30));
+  UseUniqueTextFile("cancelled.txt", LogLines(150));
   ASSERT_TRUE(Start());
   const double start = clock.now;
-  double last_line = -1;
   bool done = false;
+  if (GetParam().when == CancelAt::WindowClosed) gate.HoldAfter(70);  // on the second page
   clock.on_yield = [&] {
     if (done) return;
-    // The job closes its file after the last line.
-    if (last_line < 0 && App.FileIO && App.FileIO->Handle() == 0) last_line = clock.now;
     switch (GetParam().when) {
       case CancelAt::GracePeriod:
         if (clock.now - start < 1.0) return;
         break;
       case CancelAt::AfterLastLine:
-        if (last_line < 0 || clock.now - last_line < 4.0) return;
+        if (lines_done_at < 0 || clock.now - lines_done_at < 4.0) return;
         break;
       case CancelAt::WindowClosed:
-        if (!device->DocumentOpen()) return;
+        if (!gate.Held()) return;  // while printing, the document begun
+        EXPECT_TRUE(device->DocumentOpen());
         break;
     }
     done = true;
     if (GetParam().when == CancelAt::WindowClosed)
       MainWindow::Get().close();
     else
-      ProgressDialog::Instance()->cancelButton()->click();
+      ProgressDialog::Showing()->cancelButton()->click();
+    gate.Release();
   };
   Print();
   ASSERT_TRUE(done);

@@ -6,13 +6,14 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 
 #include "app/app_state.h"
 #include "platform/printer_device.h"
-#include "support/recording_printer_device.h"
 #include "platform/screen.h"
 #include "support/case_name.h"
+#include "support/recording_printer_device.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ class ProgressDialogTest : public ::testing::Test {
     platform::SetScreenOverride(ScreenAt(96, 1920, 1080));
   }
   void TearDown() override {
-    ProgressDialog::CloseStamp();
+    if (dialog) dialog->CloseByProgram();
     Flush();
     platform::SetPrinterOverride(nullptr);
     platform::SetScreenOverride(std::nullopt);
@@ -45,12 +46,19 @@ class ProgressDialogTest : public ::testing::Test {
   // Runs the deletion of closed dialogs.
   static void Flush() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
+  // A dialog for the printer and App's file, as a job shows it; its cancels are counted.
+  ProgressDialog* Show() {
+    dialog = ProgressDialog::Show(platform::Printer(), App.TextFileName, [this] { ++cancels; });
+    return dialog;
+  }
+
   platform::RecordingPrinterDevice printer;
+  QPointer<ProgressDialog> dialog;
+  int cancels = 0;
 };
 
 TEST_F(ProgressDialogTest, ShowsPrinterAndFile) {
-  ProgressDialog::ShowStamp(App, platform::Printer(), App.TextFileName);
-  ProgressDialog* stamp = ProgressDialog::Instance();
+  ProgressDialog* stamp = Show();
   ASSERT_NE(stamp, nullptr);
   EXPECT_TRUE(stamp->isVisible());
   EXPECT_FALSE(stamp->isModal());
@@ -67,30 +75,32 @@ TEST_F(ProgressDialogTest, ShowsPrinterAndFile) {
 
 TEST_F(ProgressDialogTest, FullPathAndEightBitNameShowAsGiven) {
   App.TextFileName = "/home/ann/r\xE9sum\xE9.txt";  // Windows-1252 bytes
-  ProgressDialog::ShowStamp(App, platform::Printer(), App.TextFileName);
-  ASSERT_NE(ProgressDialog::Instance(), nullptr);
-  EXPECT_EQ(ProgressDialog::Instance()->messageLabel()->text().split(QChar('\n')).last(),
+  ASSERT_NE(Show(), nullptr);
+  EXPECT_EQ(dialog->messageLabel()->text().split(QChar('\n')).last(),
             QString::fromUtf8("''/home/ann/r\u00E9sum\u00E9.txt''"));
 }
 
-TEST_F(ProgressDialogTest, ShowingTwiceKeepsOneDialog) {
-  ProgressDialog::ShowStamp(App, platform::Printer(), App.TextFileName);
-  ProgressDialog* first = ProgressDialog::Instance();
-  ProgressDialog::ShowStamp(App, platform::Printer(), App.TextFileName);
-  EXPECT_EQ(ProgressDialog::Instance(), first);
+// A dialog is found while it is open, and not once it is closed, also before its deletion.
+TEST_F(ProgressDialogTest, ShowingFindsTheOpenDialogOnly) {
+  EXPECT_EQ(ProgressDialog::Showing(), nullptr);
+  ProgressDialog* shown = Show();
+  EXPECT_EQ(ProgressDialog::Showing(), shown);
+  shown->CloseByProgram();
+  EXPECT_EQ(ProgressDialog::Showing(), nullptr);
+  Flush();
+  EXPECT_TRUE(dialog.isNull()) << "a closed dialog deletes itself";
 }
 
 TEST_F(ProgressDialogTest, WindowHasNoCloseButtonAndStaysOnTop) {
-  ProgressDialog::ShowStamp(App, platform::Printer(), App.TextFileName);
-  ASSERT_NE(ProgressDialog::Instance(), nullptr);
-  const Qt::WindowFlags flags = ProgressDialog::Instance()->windowFlags();
+  ASSERT_NE(Show(), nullptr);
+  const Qt::WindowFlags flags = dialog->windowFlags();
   EXPECT_TRUE(flags.testFlag(Qt::WindowStaysOnTopHint));
   EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint));
   EXPECT_FALSE(flags.testFlag(Qt::WindowCloseButtonHint));
   EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
   EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
-  EXPECT_EQ(ProgressDialog::Instance()->windowType(), Qt::Tool);  // not in the task bar
-  EXPECT_EQ(ProgressDialog::Instance()->minimumSize(), ProgressDialog::Instance()->maximumSize());
+  EXPECT_EQ(dialog->windowType(), Qt::Tool);  // not in the task bar
+  EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize());
 }
 
 enum class CloseBy { CancelButton, User, Escape, Program };
@@ -101,11 +111,11 @@ struct CloseCase {
   bool cancelled;
 };
 
-class ProgressDialogClose : public ProgressDialogTest, public ::testing::WithParamInterface<CloseCase> {};
+class ProgressDialogClose : public ProgressDialogTest,
+                            public ::testing::WithParamInterface<CloseCase> {};
 
 TEST_P(ProgressDialogClose, OnlyTheProgramClosesWithoutCancelling) {
-  ProgressDialog::ShowStamp(App, platform::Printer(), App.TextFileName);
-  ProgressDialog* stamp = ProgressDialog::Instance();
+  ProgressDialog* stamp = Show();
   ASSERT_NE(stamp, nullptr);
   switch (GetParam().how) {
     case CloseBy::CancelButton:
@@ -120,15 +130,17 @@ TEST_P(ProgressDialogClose, OnlyTheProgramClosesWithoutCancelling) {
       break;
     }
     case CloseBy::Program:
-      ProgressDialog::CloseStamp();
+      stamp->CloseByProgram();
       break;
   }
-  EXPECT_EQ(ProgressDialog::Instance(), nullptr);
-  EXPECT_EQ(App.PrintCancelled, GetParam().cancelled);
+  EXPECT_EQ(ProgressDialog::Showing(), nullptr);
+  EXPECT_EQ(cancels, GetParam().cancelled ? 1 : 0);
+  // Closed is closed: a later close, by the program or the user, cancels nothing more.
+  stamp->CloseByProgram();
+  stamp->close();
+  EXPECT_EQ(cancels, GetParam().cancelled ? 1 : 0);
   Flush();
-  // Closed is closed: the program's close of a closed dialog does nothing.
-  ProgressDialog::CloseStamp();
-  EXPECT_EQ(App.PrintCancelled, GetParam().cancelled);
+  EXPECT_TRUE(dialog.isNull());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ProgressDialogClose,
@@ -138,12 +150,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, ProgressDialogClose,
                                            CloseCase{"program", CloseBy::Program, false}),
                          CaseName());
 
-TEST_F(ProgressDialogTest, CloseWhenNotOpenDoesNothing) {
-  ProgressDialog::CloseStamp();
-  EXPECT_EQ(ProgressDialog::Instance(), nullptr);
-  EXPECT_FALSE(App.PrintCancelled);
-}
-
 struct PlaceCase {
   const char* what;
   double dpi;
@@ -151,7 +157,8 @@ struct PlaceCase {
   QRect geometry;
 };
 
-class ProgressDialogPlace : public ProgressDialogTest, public ::testing::WithParamInterface<PlaceCase> {};
+class ProgressDialogPlace : public ProgressDialogTest,
+                            public ::testing::WithParamInterface<PlaceCase> {};
 
 // Size from twips at the screen's whole twips per pixel; place from the halves of the screen
 // less the dialog, in twips, remainder dropped.
@@ -160,11 +167,10 @@ TEST_P(ProgressDialogPlace, CentredOnTheWholeScreen) {
   platform::ScreenInfo screen = ScreenAt(c.dpi, c.screen_width, c.screen_height);
   screen.work_bottom = c.screen_height - 40;  // a panel does not move it
   platform::SetScreenOverride(screen);
-  ProgressDialog::ShowStamp(App, platform::Printer(), App.TextFileName);
-  ASSERT_NE(ProgressDialog::Instance(), nullptr);
+  ASSERT_NE(Show(), nullptr);
   // The place is the outer frame's, as the window manager puts it.
-  EXPECT_EQ(ProgressDialog::Instance()->pos(), c.geometry.topLeft());
-  EXPECT_EQ(ProgressDialog::Instance()->size(), c.geometry.size());
+  EXPECT_EQ(dialog->pos(), c.geometry.topLeft());
+  EXPECT_EQ(dialog->size(), c.geometry.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -182,11 +188,10 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName());
 
 TEST_F(ProgressDialogTest, ControlsAtTheirPlaces) {
-  ProgressDialog::ShowStamp(App, platform::Printer(), App.TextFileName);
-  ASSERT_NE(ProgressDialog::Instance(), nullptr);
-  EXPECT_EQ(ProgressDialog::Instance()->messageLabel()->geometry(), QRect(6, 14, 261, 79));
+  ASSERT_NE(Show(), nullptr);
+  EXPECT_EQ(dialog->messageLabel()->geometry(), QRect(6, 14, 261, 79));
   // 1403 / 15 = 93.53 -> 94.
-  EXPECT_EQ(ProgressDialog::Instance()->cancelButton()->geometry(), QRect(94, 100, 87, 22));
+  EXPECT_EQ(dialog->cancelButton()->geometry(), QRect(94, 100, 87, 22));
 }
 
 }  // namespace

@@ -195,6 +195,15 @@ std::set<std::thread::id> RecordingPrinterDevice::CopiesMeasuredOn() const {
   return measuring_->copies;
 }
 
+std::set<std::thread::id> RecordingPrinterDevice::MeasuringThreads() const {
+  return DeviceMeasuredOn();
+}
+
+void RecordingPrinterDevice::ClearMeasuringThreads() {
+  const std::lock_guard<std::mutex> lock(measuring_->mutex);
+  measuring_->device.clear();
+}
+
 double RecordingPrinterDevice::FontLineHeight(const FontSpec& font) const {
   {
     const std::lock_guard<std::mutex> lock(measuring_->mutex);

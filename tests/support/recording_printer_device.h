@@ -6,7 +6,9 @@
 #include <thread>
 
 #include <optional>
+#include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -40,6 +42,7 @@ class RecordingPrinterDevice : public PrinterDevice {
     Font font;            // Font: the font after the change; Print: the run's font, realised
     double x = 0, y = 0;  // Print: the run's top-left corner, points
     std::string text;     // Print: the run's text
+    std::thread::id thread = std::this_thread::get_id();  // the thread that asked for it
   };
 
   struct Printed {
@@ -78,6 +81,9 @@ class RecordingPrinterDevice : public PrinterDevice {
   // The pages of the document being printed.
   const Document& OpenDocument() const { return open_; }
   Font CurrentFont() const { return font_; }
+  // The threads that measured a page's fonts (the layout's measure) since the last clear.
+  std::set<std::thread::id> MeasuringThreads() const;
+  void ClearMeasuringThreads();
 
   void SetScaleMode(ScaleMode mode) override;
   ScaleMode GetScaleMode() const override { return scale_mode_; }
@@ -139,11 +145,11 @@ class RecordingPrinterDevice : public PrinterDevice {
   std::string device_name_ = "Recording printer";
   std::string port_ = "record:";
   bool unreachable_ = false;
-  struct MeasuringThreads {
+  struct Measured {
     std::mutex mutex;
     std::set<std::thread::id> device, copies;
   };
-  std::shared_ptr<MeasuringThreads> measuring_ = std::make_shared<MeasuringThreads>();
+  std::shared_ptr<Measured> measuring_ = std::make_shared<Measured>();
   std::optional<std::pair<float, float>> refused_;
 
   ScaleMode scale_mode_ = ScaleMode::Twips;

@@ -55,12 +55,16 @@ class PrintCommandTest : public CommandFixture {
     printer.ClearLog();
   }
   void TearDown() override {
+    if (App.RunningJob) App.RunningJob->Stop();
     platform::SetPrinterInUse("");
     CommandFixture::TearDown();
   }
 
-  // Print... as the window menu asks for it.
-  void PrintDialog() { emit Window().PrintDialogClicked(); }
+  // Print... as the window menu asks for it, and the job it starts to its end.
+  void PrintDialog() {
+    emit Window().PrintDialogClicked();
+    WaitForPrintJob(clock);
+  }
 
   // The page numbers printed on each page of each document that reached the printer.
   std::vector<std::vector<int>> DeliveredPageNumbers() const {
@@ -97,7 +101,7 @@ TEST_F(PrintCommandTest, CancelPrintsNothingAndTheDialogOpensOnWhatIsInUse) {
   EXPECT_EQ(request.current_page, 3);
   EXPECT_TRUE(printer.Delivered().empty());
   EXPECT_TRUE(printer.Log().empty());
-  EXPECT_EQ(ProgressDialog::Instance(), nullptr);
+  EXPECT_EQ(ProgressDialog::Showing(), nullptr);
   EXPECT_TRUE(messages.shown.empty());
   EXPECT_EQ(Setting("Setup", "Printer"), "<missing>");
 }
@@ -213,7 +217,7 @@ TEST_F(PrintCommandTest, APrinterTheLayoutCannotBePutOnIsNotKept) {
   // Laid out again on the printer in use.
   EXPECT_EQ(PageLines(), std::vector<std::vector<std::string>>{{"changed"}});
   EXPECT_TRUE(printer.Delivered().empty());
-  EXPECT_EQ(ProgressDialog::Instance(), nullptr);
+  EXPECT_EQ(ProgressDialog::Showing(), nullptr);
 }
 
 // Ctrl+Shift+P and the window menu's Print... open the dialog once Print may print, never while
@@ -325,8 +329,7 @@ TEST_F(PrintCommandQueueTest, TheChosenPrinterIsKeptTheLayoutFollowsAndTheOption
   EXPECT_EQ(PdfPageTexts(*WaitForKeptJob(first)).size(), 1u);  // page 1 only
 
   // Print, then: the printer in use, none of the options.
-  PrintJobContext job = PrintJob();
-  OnPrintClicked(job);
+  RunPrintJob(clock, PrintJob());
   ASSERT_TRUE(messages.shown.empty()) << messages.shown[0].text;
   ASSERT_NE(Device().LastJobId(), first);
   const std::string later = KeptOptions();

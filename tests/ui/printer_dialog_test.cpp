@@ -197,7 +197,7 @@ TEST_F(SetupPrintTest, LandscapeSetupPrintsLandscapePages) {
 
   FakeClock clock;  // the job's two waits pass without waiting
   PrintJobContext job = PrintJob();
-  PrintDocument(job);
+  RunPrintJob(clock, job);
   ASSERT_TRUE(messages.shown.empty()) << messages.shown[0].text;
   ASSERT_GT(device->LastJobId(), 0);
   const auto kept = WaitForKeptJob(device->LastJobId());
@@ -233,7 +233,7 @@ TEST_F(SetupPrintTest, A4SetupPrintsA4PagesWithTheMarginsChosen) {
 
   FakeClock clock;
   PrintJobContext job = PrintJob();
-  PrintDocument(job);
+  RunPrintJob(clock, job);
   ASSERT_TRUE(messages.shown.empty()) << messages.shown[0].text;
   const auto kept = WaitForKeptJob(device->LastJobId());
   ASSERT_TRUE(kept);
