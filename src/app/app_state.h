@@ -13,9 +13,6 @@
 // works with. Everything starts as zero, empty, false or none. Paths end in '/'.
 struct AppState : TextFileState, layout::LayoutState, ViewState, PrintState {
   std::string AppDir;  // the program's directory, ending in '/'
-  // Nothing in the program reads it any more (the window's handlers answer clicks, and the
-  // program's own changes block the signals they need to); only a test fixture still sets it.
-  bool UpdatingControls = false;
 };
 
 extern AppState App;

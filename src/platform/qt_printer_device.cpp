@@ -157,7 +157,10 @@ void QtPrinterDevice::ChoosePrinter() {
   printer_ = std::move(printer);
   own_paper_ = printer_->pageLayout().pageSize();
   dpi_ = printer_->resolution();
-  measured_.clear();  // measured on the printer before
+  {
+    const std::lock_guard<std::mutex> lock(measured_mutex_);
+    measured_.clear();  // measured on the printer before
+  }
   if (const std::optional<QPageSize> paper = PageSizeByName(paper_wanted_))
     printer_->setPageSize(*paper);
   if (orientation_ == 2) printer_->setPageOrientation(QPageLayout::Landscape);
@@ -256,15 +259,21 @@ void QtPrinterDevice::RealiseFont() {
   metrics_.emplace(font_, printer_.get());
 }
 
+// Each thread measures with metrics of its own (Qt's font metrics may be shared between threads
+// only as copies): the window's page view and a print job's worker both measure on the device.
 const QtPrinterDevice::Measured& QtPrinterDevice::MeasuredFont(const FontSpec& spec) const {
-  for (const Measured& known : measured_)
-    if (known.spec == spec) return known;
+  const std::thread::id thread = std::this_thread::get_id();
+  const std::lock_guard<std::mutex> lock(measured_mutex_);
+  for (const std::unique_ptr<Measured>& known : measured_)
+    if (known->spec == spec && known->thread == thread) return *known;
   QFont font(DecodeText(spec.name));
   font.setPixelSize(RealiseFontSize(spec.size, dpi_).pixels);  // raises before anything is kept
   font.setBold(spec.bold);
   font.setItalic(spec.italic);
-  Measured measured;
+  auto made = std::make_unique<Measured>();
+  Measured& measured = *made;
   measured.spec = spec;
+  measured.thread = thread;
   measured.metrics = std::make_unique<QFontMetricsF>(font, printer_.get());
   // A fixed-pitch font has no kerning: a printable ASCII text is as wide as its characters'
   // advances together, which saves shaping every line to measure it.
@@ -274,8 +283,8 @@ const QtPrinterDevice::Measured& QtPrinterDevice::MeasuredFont(const FontSpec& s
       return metrics.horizontalAdvance(QChar(static_cast<char16_t>(AsciiAdvances::kFirst + i)));
     });
   }
-  measured_.push_back(std::move(measured));
-  return measured_.back();
+  measured_.push_back(std::move(made));
+  return measured;
 }
 
 double QtPrinterDevice::FontLineHeight(const FontSpec& font) const {

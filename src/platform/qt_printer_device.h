@@ -8,8 +8,10 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "platform/app_error.h"
 #include "platform/ascii_advances.h"
@@ -135,6 +137,7 @@ class QtPrinterDevice : public PrinterDevice {
   // A font of a page realised on the printer, measured once.
   struct Measured {
     FontSpec spec;
+    std::thread::id thread;                  // that measures with it
     std::unique_ptr<QFontMetricsF> metrics;  // on the printer, device pixels
     std::optional<AsciiAdvances> ascii;      // of a fixed-pitch font, device pixels
   };
@@ -183,9 +186,12 @@ class QtPrinterDevice : public PrinterDevice {
   RealisedFontSize font_size_;
   bool font_bold_ = false;
   bool font_italic_ = false;
-  QFont font_;                              // the realised font, in device pixels
-  std::optional<QFontMetricsF> metrics_;    // its metrics on the printer, device pixels
-  mutable std::vector<Measured> measured_;  // the fonts of the pages, as the layout measures them
+  QFont font_;                            // the realised font, in device pixels
+  std::optional<QFontMetricsF> metrics_;  // its metrics on the printer, device pixels
+  // The fonts of the pages, as the layout measures them, each thread's own; kept whole (never
+  // moved) until the printer changes.
+  mutable std::mutex measured_mutex_;
+  mutable std::vector<std::unique_ptr<Measured>> measured_;
 };
 
 }  // namespace platform

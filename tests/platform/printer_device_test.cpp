@@ -820,3 +820,35 @@ TEST_F(PdfWriterTest, NoPrinterIsNamedWithItsCause) {
   pdf.AbortDoc();
   EXPECT_EQ(pdf.LastPdfFile(), "");
 }
+
+// The window's page view and a print job's worker measure on the same device at once: each
+// thread gets what one thread alone gets, with metrics of its own, also while new fonts are
+// being measured by the other.
+TEST_F(PdfWriterTest, TwoThreadsMeasureOnOneDeviceAsOneDoes) {
+  QtPrinterDevice printer(dir.File("report.txt"));
+  const std::vector<platform::FontSpec> fonts = {{"Courier New", 10, false, false},
+                                                 {"Courier New", 11, true, false},
+                                                 {"DejaVu Sans", 9, false, true},
+                                                 {"Liberation Serif", 12, false, false},
+                                                 {"DejaVu Sans Mono", 8, false, false}};
+  const std::string text =
+      "Zeile 12: caf\xC3\xA9, \xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D, tabs\tand more";
+  std::vector<double> alone;
+  for (const auto& font : fonts) alone.push_back(printer.FontTextWidth(font, text));
+  auto measure_all = [&](std::vector<double>& out) {
+    for (int round = 0; round < 200; ++round)
+      for (size_t i = 0; i < fonts.size(); ++i) {
+        platform::FontSpec font = fonts[i];
+        font.size += static_cast<float>(round % 50) / 2;  // new fonts keep coming
+        const double width = printer.FontTextWidth(font, text);
+        if (round % 50 == 0) out.push_back(width);
+      }
+  };
+  std::vector<double> mine, theirs;
+  std::thread other([&] { measure_all(theirs); });
+  measure_all(mine);
+  other.join();
+  ASSERT_EQ(mine.size(), theirs.size());
+  EXPECT_EQ(mine, theirs);
+  for (size_t i = 0; i < fonts.size(); ++i) EXPECT_DOUBLE_EQ(mine[i], alone[i]);
+}

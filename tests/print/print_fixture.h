@@ -172,10 +172,8 @@ class PrintFixture : public ViewFixture {
     MainWindow& form = Window();
     App.HeaderText = header;
     App.ShowPageNumbers = numbers;
-    App.UpdatingControls = true;
     form.headerBox->setChecked(!header.empty());
     form.pageNumbersBox->setChecked(numbers);
-    App.UpdatingControls = false;
   }
 
   // The window as start-up leaves it: loaded, printer configured, shown, pages built. False

@@ -17,11 +17,10 @@ fs::path SourceDir() {
   return fs::path(__FILE__).parent_path().parent_path().parent_path() / "src";
 }
 
-// Where the event loop is still entered: its own definition, the wait of a later start for the
-// window that runs (no handler: it runs before this start has a window), and the window's print
-// job, whose loop is yet to move off the window's thread.
+// Where the event loop is still entered: its own definition, and the wait of a later start for
+// the window that runs (no handler: it runs before this start has a window).
 const std::set<std::string> kAllowed = {"platform/event_loop.cpp", "platform/event_loop.h",
-                                        "platform/single_instance.cpp", "print/print_job.cpp"};
+                                        "platform/single_instance.cpp"};
 
 TEST(EventLoopCalls, NoHandlerEntersTheEventLoop) {
   const std::vector<std::string> calls = {"DoEvents", "processEvents", "WaitForEvents"};
@@ -40,7 +39,7 @@ TEST(EventLoopCalls, NoHandlerEntersTheEventLoop) {
     }
     for (const std::string& flag : flags) {
       const bool found = text.str().find(flag) != std::string::npos;
-      EXPECT_FALSE(found && name != "app/app_state.h") << name << " has " << flag;
+      EXPECT_FALSE(found) << name << " has " << flag;
     }
   }
   EXPECT_GT(files, 50);
