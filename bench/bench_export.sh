@@ -1,15 +1,23 @@
 #!/usr/bin/env bash
-# Times `folvane -q -o OUT.pdf` against enscript (with ps2pdf, and alone) and paps on two inputs
-# it generates: 200,000 lines of prose (about 9.4 MB), 20,000 lines of mixed scripts (accents,
-# combining marks, Arabic, Hebrew, CJK, emoji, math letters above U+FFFF, which only our program
-# and paps draw as text) and a 100 MB log. Each command runs
+# Times `folvane -q -o OUT.pdf` (on every core, and pinned to one with `taskset -c 0`) against
+# enscript (with ps2pdf, and alone), paps, CUPS's own texttopdf (what `lp file.txt` runs) and a2ps
+# on the inputs it generates: 200,000 lines of prose (about 9.4 MB), 20,000 lines of mixed
+# scripts (accents, combining marks, Arabic, Hebrew, CJK, emoji, math letters above U+FFFF, which
+# only our program and paps draw as text), 20 MB of mixed-script text (Latin with accents, Greek,
+# Cyrillic, CJK, Arabic, tabs), 20 MB of ASCII prose and a 100 MB log. Each command runs
 # BENCH_RUNS times (3 unless set); the table keeps the best wall time and the highest peak RSS
-# that GNU time saw, with the output's size and page count and our ratios to each peer.
+# that GNU time saw, with the output's size and page count and our ratios to each peer. The
+# ratios the targets name close the run: ours to `enscript -B` on the 200,000 lines and the log,
+# one core to every core, and on the 20 MB of mixed scripts ours to paps and to our own 20 MB of
+# ASCII.
 #
 #   bench/bench_export.sh [PROGRAM]     PROGRAM defaults to build/src/folvane
 #   BENCH_RUNS=1 bench/bench_export.sh  one run of each command
+#   BENCH_INPUTS="mixed20 ascii20" bench/bench_export.sh
+#                                       only those inputs (of lines, mixed, mixed20, ascii20, log)
+#   BENCH_DIR=DIR bench/bench_export.sh the inputs and outputs in DIR instead of build/
 #
-# One round of the eight commands takes about six minutes, most of it ps2pdf and paps on the log;
+# One round of all the commands takes about ten minutes, most of it ps2pdf and paps on the log;
 # paps needs some 6 GB of memory there.
 #
 # MB are 10^6 bytes. A pipeline is timed whole through `bash -c`; its peak is that of its largest
@@ -25,9 +33,9 @@ program="$(realpath -- "$program")"
 runs="${BENCH_RUNS:-3}"
 [[ "$runs" =~ ^[1-9][0-9]*$ ]] || { echo "BENCH_RUNS must be a whole number above 0." >&2; exit 2; }
 
-# The inputs and outputs come to about 1 GB: under build/, on the disk, rather than a /tmp that
-# may be in memory and skew the peaks.
-parent="$FOLVANE_ROOT/build"
+# The inputs and outputs come to about 1 GB: under build/ (or BENCH_DIR), on the disk, rather
+# than a /tmp that may be in memory and skew the peaks.
+parent="${BENCH_DIR:-$FOLVANE_ROOT/build}"
 [ -d "$parent" ] || parent="${TMPDIR:-/tmp}"
 work="$(mktemp -d "$parent/bench-export.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
@@ -43,7 +51,8 @@ printf '%s\n' '[Margins]' 'LeftRight=2' 'TopBottom=1' '[Font]' 'Name=Courier New
 # The inputs come from a fixed seed, so that every run on every machine times the same text; the
 # lines are cut from one stream made up front, which makes 100 MB in a few seconds.
 echo "Generating the inputs in $work ..."
-python3 - "$work/lines.txt" "$work/log.txt" "$work/mixed.txt" <<'EOF'
+python3 - "$work/lines.txt" "$work/log.txt" "$work/mixed.txt" "$work/mixed20.txt" \
+  "$work/ascii20.txt" <<'EOF'
 import random, sys
 
 rng = random.Random(1729)
@@ -114,6 +123,43 @@ with open(sys.argv[3], "w", encoding="utf-8") as f:
     f.write("".join(" ".join(mixed.choice(scripts[i % len(scripts)])
                              for _ in range(mixed.randint(3, 8))) + "\n" for i in range(20_000)))
 
+# 20,000,000 bytes of lines of three to eight words of one script each, the scripts in turn,
+# every third line after a tab; from a seed of its own.
+big = random.Random(1731)
+scripts20 = [
+    "café déjà naïve Ångström über façade crème brûlée señor smörgåsbord".split(),
+    "καλημέρα ήλιος κόσμε θάλασσα βιβλίο".split(),
+    "привет мир солнце море книга".split(),
+    "日本語 文章 東京 漢字 中文 한국어".split(),
+    "مرحبا بالعالم كتاب مدرسة سلام".split(),
+    words[:40],
+]
+with open(sys.argv[4], "w", encoding="utf-8") as f:
+    left, i, chunk = 20_000_000, 0, []
+    while True:
+        line = ("\t" if i % 3 == 0 else "") + " ".join(
+            big.choice(scripts20[i % len(scripts20)]) for _ in range(big.randint(3, 8))) + "\n"
+        size = len(line.encode("utf-8"))
+        if size > left:
+            break
+        chunk.append(line)
+        left -= size
+        i += 1
+    f.write("".join(chunk) + "." * (left - 1) + "\n" if left > 1 else "".join(chunk))
+
+# 20,000,000 bytes of ASCII prose in lines of 20 to 72 characters, from the prose above and a
+# seed of their own.
+prose20 = random.Random(1732)
+with open(sys.argv[5], "w") as f:
+    left, chunk = 20_000_000, []
+    while left > 73:
+        o, n = at[prose20.randrange(len(at))], prose20.randint(20, 72)
+        line = text[o:o + n]
+        line = (line[:-1] + "." if line.endswith(" ") else line) + "\n"
+        chunk.append(line)
+        left -= len(line)
+    f.write("".join(chunk) + "." * (left - 1) + "\n")
+
 # Log lines of 20 to 120 characters, "HH:MM:SS.mmm LEVEL message", 100,000,000 bytes in all: the
 # last two lines share what is left, each within the bounds.
 levels = ("INFO ",) * 6 + ("DEBUG",) * 2 + ("WARN ", "ERROR")
@@ -178,10 +224,19 @@ measure() {
   pages+=("${n:--}")
 }
 
-# bench LABEL FILE: times ours and the peers on FILE and prints the table.
+texttopdf=/usr/lib/cups/filter/texttopdf
+
+# Best times by input and command, for the ratios at the end.
+declare -A best_of=()
+
+# bench KEY LABEL FILE: times ours and the peers on FILE and prints the table.
 bench() {
-  local label="$1" file="$2" i
+  local key="$1" label="$2" file="$3" i
   local bytes lines
+  case " ${BENCH_INPUTS:-lines mixed mixed20 ascii20 log} " in
+    *" $key "*) ;;
+    *) return 0 ;;
+  esac
   bytes="$(stat -c %s "$file")" lines="$(wc -l <"$file")"
   names=() secs=() peaks=() sizes=() pages=()
   echo "Timing on the $label ..."
@@ -190,11 +245,22 @@ bench() {
     echo "Our program failed on the $label." >&2
     exit 1
   fi
+  measure "folvane -o, 1 core (PDF)" "$work/ours1.pdf" taskset -c 0 env QT_QPA_PLATFORM=offscreen \
+    "$program" -q --settings="$work/settings.ini" -o "$work/ours1.pdf" "$file" || true
   # A peer that fails loses its row, not the table.
   measure "enscript -B | ps2pdf (PDF)" "$work/enscript.pdf" \
     bash -c 'enscript -q -B -p - "$1" | ps2pdf - "$2"' _ "$file" "$work/enscript.pdf" || true
   measure "enscript -B (PS)" "$work/enscript.ps" enscript -q -B -p "$work/enscript.ps" "$file" || true
   measure "paps (PS)" "$work/paps.ps" bash -c 'paps "$1" >"$2"' _ "$file" "$work/paps.ps" || true
+  # CUPS's filter as the scheduler runs it: job, user, title, copies, options, file; it needs no
+  # PPD and no CHARSET (UTF-8 is its default).
+  if [ -x "$texttopdf" ]; then
+    measure "texttopdf (PDF)" "$work/texttopdf.pdf" \
+      bash -c '"$1" 1 user title 1 "" "$2" >"$3"' _ "$texttopdf" "$file" "$work/texttopdf.pdf" ||
+      true
+  fi
+  measure "a2ps -1 -B (PS)" "$work/a2ps.ps" \
+    a2ps -q -1 -B --borders=no --portrait -o "$work/a2ps.ps" "$file" || true
 
   echo
   echo "== $label: $lines lines, $(mb "$bytes") MB; best of $runs run$([ "$runs" -eq 1 ] || echo s)"
@@ -202,6 +268,7 @@ bench() {
   for i in "${!names[@]}"; do
     printf '%-28s %8s %8s %8s %7s\n' "${names[i]}" "${secs[i]}" "$(mb "${peaks[i]}")" \
       "$(mb "${sizes[i]}")" "${pages[i]}"
+    best_of["$key|${names[i]}"]="${secs[i]}"
   done
   echo
   # "÷" is two bytes: one more column of padding keeps the table straight.
@@ -216,6 +283,26 @@ bench() {
   echo
 }
 
-bench "200,000 lines" "$work/lines.txt"
-bench "20,000 mixed-script lines" "$work/mixed.txt"
-bench "100 MB log" "$work/log.txt"
+# named A KEY_A NAME_A KEY_B NAME_B: the ratio of two best times, or "-" when one is missing.
+named() {
+  local a="${best_of["$2|$3"]:-}" b="${best_of["$4|$5"]:-}"
+  if [ -z "$a" ] || [ -z "$b" ]; then printf '%-58s %8s\n' "$1" -; return; fi
+  printf '%-58s %8s\n' "$1" "$(ratio "$a" "$b")"
+}
+
+bench lines "200,000 lines" "$work/lines.txt"
+bench mixed "20,000 mixed-script lines" "$work/mixed.txt"
+bench mixed20 "20 MB of mixed scripts" "$work/mixed20.txt"
+bench ascii20 "20 MB of ASCII" "$work/ascii20.txt"
+bench log "100 MB log" "$work/log.txt"
+
+ours="folvane -o (PDF)" one="folvane -o, 1 core (PDF)"
+echo "== The ratios the targets name ($(nproc) cores; best of $runs)"
+named "200,000 lines: ours ÷ enscript -B (PS)" lines "$ours" lines "enscript -B (PS)"
+named "100 MB log: ours ÷ enscript -B (PS)" log "$ours" log "enscript -B (PS)"
+named "200,000 lines: 1 core ÷ every core" lines "$one" lines "$ours"
+named "100 MB log: 1 core ÷ every core" log "$one" log "$ours"
+named "20 MB mixed: ours ÷ paps (PS)" mixed20 "$ours" mixed20 "paps (PS)"
+named "20 MB mixed: ours ÷ texttopdf (PDF)" mixed20 "$ours" mixed20 "texttopdf (PDF)"
+named "20 MB mixed ÷ 20 MB ASCII, ours" mixed20 "$ours" ascii20 "$ours"
+named "20 MB mixed ÷ 20 MB ASCII, ours on 1 core" mixed20 "$one" ascii20 "$one"

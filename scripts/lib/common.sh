@@ -41,7 +41,7 @@ FOLVANE_TEST_PACKAGES=(libgtest-dev clang libclang-rt-14-dev cups cups-client po
   fonts-urw-base35)
 # The export benchmark besides: enscript, Ghostscript's ps2pdf and paps, the programs it times
 # ours against; GNU time for wall time and peak memory; pdfinfo to count the pages.
-FOLVANE_BENCH_PACKAGES=(enscript ghostscript paps time poppler-utils)
+FOLVANE_BENCH_PACKAGES=(enscript ghostscript paps time poppler-utils a2ps)
 
 ensure_packages() {
   local missing=() p

@@ -8,6 +8,7 @@
 #include "platform/system_error.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <stdlib.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -19,13 +20,19 @@
 #include <QTimeZone>
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <deque>
+#include <mutex>
 #include <optional>
 #include <set>
+#include <span>
 #include <thread>
+#include <tuple>
 
 namespace platform {
 namespace {
@@ -35,6 +42,8 @@ constexpr int kUnits = 1000;
 constexpr char16_t kFirstAscii = AsciiAdvances::kFirst, kLastAscii = AsciiAdvances::kLast;
 constexpr size_t kAsciiCount = AsciiAdvances::kCount;
 constexpr size_t kPagesPerBatch = 64;
+// Batches compressed while the next one is drawn, beside the one being written.
+constexpr size_t kFlightsHeld = 2;
 constexpr size_t kFlushBytes = 1 << 20;
 // Offsets of this many objects are held before they go to the spill file.
 constexpr size_t kOffsetsHeld = 8192;
@@ -54,37 +63,60 @@ int PageObject(int index) {
 
 // A number as PDF writes it: up to three decimals, no exponent, no trailing zeros. A number
 // beyond any page (or none at all) is held to what a reader takes.
-std::string Num(double value) {
+void AppendNum(std::string& out, double value) {
   constexpr double kMost = 1e9;
   if (!std::isfinite(value)) value = 0;
   value = std::clamp(value, -kMost, kMost);
   long long thousandths = std::llround(value * 1000);
-  std::string s;
+  char text[32];
+  char* at = text;
   if (thousandths < 0) {
-    s += '-';
     thousandths = -thousandths;
+    *at++ = '-';
   }
-  s += std::to_string(thousandths / 1000);
-  if (const long long rest = thousandths % 1000) {
-    char digits[4] = {static_cast<char>('0' + rest / 100), static_cast<char>('0' + rest / 10 % 10),
-                      static_cast<char>('0' + rest % 10), '\0'};
-    std::string fraction(digits);
-    while (fraction.back() == '0') fraction.pop_back();
-    s += '.' + fraction;
+  at = std::to_chars(at, text + sizeof text, thousandths / 1000).ptr;
+  if (long long rest = thousandths % 1000) {
+    *at++ = '.';
+    char digits[3] = {static_cast<char>('0' + rest / 100), static_cast<char>('0' + rest / 10 % 10),
+                      static_cast<char>('0' + rest % 10)};
+    int n = 3;
+    while (digits[n - 1] == '0') --n;
+    at = std::copy(digits, digits + n, at);
+  } else if (at - text == 2 && text[0] == '-' && text[1] == '0') {
+    at = text;  // -0
+    *at++ = '0';
   }
-  return s == "-0" ? "0" : s;
+  out.append(text, static_cast<size_t>(at - text));
+}
+
+void AppendInt(std::string& out, long long value) {
+  char text[24];
+  out.append(text, static_cast<size_t>(std::to_chars(text, text + sizeof text, value).ptr - text));
+}
+
+std::string Num(double value) {
+  std::string out;
+  AppendNum(out, value);
+  return out;
+}
+
+void AppendHex4(std::string& out, uint32_t value) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  const char text[4] = {kDigits[(value >> 12) & 0xF], kDigits[(value >> 8) & 0xF],
+                        kDigits[(value >> 4) & 0xF], kDigits[value & 0xF]};
+  out.append(text, 4);
 }
 
 std::string Hex4(uint32_t value) {
-  char text[8];
-  std::snprintf(text, sizeof text, "%04X", value & 0xFFFF);
-  return text;
+  std::string out;
+  AppendHex4(out, value);
+  return out;
 }
 
 // A text string: UTF-16BE with its mark, in hex.
 std::string TextString(const QString& text) {
   std::string out = "<FEFF";
-  for (const QChar c : text) out += Hex4(c.unicode());
+  for (const QChar c : text) AppendHex4(out, c.unicode());
   return out + ">";
 }
 
@@ -125,20 +157,6 @@ std::string PdfDate(const QDateTime& when) {
                   std::abs(offset) % 60);
   }
   return "(D:" + when.toString("yyyyMMddHHmmss").toStdString() + zone + ")";
-}
-
-// The code points of a text, surrogate pairs made whole.
-std::vector<char32_t> CodePoints(const QString& text) {
-  std::vector<char32_t> out;
-  for (qsizetype at = 0; at < text.size(); ++at) {
-    char32_t c = text[at].unicode();
-    if (text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate()) {
-      c = QChar::surrogateToUcs4(text[at], text[at + 1]);
-      ++at;
-    }
-    out.push_back(c);
-  }
-  return out;
 }
 
 // A character that draws no glyph of its own where a font shapes it: joiners, direction marks,
@@ -216,6 +234,21 @@ int OpenSpillFile() {
   return fd;
 }
 
+// How many compressors: FOLVANE_THREADS when it is a number from 1, else a thread for every
+// core this process may run on.
+size_t CompressorCount() {
+  if (const char* given = getenv("FOLVANE_THREADS"); given && *given) {
+    unsigned long n = 0;
+    const auto [end, error] = std::from_chars(given, given + std::strlen(given), n);
+    if (error == std::errc() && *end == '\0' && n >= 1) return std::min<unsigned long>(n, 1024);
+  }
+  cpu_set_t cpus;
+  CPU_ZERO(&cpus);
+  if (sched_getaffinity(0, sizeof cpus, &cpus) == 0 && CPU_COUNT(&cpus) > 0)
+    return static_cast<size_t>(CPU_COUNT(&cpus));
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
 }  // namespace
 
 // zlib's compression, one stream for many pieces: its state is made once for the document, not
@@ -246,6 +279,69 @@ class PdfDocument::Deflater {
  private:
   z_stream stream_{};
   bool ok_ = false;
+};
+
+// A batch of pages whose contents are being compressed.
+struct PdfDocument::Flight {
+  std::vector<Page> pages;
+  size_t taken = 0, done = 0;  // pages, under the compressors' lock
+  size_t held = 0;             // bytes, as it was handed over (its pages are the compressors')
+};
+
+// Threads that compress the pages' contents for the whole document, each with a zlib stream of
+// its own: made once, they take the pages of each batch as it comes, while the document goes
+// on with the next.
+class PdfDocument::Compressors {
+ public:
+  explicit Compressors(size_t count) {
+    threads_.reserve(count);
+    for (size_t i = 0; i < count; ++i) threads_.emplace_back([this] { Work(); });
+  }
+  ~Compressors() {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    work_.notify_all();
+    for (std::thread& thread : threads_) thread.join();
+  }
+  Compressors(const Compressors&) = delete;
+  Compressors& operator=(const Compressors&) = delete;
+
+  void Add(Flight& flight) {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      queue_.push_back(&flight);
+    }
+    work_.notify_all();
+  }
+  void Wait(const Flight& flight) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    done_.wait(lock, [&flight] { return flight.done == flight.pages.size(); });
+  }
+
+ private:
+  void Work() {
+    Deflater deflate;
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      work_.wait(lock, [this] { return stop_ || !queue_.empty(); });
+      if (queue_.empty()) return;
+      Flight& flight = *queue_.front();
+      Page& page = flight.pages[flight.taken++];
+      if (flight.taken == flight.pages.size()) queue_.pop_front();
+      lock.unlock();
+      page.content = deflate(page.content);
+      lock.lock();
+      if (++flight.done == flight.pages.size()) done_.notify_all();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable work_, done_;
+  std::deque<Flight*> queue_;  // with pages still to take
+  bool stop_ = false;
+  std::vector<std::thread> threads_;
 };
 
 // One face and style: one font of the document.
@@ -308,6 +404,15 @@ struct PdfDocument::Face {
   }
 };
 
+// A font of Qt's as the document draws it, resolved once: its face, the font it is shaped in, and
+// the words shaped in it so far.
+struct PdfDocument::FontUse {
+  QFont font;               // as given
+  QFont measured;           // at kUnits pixels, unhinted: advances in text space units
+  Face* primary = nullptr;  // its own face; none where it has no font at all
+  std::unique_ptr<GridShaper> shaper;
+};
+
 // A colour glyph drawn as its picture: an image of the document.
 struct PdfDocument::Image {
   const Face* face = nullptr;
@@ -315,6 +420,7 @@ struct PdfDocument::Image {
   std::string name;  // in the resources
   int pixels = 0;    // the largest pixel size it is drawn at
   int id = 0;
+  QRectF box;  // the glyph's bounds at kUnits pixels, asked of its font once
 };
 
 // The glyphs of one text object: the font, the rise and the render mode set as they change,
@@ -328,13 +434,18 @@ class PdfDocument::TextWriter {
   void Show(Face& face, uint16_t code, double x, double y, bool invisible = false) {
     if (&face != face_) {
       Close();
-      out_ += '/' + face.name + ' ' + Num(size_) + " Tf\n";
+      out_ += '/';
+      out_ += face.name;
+      out_ += ' ';
+      AppendNum(out_, size_);
+      out_ += " Tf\n";
       face_ = &face;
     }
     const double rise = -y * size_ / kUnits;
     if (std::abs(rise - rise_) > 0.0005) {
       Close();
-      out_ += Num(rise) + " Ts\n";
+      AppendNum(out_, rise);
+      out_ += " Ts\n";
       rise_ = rise;
     }
     if (invisible != invisible_) {
@@ -347,8 +458,10 @@ class PdfDocument::TextWriter {
       open_ = true;
     }
     const double adjustment = pen_ - x;
-    if (std::abs(adjustment) >= 0.0005) out_ += Num(adjustment);
-    out_ += '<' + Hex4(face.wide.at(code)) + '>';
+    if (std::abs(adjustment) >= 0.0005) AppendNum(out_, adjustment);
+    out_ += '<';
+    AppendHex4(out_, face.wide.at(code));
+    out_ += '>';
     pen_ = x + face.Width(code);
   }
   void Mark(const QString& actual) {
@@ -388,6 +501,7 @@ PdfDocument::PdfDocument(int fd, const QString& title, const QString& creator)
 }
 
 PdfDocument::~PdfDocument() {
+  compressors_.reset();  // done with the batches in flight, if any
   if (spill_fd_ >= 0) close(spill_fd_);
 }
 
@@ -395,7 +509,10 @@ PdfDocument::~PdfDocument() {
 int PdfDocument::BeginObject() {
   const int id = ++objects_;
   KeepOffset(offset_);
-  Write(std::to_string(id) + " 0 obj\n");
+  std::string head;
+  AppendInt(head, id);
+  head += " 0 obj\n";
+  Write(head);
   return id;
 }
 
@@ -444,6 +561,7 @@ void PdfDocument::NoteHeld() {
   size_t held = buffer_.capacity() + offsets_.capacity() * sizeof(uint64_t) +
                 batch_.capacity() * sizeof(Page);
   for (const Page& page : batch_) held += page.box.capacity() + page.content.capacity();
+  for (const auto& flight : flights_) held += flight->held;
   if (page_) held += page_->content.capacity();
   for (const auto& face : faces_)
     held += face->codes.size() * (sizeof(Face::Used) + 40) +
@@ -455,25 +573,47 @@ void PdfDocument::NoteHeld() {
 
 int PdfDocument::WriteStream(std::string_view extra, std::string_view data, bool compressed) {
   const int id = BeginObject();
-  Write("<< /Length " + std::to_string(data.size()) + (compressed ? " /Filter /FlateDecode" : "") +
-        std::string(extra) + " >>\nstream\n");
+  std::string head = "<< /Length ";
+  AppendInt(head, static_cast<long long>(data.size()));
+  if (compressed) head += " /Filter /FlateDecode";
+  head += extra;
+  head += " >>\nstream\n";
+  Write(head);
   Write(data);
   Write("\nendstream\nendobj\n");
   return id;
 }
 
 PdfDocument::Face& PdfDocument::FaceFor(const QRawFont& raw) {
+  // The few fonts a document is shaped in come back line after line: known by the font itself
+  // before its names are asked for.
+  for (const auto& [known, face] : faces_by_raw_)
+    if (known == raw) return *face;
   const QString key = raw.familyName() + '|' + raw.styleName() + '|' +
                       QString::number(raw.weight()) + '|' + QString::number(raw.style());
-  if (const auto found = faces_by_key_.find(key); found != faces_by_key_.end())
+  if (const auto found = faces_by_key_.find(key); found != faces_by_key_.end()) {
+    faces_by_raw_.emplace_back(raw, found->second);
     return *found->second;
+  }
   auto face = std::make_unique<Face>();
   QRawFont sized = raw;
   sized.setPixelSize(kUnits);
   face->raw = IsRealFont(sized) ? sized : raw;
   face->source = face->raw;
-  auto has = [](const QRawFont& font, const char* tag) { return !font.fontTable(tag).isEmpty(); };
+  // Each table asked for is read once: Qt copies a font's whole table out at every ask, and a
+  // CJK font's outlines or an emoji font's pictures are megabytes.
+  std::vector<std::tuple<const QRawFont*, std::string, QByteArray>> read;
+  auto table = [&read](const QRawFont& font, const char* tag) {
+    for (const auto& [of, name, data] : read)
+      if (of == &font && name == tag) return data;
+    read.emplace_back(&font, tag, font.fontTable(tag));
+    return std::get<2>(read.back());
+  };
+  auto has = [&table](const QRawFont& font, const char* tag) {
+    return !table(font, tag).isEmpty();
+  };
   const bool colour = has(raw, "CBDT") || has(raw, "sbix") || has(raw, "COLR");
+  std::optional<QRawFont> twin;
   if (!colour && !has(raw, "glyf") && !has(raw, "CFF ")) {
     // A font without tables of its own (Type 1): its OpenType twin, where there is one, is
     // embedded in its place.
@@ -481,28 +621,30 @@ PdfDocument::Face& PdfDocument::FaceFor(const QRawFont& raw) {
         SfntFileOf(raw.familyName(), raw.styleName(), raw.weight() >= QFont::DemiBold,
                    raw.style() != QFont::StyleNormal);
     if (!file.isEmpty()) {
-      QRawFont twin(file, kUnits, QFont::PreferNoHinting);
-      if (twin.isValid() && (has(twin, "glyf") || has(twin, "CFF "))) {
-        face->source = twin;
+      twin.emplace(file, kUnits, QFont::PreferNoHinting);
+      if (twin->isValid() && (has(*twin, "glyf") || has(*twin, "CFF "))) {
+        face->source = *twin;
         face->file = file;
         face->twin = true;
       }
     }
   }
   const QRawFont& source = face->source;
+  // The source's tables: the twin's, else those of the font itself (at any size the same).
+  const QRawFont& tables = face->twin ? *twin : raw;
   if (colour) {
     face->kind = Face::Kind::Colour;
-  } else if (has(source, "glyf") && has(source, "loca") && has(source, "head")) {
+  } else if (has(tables, "glyf") && has(tables, "loca") && has(tables, "head")) {
     face->kind = Face::Kind::TrueType;
-  } else if (has(source, "CFF ")) {
+  } else if (has(tables, "CFF ")) {
     face->kind = Face::Kind::Cff;
   }
   if (face->Embedded()) {
-    const Embedding allowed = EmbeddingOf(source.fontTable("OS/2"));
+    const Embedding allowed = EmbeddingOf(table(tables, "OS/2"));
     if (allowed == Embedding::Forbidden) face->kind = Face::Kind::Outlines;
     face->whole = allowed == Embedding::Whole;
   }
-  if (face->kind == Face::Kind::Cff) face->keys = CidKeysOf(source.fontTable("CFF "));
+  if (face->kind == Face::Kind::Cff) face->keys = CidKeysOf(table(tables, "CFF "));
   const QByteArray maxp = face->raw.fontTable("maxp");
   face->glyph_count = maxp.size() >= 6 ? Be16(maxp, 4) : 0x10000;
   face->number = faces_.size() + 1;
@@ -545,20 +687,27 @@ PdfDocument::Face& PdfDocument::FaceFor(const QRawFont& raw) {
   }
   Face& made = *face;
   faces_by_key_[key] = face.get();
+  faces_by_raw_.emplace_back(raw, face.get());
   faces_.push_back(std::move(face));
   return made;
 }
 
-PdfDocument::Face* PdfDocument::PrimaryFace(const QFont& qfont) {
-  const QString key = qfont.key();
-  if (const auto found = primary_.find(key); found != primary_.end()) return found->second;
-  QFont measured(qfont);
-  measured.setPixelSize(kUnits);
-  measured.setHintingPreference(QFont::PreferNoHinting);
-  const QRawFont raw = QRawFont::fromFont(measured);
-  Face* primary = IsRealFont(raw) ? &FaceFor(raw) : nullptr;  // none: no font at all
-  primary_[key] = primary;
-  return primary;
+PdfDocument::FontUse& PdfDocument::UseFont(const QFont& qfont) {
+  // A copy of the same font compares equal at once.
+  if (font_use_ && font_use_->font == qfont) return *font_use_;
+  std::unique_ptr<FontUse>& use = font_uses_[qfont.key()];
+  if (!use) {
+    use = std::make_unique<FontUse>();
+    use->font = qfont;
+    use->measured = qfont;
+    use->measured.setPixelSize(kUnits);
+    use->measured.setHintingPreference(QFont::PreferNoHinting);
+    const QRawFont raw = QRawFont::fromFont(use->measured);
+    use->primary = IsRealFont(raw) ? &FaceFor(raw) : nullptr;
+    use->shaper = std::make_unique<GridShaper>(use->measured);
+  }
+  font_use_ = use.get();
+  return *use;
 }
 
 void PdfDocument::BeginPage(double width, double height) {
@@ -585,13 +734,14 @@ void PdfDocument::PutPage(const TextPage& page, const RunGrids& grids) {
 void PdfDocument::DrawText(const QFont& qfont, double size, double x, double baseline,
                            const QString& text, const std::vector<TextCluster>* grid) {
   if (!page_ || text.isEmpty()) return;
-  Face* primary = PrimaryFace(qfont);
+  FontUse& use = UseFont(qfont);
+  Face* primary = use.primary;
   const bool plain_ascii =
       primary && primary->ascii_ready && std::all_of(text.begin(), text.end(), [](QChar c) {
         return c.unicode() >= kFirstAscii && c.unicode() <= kLastAscii;
       });
   if (!plain_ascii) {
-    DrawShaped(qfont, primary, size, x, baseline, text, grid);
+    DrawShaped(use, size, x, baseline, text, grid);
     return;
   }
   Page& page = *page_;
@@ -601,7 +751,9 @@ void PdfDocument::DrawText(const QFont& qfont, double size, double x, double bas
   if (page.placed && std::abs(x - page.start_x) < 0.0005) {
     const double down = thousandths(y - page.shift - page.start_y);
     if (down != 0) {
-      out += "1 0 0 1 0 " + Num(down) + " cm\n";
+      out += "1 0 0 1 0 ";
+      AppendNum(out, down);
+      out += " cm\n";
       page.shift += down;
     }
   } else {
@@ -611,11 +763,18 @@ void PdfDocument::DrawText(const QFont& qfont, double size, double x, double bas
   }
   out += "BT ";
   if (page.font != primary || page.font_size != size) {
-    out += '/' + primary->name + ' ' + Num(size) + " Tf ";
+    out += '/';
+    out += primary->name;
+    out += ' ';
+    AppendNum(out, size);
+    out += " Tf ";
     page.font = primary;
     page.font_size = size;
   }
-  out += Num(page.start_x) + ' ' + Num(page.start_y) + " Td (";
+  AppendNum(out, page.start_x);
+  out += ' ';
+  AppendNum(out, page.start_y);
+  out += " Td (";
   for (const QChar c : text) {
     const size_t i = c.unicode() - kFirstAscii;
     out += primary->ascii_bytes[i];
@@ -624,21 +783,22 @@ void PdfDocument::DrawText(const QFont& qfont, double size, double x, double bas
   out += ") Tj ET\n";
 }
 
-void PdfDocument::DrawShaped(const QFont& qfont, Face* primary, double size, double x,
-                             double baseline, const QString& text,
-                             const std::vector<TextCluster>* grid) {
-  QFont measured(qfont);
-  measured.setPixelSize(kUnits);
-  measured.setHintingPreference(QFont::PreferNoHinting);
+void PdfDocument::DrawShaped(FontUse& use, double size, double x, double baseline,
+                             const QString& text, const std::vector<TextCluster>* grid) {
+  Face* primary = use.primary;
   const bool on_grid = grid && primary && primary->space > 0;
-  const ShapedText shaped(measured, text, true, on_grid ? grid : nullptr,
-                          on_grid ? primary->space : 0);
+  const ShapedText shaped = on_grid ? use.shaper->Shape(text, *grid, primary->space)
+                                    : ShapedText(use.measured, text, true);
   const double scale = size / kUnits;
   const double y = page_height_ - baseline - page_->shift;
   page_->font = nullptr;  // the font the run ends in is left unknown
   std::string& out = page_->content;
   std::string after;  // pictures and outlines, which a text object cannot hold
-  out += "BT " + Num(x) + ' ' + Num(y) + " Td\n";
+  out += "BT ";
+  AppendNum(out, x);
+  out += ' ';
+  AppendNum(out, y);
+  out += " Td\n";
   TextWriter writer(out, size);
   std::vector<Face*> faces;
   for (const QRawFont& raw : shaped.Fonts())
@@ -657,14 +817,25 @@ void PdfDocument::DrawShaped(const QFont& qfont, Face* primary, double size, dou
     uint16_t code;
   };
   const std::vector<ShapedText::Cluster>& clusters = shaped.Clusters();
-  std::vector<std::vector<Drawn>> all_drawn(clusters.size());
+  // How each glyph is drawn, by its place in the shaped text: a cluster's lie together.
+  std::vector<Drawn> all_drawn(shaped.Glyphs().size());
   std::vector<bool> all_mapped(clusters.size());
+  std::vector<char32_t> characters;
+  std::vector<QString> meanings;
   for (size_t c = 0; c < clusters.size(); ++c) {
     const ShapedText::Cluster& cluster = clusters[c];
-    std::vector<Drawn>& drawn = all_drawn[c];
-    const QString piece = text.mid(cluster.from, cluster.length);
-    std::vector<char32_t> characters = CodePoints(piece);
-    std::erase_if(characters, Ignorable);
+    const std::span<Drawn> drawn(all_drawn.data() + cluster.first,
+                                 static_cast<size_t>(cluster.count));
+    const QStringView piece = QStringView(text).mid(cluster.from, cluster.length);
+    characters.clear();
+    for (qsizetype at = 0; at < piece.size(); ++at) {
+      char32_t ch = piece[at].unicode();
+      if (piece[at].isHighSurrogate() && at + 1 < piece.size() && piece[at + 1].isLowSurrogate()) {
+        ch = QChar::surrogateToUcs4(piece[at], piece[at + 1]);
+        ++at;
+      }
+      if (!Ignorable(ch)) characters.push_back(ch);
+    }
     for (int g = cluster.first; g < cluster.first + cluster.count; ++g) {
       const ShapedText::Glyph& glyph = shaped.Glyphs()[static_cast<size_t>(g)];
       Face* face = faces[static_cast<size_t>(glyph.font)];
@@ -692,33 +863,37 @@ void PdfDocument::DrawShaped(const QFont& qfont, Face* primary, double size, dou
           d.way = Way::Outline;
         }
       }
-      drawn.push_back(d);
+      drawn[static_cast<size_t>(g - cluster.first)] = d;
     }
     // The text each glyph stands for: a glyph that is a cluster of its own stands for its text,
     // glyphs each of one character for theirs; the first use of a glyph decides. Any other
     // cluster is marked with its text.
     bool mapped = !drawn.empty() && std::all_of(drawn.begin(), drawn.end(),
                                                 [](const Drawn& d) { return d.way == Way::Text; });
-    std::vector<QString> meanings;
     if (mapped && drawn.size() == 1) {
-      meanings.push_back(piece);
+      const auto known = drawn[0].face->unicode.find(drawn[0].code);
+      if (known == drawn[0].face->unicode.end())
+        drawn[0].face->unicode.emplace(drawn[0].code, piece.toString());
+      else
+        mapped = known->second == piece;
     } else if (mapped && drawn.size() == characters.size()) {
+      meanings.clear();
       for (size_t i = 0; i < drawn.size() && mapped; ++i) {
         const QString character = QString::fromUcs4(&characters[i], 1);
         const QList<quint32> own = drawn[i].face->source.glyphIndexesForString(character);
         mapped = !own.isEmpty() && drawn[i].face->CodeOf(own[0]) == drawn[i].code;
         meanings.push_back(character);
       }
+      for (size_t i = 0; mapped && i < drawn.size(); ++i) {
+        const auto known = drawn[i].face->unicode.find(drawn[i].code);
+        mapped = known == drawn[i].face->unicode.end() || known->second == meanings[i];
+      }
+      if (mapped) {
+        for (size_t i = 0; i < drawn.size(); ++i)
+          drawn[i].face->unicode.emplace(drawn[i].code, meanings[i]);
+      }
     } else {
       mapped = false;
-    }
-    for (size_t i = 0; mapped && i < drawn.size(); ++i) {
-      const auto known = drawn[i].face->unicode.find(drawn[i].code);
-      mapped = known == drawn[i].face->unicode.end() || known->second == meanings[i];
-    }
-    if (mapped) {
-      for (size_t i = 0; i < drawn.size(); ++i)
-        drawn[i].face->unicode.emplace(drawn[i].code, meanings[i]);
     }
     all_mapped[c] = mapped;
   }
@@ -727,7 +902,8 @@ void PdfDocument::DrawShaped(const QFont& qfont, Face* primary, double size, dou
   size_t marked_to = 0;  // the open mark's clusters end before this one
   for (size_t c = 0; c < clusters.size(); ++c) {
     const ShapedText::Cluster& cluster = clusters[c];
-    const std::vector<Drawn>& drawn = all_drawn[c];
+    const std::span<const Drawn> drawn(all_drawn.data() + cluster.first,
+                                       static_cast<size_t>(cluster.count));
     const bool mapped = all_mapped[c];
     if (!mapped && c >= marked_to) {
       int from = cluster.from, to = cluster.from + cluster.length;
@@ -771,16 +947,17 @@ void PdfDocument::DrawShaped(const QFont& qfont, Face* primary, double size, dou
           }
           break;
         case Way::Picture: {
-          auto& image = images_[{d.face, d.glyph}];
+          auto& image = images_[{d.face->number, d.glyph}];
           if (!image) {
             image = std::make_unique<Image>();
             image->face = d.face;
             image->glyph = d.glyph;
             image->name = "E" + std::to_string(images_.size());
+            image->box = d.face->raw.boundingRect(d.glyph);
           }
           image->pixels =
               std::max(image->pixels, static_cast<int>(std::lround(size * kImageDpi / 72)));
-          const QRectF box = d.face->raw.boundingRect(d.glyph);
+          const QRectF box = image->box;
           if (box.isEmpty()) break;
           after += "q " + Num(box.width() * scale) + " 0 0 " + Num(box.height() * scale) + ' ' +
                    Num(gx + box.left() * scale) + ' ' + Num(gy - box.bottom() * scale) + " cm /" +
@@ -815,30 +992,53 @@ void PdfDocument::EndPage() {
   if (batch_.size() >= kPagesPerBatch) WriteBatch();
 }
 
+// The batch goes to the compressors; the oldest batch beyond those held in flight is written
+// once compressed.
 void PdfDocument::WriteBatch() {
   if (batch_.empty()) return;
-  const size_t workers =
-      std::min<size_t>(batch_.size(), std::max(1u, std::thread::hardware_concurrency()));
-  while (deflaters_.size() < workers) deflaters_.push_back(std::make_unique<Deflater>());
-  std::vector<std::thread> threads;
-  for (size_t w = 0; w < workers; ++w)
-    threads.emplace_back([this, w, workers] {
-      Deflater& deflate = *deflaters_[w];
-      for (size_t i = w; i < batch_.size(); i += workers)
-        batch_[i].content = deflate(batch_[i].content);
-    });
-  for (std::thread& t : threads) t.join();
+  if (!compressors_) compressors_ = std::make_unique<Compressors>(CompressorCount());
+  auto flight = std::make_unique<Flight>();
+  flight->pages = std::move(batch_);
+  batch_ = {};
+  batch_.reserve(kPagesPerBatch);
+  flight->held = sizeof(Flight) + flight->pages.capacity() * sizeof(Page);
+  for (const Page& page : flight->pages)
+    flight->held += page.box.capacity() + page.content.capacity();
+  compressors_->Add(*flight);
+  flights_.push_back(std::move(flight));
+  NoteHeld();
+  while (flights_.size() > kFlightsHeld) WriteFlight();
+}
+
+// Compressed by the document's own stream, made once.
+std::string PdfDocument::Deflate(std::string_view data) {
+  if (!deflater_) deflater_ = std::make_unique<Deflater>();
+  return (*deflater_)(data);
+}
+
+// The oldest batch in flight, once compressed, into the file.
+void PdfDocument::WriteFlight() {
+  if (flights_.empty()) return;
+  Flight& flight = *flights_.front();
+  compressors_->Wait(flight);
   // A page that could not be compressed fails the whole document: none goes out half written.
-  for (const Page& page : batch_)
+  for (const Page& page : flight.pages)
     if (page.content.empty() && !write_error_) write_error_ = ENOMEM;
-  for (const Page& page : batch_) {
+  std::string object;
+  for (const Page& page : flight.pages) {
     const int content = WriteStream("", page.content, true);
     BeginObject();  // PageObject() of this page
-    Write("<< /Type /Page /Parent " + std::to_string(kPageTree) + " 0 R " + page.box +
-          " /Contents " + std::to_string(content) + " 0 R >>\nendobj\n");
+    object.assign("<< /Type /Page /Parent ");
+    AppendInt(object, kPageTree);
+    object += " 0 R ";
+    object += page.box;
+    object += " /Contents ";
+    AppendInt(object, content);
+    object += " 0 R >>\nendobj\n";
+    Write(object);
   }
   NoteHeld();
-  batch_.clear();
+  flights_.erase(flights_.begin());
 }
 
 void PdfDocument::WriteFont(Face& face) {
@@ -864,7 +1064,7 @@ void PdfDocument::WriteFont(Face& face) {
                            PdfName(source.familyName() + '-' + source.styleName());
   int file = 0;
   if (program) {
-    const std::string compressed = Deflater()(program->data);
+    const std::string compressed = Deflate(program->data);
     file = cff ? WriteStream(" /Subtype /CIDFontType0C", compressed, true)
                : WriteStream(" /Length1 " + std::to_string(program->data.size()), compressed, true);
   }
@@ -889,7 +1089,7 @@ void PdfDocument::WriteFont(Face& face) {
       map += static_cast<char>(glyph >> 8);
       map += static_cast<char>(glyph & 0xFF);
     }
-    to_glyph = WriteStream("", Deflater()(map), true);
+    to_glyph = WriteStream("", Deflate(map), true);
   }
   std::string widths;
   for (auto at = face.codes.begin(); at != face.codes.end();) {
@@ -950,7 +1150,7 @@ void PdfDocument::WriteFont(Face& face) {
   encoding += "endcmap CMapName currentdict /CMap defineresource pop end end\n";
   const int encoding_id =
       WriteStream(" /Type /CMap /CMapName /" + cmap_name + " /CIDSystemInfo " + system,
-                  Deflater()(encoding), true);
+                  Deflate(encoding), true);
   std::string cmap =
       "/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CIDSystemInfo << /Registry "
       "(Adobe) /Ordering (UCS) /Supplement 0 >> def /CMapName /Adobe-Identity-UCS def /CMapType 2 "
@@ -966,7 +1166,7 @@ void PdfDocument::WriteFont(Face& face) {
     cmap += "endbfchar\n";
   }
   cmap += "endcmap CMapName currentdict /CMap defineresource pop end end\n";
-  const int to_unicode = WriteStream("", Deflater()(cmap), true);
+  const int to_unicode = WriteStream("", Deflate(cmap), true);
   face.id = BeginObject();
   Write("<< /Type /Font /Subtype /Type0 /BaseFont /" + base + " /Encoding " +
         std::to_string(encoding_id) + " 0 R /DescendantFonts [" + std::to_string(cid) +
@@ -1015,11 +1215,11 @@ void PdfDocument::WriteImage(Image& image) {
       " /Width " + std::to_string(width) + " /Height " + std::to_string(height);
   const int mask = WriteStream(" /Type /XObject /Subtype /Image" + size +
                                    " /ColorSpace /DeviceGray /BitsPerComponent 8" + params(1),
-                               Deflater()(PaethRows(alpha, width, 1, height)), true);
+                               Deflate(PaethRows(alpha, width, 1, height)), true);
   image.id = WriteStream(" /Type /XObject /Subtype /Image" + size +
                              " /ColorSpace /DeviceRGB /BitsPerComponent 8 /SMask " +
                              std::to_string(mask) + " 0 R" + params(3),
-                         Deflater()(PaethRows(colour, width, 3, height)), true);
+                         Deflate(PaethRows(colour, width, 3, height)), true);
 }
 
 // The cross-reference table: the reserved objects' offsets, then the others' in their order,
@@ -1058,6 +1258,7 @@ void PdfDocument::WriteOffsets() {
 std::string PdfDocument::Finish() {
   EndPage();
   WriteBatch();
+  while (!flights_.empty()) WriteFlight();
   std::string fonts;
   for (const auto& face : faces_) {
     const bool used =

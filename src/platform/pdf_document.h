@@ -80,8 +80,11 @@ class PdfDocument : public PageSink {
 
  private:
   struct Face;
+  struct FontUse;
   struct Image;
+  struct Flight;
   class Deflater;
+  class Compressors;
   class TextWriter;
   struct Page {
     std::string box;      // its MediaBox entry
@@ -106,12 +109,14 @@ class PdfDocument : public PageSink {
   int WriteStream(std::string_view extra, std::string_view data, bool compressed);
   void EndPage();
   void WriteBatch();
+  void WriteFlight();
+  std::string Deflate(std::string_view data);
   void WriteFont(Face& face);
   void WriteImage(Image& image);
   Face& FaceFor(const QRawFont& raw);
-  Face* PrimaryFace(const QFont& font);
-  void DrawShaped(const QFont& font, Face* primary, double size, double x, double baseline,
-                  const QString& text, const std::vector<TextCluster>* grid);
+  FontUse& UseFont(const QFont& font);
+  void DrawShaped(FontUse& use, double size, double x, double baseline, const QString& text,
+                  const std::vector<TextCluster>* grid);
 
   int fd_;
   std::string buffer_;
@@ -124,15 +129,25 @@ class PdfDocument : public PageSink {
   bool spill_unavailable_ = false;              // no file for them: they stay in memory
   uint64_t spilled_ = 0;                        // how many
   std::vector<Page> batch_;
-  std::vector<std::unique_ptr<Deflater>> deflaters_;  // one for each core, kept for every batch
+  // Batches handed to the compressors, in their order, and the compressors themselves (which
+  // go first: they work on the batches).
+  std::vector<std::unique_ptr<Flight>> flights_;
+  std::unique_ptr<Compressors> compressors_;
+  std::unique_ptr<Deflater> deflater_;  // for the fonts and images, at the end
   std::unique_ptr<Page> page_;
   double page_width_ = 0, page_height_ = 0;
   std::string first_box_;  // the first page's MediaBox, which the page tree holds for all
   int pages_ = 0;
   std::vector<std::unique_ptr<Face>> faces_;
   std::map<QString, Face*> faces_by_key_;
-  std::map<QString, Face*> primary_;  // by the QFont's key: its own face, or none
-  std::map<std::pair<const Face*, uint32_t>, std::unique_ptr<Image>> images_;
+  // Qt's fonts as drawn, by their keys, and the one drawn last, which the next text most often
+  // is in again.
+  std::map<QString, std::unique_ptr<FontUse>> font_uses_;
+  FontUse* font_use_ = nullptr;
+  std::vector<std::pair<QRawFont, Face*>> faces_by_raw_;  // the faces of the fonts Qt shaped in
+  // By their faces' numbers and their glyphs: the order they are written in, whatever the
+  // addresses of the faces.
+  std::map<std::pair<size_t, uint32_t>, std::unique_ptr<Image>> images_;
   // The outline of Qt's box, which Qt traces from its picture at every call: traced once.
   uint32_t box_glyph_ = 0;
   QPainterPath box_outline_;

@@ -4,10 +4,12 @@
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
-#include <map>
 #include <numeric>
+#include <span>
 #include <tuple>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -59,18 +61,9 @@ int ShapedText::FontIndex(const QRawFont& raw) {
   return static_cast<int>(fonts_.size() - 1);
 }
 
-ShapedText::ShapedText(const QFont& font, const QString& text, bool design_metrics,
-                       const std::vector<TextCluster>* grid, double cell) {
-  Laid laid(text, font, design_metrics);
-  if (!laid.line.isValid() || text.isEmpty()) return;
-  const double baseline = laid.line.ascent();
-  const QRawFont::LayoutFlags flags =
-      design_metrics ? QRawFont::UseDesignMetrics : QRawFont::SeparateAdvances;
-
+std::vector<ShapedText::Part> ShapedText::PartsOf(const QString& text,
+                                                  const std::vector<TextCluster>* grid) {
   // The clusters in the text's order: the grid's, else its graphemes.
-  struct Part {
-    int from = 0, length = 0, columns = 0;
-  };
   std::vector<Part> parts;
   if (grid) {
     int at = 0;
@@ -91,6 +84,65 @@ ShapedText::ShapedText(const QFont& font, const QString& text, bool design_metri
     }
     if (from < text.size()) parts.push_back({from, static_cast<int>(text.size()) - from, 0});
   }
+  return parts;
+}
+
+bool ShapedText::RunsOf(const QFont& font, const QString& text, bool design_metrics,
+                        const std::vector<Part>& parts, PartRuns& runs, double* advance) {
+  Laid laid(text, font, design_metrics);
+  if (!laid.line.isValid()) return false;
+  const double baseline = laid.line.ascent();
+  const QRawFont::LayoutFlags flags =
+      design_metrics ? QRawFont::UseDesignMetrics : QRawFont::SeparateAdvances;
+  runs.assign(parts.size(), {});
+  for (size_t c = 0; c < parts.size(); ++c) {
+    for (const QGlyphRun& run : laid.layout.glyphRuns(parts[c].from, parts[c].length)) {
+      const QList<quint32> indexes = run.glyphIndexes();
+      const QList<QPointF> positions = run.positions();
+      Run& got = runs[c].emplace_back();
+      got.font = run.rawFont();
+      const QList<QPointF> advances = got.font.advancesForGlyphIndexes(indexes, flags);
+      const qsizetype n = std::min(indexes.size(), positions.size());
+      got.glyphs.reserve(static_cast<size_t>(n));
+      for (qsizetype i = 0; i < n; ++i)
+        got.glyphs.push_back({indexes[i], positions[i] - QPointF(0, baseline),
+                              i < advances.size() ? advances[i].x() : 0});
+    }
+  }
+  *advance = laid.line.horizontalAdvance();
+  return true;
+}
+
+std::vector<ShapedText::PartSource> ShapedText::SourcesOf(const PartRuns& runs) {
+  std::vector<PartSource> sources;
+  sources.reserve(runs.size());
+  for (const std::vector<Run>& part : runs) sources.push_back({&part, 0});
+  return sources;
+}
+
+ShapedText::ShapedText(const QFont& font, const QString& text, bool design_metrics,
+                       const std::vector<TextCluster>* grid, double cell) {
+  if (text.isEmpty()) return;
+  const std::vector<Part> parts = PartsOf(text, grid);
+  PartRuns runs;
+  double advance = 0;
+  if (!RunsOf(font, text, design_metrics, parts, runs, &advance)) return;
+  Build(font, text, design_metrics, grid != nullptr, cell, parts, SourcesOf(runs), advance);
+}
+
+void ShapedText::Build(const QFont& font, const QString& text, bool design_metrics, bool grid,
+                       double cell, const std::vector<Part>& parts,
+                       const std::vector<PartSource>& sources, double line_advance) {
+  Place(Arrange(font, text, design_metrics, grid, parts, sources), parts, 0, grid, cell);
+  if (!grid) width_ = line_advance;
+}
+
+ShapedText::Arranged ShapedText::Arrange(const QFont& font, const QString& text,
+                                         bool design_metrics, bool grid,
+                                         const std::vector<Part>& parts,
+                                         const std::vector<PartSource>& sources) {
+  const QRawFont::LayoutFlags flags =
+      design_metrics ? QRawFont::UseDesignMetrics : QRawFont::SeparateAdvances;
 
   // The glyphs of each cluster, as Qt maps its characters to glyphs. A glyph that two clusters
   // share (a ligature) joins them into one.
@@ -104,31 +156,55 @@ ShapedText::ShapedText(const QFont& font, const QString& text, bool design_metri
   };
   std::vector<Glyph> all;
   std::vector<int> owner;  // of each glyph in `all`: its cluster
-  std::map<std::tuple<int, uint32_t, long long, long long>, size_t> seen;
+  struct Seen {
+    int font;
+    uint32_t index;
+    long long x, y;
+    size_t order;
+    bool operator<(const Seen& o) const {
+      return std::tie(font, index, x, y, order) < std::tie(o.font, o.index, o.x, o.y, o.order);
+    }
+  };
+  std::vector<Seen> seen;
   for (size_t c = 0; c < parts.size(); ++c) {
-    for (const QGlyphRun& run : laid.layout.glyphRuns(parts[c].from, parts[c].length)) {
-      const QList<quint32> indexes = run.glyphIndexes();
-      const QList<QPointF> positions = run.positions();
-      const QRawFont raw = run.rawFont();
-      const int f = FontIndex(raw);
-      const QList<QPointF> advances = raw.advancesForGlyphIndexes(indexes, flags);
-      for (qsizetype i = 0; i < std::min(indexes.size(), positions.size()); ++i) {
-        const auto key = std::make_tuple(f, indexes[i], std::llround(positions[i].x() * 64),
-                                         std::llround(positions[i].y() * 64));
-        if (const auto found = seen.find(key); found != seen.end()) {
-          parent[static_cast<size_t>(root(static_cast<int>(c)))] = root(owner[found->second]);
-          continue;
-        }
-        seen.emplace(key, all.size());
-        all.push_back({f, indexes[i], positions[i] - QPointF(0, baseline),
-                       i < advances.size() ? advances[i].x() : 0});
+    for (const Run& run : *sources[c].runs) {
+      const int f = FontIndex(run.font);
+      for (const RunGlyph& g : run.glyphs) {
+        const QPointF position(g.position.x() + sources[c].shift, g.position.y());
+        seen.push_back({f, g.index, std::llround(position.x() * 64),
+                        std::llround(position.y() * 64), all.size()});
+        all.push_back({f, g.index, position, g.advance});
         owner.push_back(static_cast<int>(c));
       }
     }
   }
+  // The same glyph at the same place again is the one glyph of both clusters: the first of them
+  // stays, and the cluster of each later one joins the first's.
+  std::sort(seen.begin(), seen.end());
+  std::vector<bool> again(all.size(), false);
+  for (size_t i = 1, first = 0; i < seen.size(); ++i) {
+    const Seen& a = seen[first];
+    const Seen& b = seen[i];
+    if (a.font != b.font || a.index != b.index || a.x != b.x || a.y != b.y) {
+      first = i;
+      continue;
+    }
+    again[b.order] = true;
+    parent[static_cast<size_t>(root(owner[b.order]))] = root(owner[a.order]);
+  }
+  if (std::find(again.begin(), again.end(), true) != again.end()) {
+    size_t kept = 0;
+    for (size_t g = 0; g < all.size(); ++g) {
+      if (again[g]) continue;
+      all[kept] = all[g];
+      owner[kept] = owner[g];
+      ++kept;
+    }
+    all.resize(kept);
+    owner.resize(kept);
+  }
   // Clusters joined so become one stretch of the text, with all that lies between.
   std::vector<int> last_of(parts.size());
-  for (size_t c = 0; c < parts.size(); ++c) last_of[c] = static_cast<int>(c);
   {
     std::vector<int> reach(parts.size(), -1);
     for (size_t c = 0; c < parts.size(); ++c) {
@@ -138,28 +214,39 @@ ShapedText::ShapedText(const QFont& font, const QString& text, bool design_metri
     for (size_t c = 0; c < parts.size(); ++c)
       last_of[c] = reach[static_cast<size_t>(root(static_cast<int>(c)))];
   }
-  struct Stretch {
-    int first_part, last_part;
-    std::vector<Glyph> glyphs;
-    double left = 0, width = 0;
-    int columns = 0;
-  };
-  std::vector<Stretch> stretches;
+  Arranged arranged;
+  std::vector<Stretch>& stretches = arranged.stretches;
+  std::vector<Glyph>& pool = arranged.pool;
   std::vector<int> stretch_of(parts.size());
   for (size_t c = 0; c < parts.size();) {
     int end = last_of[c];
     for (size_t d = c; static_cast<int>(d) <= end; ++d) end = std::max(end, last_of[d]);
-    Stretch s{static_cast<int>(c), end, {}, 0, 0, 0};
+    Stretch s{static_cast<int>(c), end, 0, 0, 0, 0, 0};
     for (int d = static_cast<int>(c); d <= end; ++d) {
       s.columns += parts[static_cast<size_t>(d)].columns;
       stretch_of[static_cast<size_t>(d)] = static_cast<int>(stretches.size());
     }
-    stretches.push_back(std::move(s));
+    stretches.push_back(s);
     c = static_cast<size_t>(end) + 1;
   }
-  for (size_t g = 0; g < all.size(); ++g)
-    stretches[static_cast<size_t>(stretch_of[static_cast<size_t>(owner[g])])].glyphs.push_back(
-        all[g]);
+  pool.resize(all.size());
+  {
+    for (size_t g = 0; g < all.size(); ++g)
+      ++stretches[static_cast<size_t>(stretch_of[static_cast<size_t>(owner[g])])].count;
+    size_t at = 0;
+    for (Stretch& s : stretches) {
+      s.first = at;
+      at += s.count;
+      s.count = 0;
+    }
+    for (size_t g = 0; g < all.size(); ++g) {
+      Stretch& s = stretches[static_cast<size_t>(stretch_of[static_cast<size_t>(owner[g])])];
+      pool[s.first + s.count++] = all[g];
+    }
+  }
+  auto glyphs_of = [&pool](const Stretch& s) {
+    return std::span<Glyph>(pool.data() + s.first, s.count);
+  };
 
   auto text_of = [&](const Stretch& s) {
     const int from = parts[static_cast<size_t>(s.first_part)].from;
@@ -170,15 +257,17 @@ ShapedText::ShapedText(const QFont& font, const QString& text, bool design_metri
     // A base and its marks from different fonts: shaped again in one font that has them all,
     // else the marks centred over the base.
     for (Stretch& s : stretches) {
-      if (s.glyphs.size() < 2) continue;
-      const bool one_font = std::all_of(s.glyphs.begin(), s.glyphs.end(), [&](const Glyph& g) {
-        return g.font == s.glyphs.front().font && IsRealFont(fonts_[static_cast<size_t>(g.font)]);
+      if (s.count < 2) continue;
+      const std::span<Glyph> own = glyphs_of(s);
+      const bool one_font = std::all_of(own.begin(), own.end(), [&](const Glyph& g) {
+        return g.font == own.front().font && IsRealFont(fonts_[static_cast<size_t>(g.font)]);
       });
       if (one_font) continue;
+      arranged.context_free = false;
       const QString piece = text_of(s);
       const std::vector<char32_t> characters = CodePoints(piece);
-      double origin = s.glyphs.front().position.x();
-      for (const Glyph& g : s.glyphs) origin = std::min(origin, g.position.x());
+      double origin = own.front().position.x();
+      for (const Glyph& g : own) origin = std::min(origin, g.position.x());
       bool reshaped = false;
       for (size_t f = 0; f < fonts_.size() && !reshaped; ++f) {
         const QRawFont raw = fonts_[f];
@@ -210,19 +299,20 @@ ShapedText::ShapedText(const QFont& font, const QString& text, bool design_metri
                               i < advances.size() ? advances[i].x() : 0});
         }
         if (fits && !glyphs.empty()) {
-          s.glyphs = std::move(glyphs);
+          s.first = pool.size();
+          s.count = glyphs.size();
+          pool.insert(pool.end(), glyphs.begin(), glyphs.end());
           reshaped = true;
         }
       }
       if (reshaped) continue;
       size_t base = 0;
-      for (size_t g = 1; g < s.glyphs.size(); ++g)
-        if (s.glyphs[g].advance > s.glyphs[base].advance) base = g;
-      for (size_t g = 0; g < s.glyphs.size(); ++g) {
+      for (size_t g = 1; g < own.size(); ++g)
+        if (own[g].advance > own[base].advance) base = g;
+      for (size_t g = 0; g < own.size(); ++g) {
         if (g == base) continue;
-        Glyph& mark = s.glyphs[g];
-        mark.position.setX(s.glyphs[base].position.x() +
-                           (s.glyphs[base].advance - mark.advance) / 2);
+        Glyph& mark = own[g];
+        mark.position.setX(own[base].position.x() + (own[base].advance - mark.advance) / 2);
         mark.advance = 0;
       }
     }
@@ -230,18 +320,20 @@ ShapedText::ShapedText(const QFont& font, const QString& text, bool design_metri
   // Where each stretch stands in Qt's line.
   double pen = 0;
   for (Stretch& s : stretches) {
+    const std::span<Glyph> own = glyphs_of(s);
     double left = 0, width = 0;
     bool any = false;
-    for (const Glyph& g : s.glyphs) {
+    for (const Glyph& g : own) {
       width += g.advance;
       if (g.advance > 0 && (!any || g.position.x() < left)) {
         left = g.position.x();
         any = true;
       }
     }
-    if (!any && !s.glyphs.empty()) {
-      left = s.glyphs.front().position.x();
-      for (const Glyph& g : s.glyphs) left = std::min(left, g.position.x());
+    if (!any) arranged.context_free = false;
+    if (!any && !own.empty()) {
+      left = own.front().position.x();
+      for (const Glyph& g : own) left = std::min(left, g.position.x());
       any = true;
     }
     s.left = any ? left : pen;
@@ -250,25 +342,282 @@ ShapedText::ShapedText(const QFont& font, const QString& text, bool design_metri
   }
   std::stable_sort(stretches.begin(), stretches.end(),
                    [](const Stretch& a, const Stretch& b) { return a.left < b.left; });
+  return arranged;
+}
 
-  long column = 0;
-  for (Stretch& s : stretches) {
+void ShapedText::Place(const Arranged& arranged, const std::vector<Part>& parts, double shift_x,
+                       bool grid, double cell, long* column_at, const std::vector<int>* font_map,
+                       int from) {
+  long column = column_at ? *column_at : 0;
+  for (const Stretch& s : arranged.stretches) {
+    const size_t first_glyph = glyphs_.size();
+    glyphs_.insert(glyphs_.end(), arranged.pool.begin() + static_cast<std::ptrdiff_t>(s.first),
+                   arranged.pool.begin() + static_cast<std::ptrdiff_t>(s.first + s.count));
+    const std::span<Glyph> own(glyphs_.data() + first_glyph, s.count);
+    if (font_map)
+      for (Glyph& g : own) g.font = (*font_map)[static_cast<size_t>(g.font)];
+    double left = s.left, width = s.width;
     if (grid) {
+      // As the line whole has it: each glyph's place in the line, moved into its columns.
       const double box = s.columns * cell;
-      const double shift = column * cell + (box - s.width) / 2 - s.left;
-      for (Glyph& g : s.glyphs) g.position.rx() += shift;
-      s.left = column * cell;
-      s.width = box;
+      const double line_left = s.left + shift_x;
+      const double shift = column * cell + (box - s.width) / 2 - line_left;
+      for (Glyph& g : own) g.position.rx() = (g.position.x() + shift_x) + shift;
+      left = column * cell;
+      width = box;
       column += s.columns;
     }
     const Part& first = parts[static_cast<size_t>(s.first_part)];
     const Part& last = parts[static_cast<size_t>(s.last_part)];
-    clusters_.push_back({first.from, last.from + last.length - first.from,
-                         static_cast<int>(glyphs_.size()), static_cast<int>(s.glyphs.size()),
-                         s.left, s.width});
-    glyphs_.insert(glyphs_.end(), s.glyphs.begin(), s.glyphs.end());
+    clusters_.push_back({first.from + from, last.from + last.length - first.from,
+                         static_cast<int>(first_glyph), static_cast<int>(s.count), left, width});
   }
-  width_ = grid ? column * cell : laid.line.horizontalAdvance();
+  if (column_at) *column_at = column;
+  if (grid) width_ = column * cell;
+}
+
+namespace {
+
+// Qt shapes a longer text in items of at most this many units, cut wherever they fall.
+constexpr qsizetype kLongestReused = 4000;
+
+char32_t CodePointAt(const QString& text, qsizetype at, qsizetype* units) {
+  *units = 1;
+  if (text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate()) {
+    *units = 2;
+    return QChar::surrogateToUcs4(text[at], text[at + 1]);
+  }
+  return text[at].unicode();
+}
+
+bool IsMark(char32_t c) {
+  const QChar::Category category = QChar::category(c);
+  return category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining ||
+         category == QChar::Mark_Enclosing;
+}
+
+std::atomic<bool> reuse_words{true};
+
+}  // namespace
+
+void GridShaper::SetReuseWords(bool reuse) {
+  reuse_words = reuse;
+}
+
+bool GridShaper::ReuseWords() {
+  return reuse_words;
+}
+
+GridShaper::GridShaper(const QFont& font, bool design_metrics, bool reuse, size_t most_kept)
+    : font_(font), design_metrics_(design_metrics), reuse_(reuse), most_kept_(most_kept) {}
+
+// Qt takes a line's direction from its first strong character and gives each character its
+// script from the letters around it (a blank or a digit takes the script before it). A word
+// shapes alone as it does in the line when every character of the line goes one way (all left
+// to right, or all right to left with no digit after a letter), and when it begins with a letter
+// that has a script of its own after a blank, some letter of a script before it: its characters
+// then have the same direction and script alone as in the line, and Arabic joining never crosses a
+// blank.
+std::vector<int> GridShaper::WordStarts(const QString& text,
+                                        const std::vector<ShapedText::Part>& parts,
+                                        bool* right_to_left) const {
+  std::vector<int> starts;
+  if (!reuse_ || text.size() > kLongestReused) return starts;
+  int way = 0;  // 1 left to right, 2 right to left
+  for (qsizetype at = 0, units = 1; at < text.size(); at += units) {
+    const char32_t c = CodePointAt(text, at, &units);
+    if (c < 0x20 || c == 0x7F) return {};  // a tab's width depends on where it stands
+    switch (QChar::direction(c)) {
+      case QChar::DirL:
+        if (way == 2) return {};
+        way = 1;
+        break;
+      case QChar::DirR:
+      case QChar::DirAL:
+        if (way == 1) return {};
+        way = 2;
+        break;
+      case QChar::DirEN:
+        if (way == 2) return {};
+        break;
+      case QChar::DirAN:
+      case QChar::DirLRE:
+      case QChar::DirLRO:
+      case QChar::DirRLE:
+      case QChar::DirRLO:
+      case QChar::DirPDF:
+      case QChar::DirLRI:
+      case QChar::DirRLI:
+      case QChar::DirFSI:
+      case QChar::DirPDI:
+        return {};
+      default:
+        break;
+    }
+  }
+  if (way == 0) return {};  // no letter that has a direction: shaped whole
+  // A word may begin only where a part begins.
+  std::vector<bool> part_start(static_cast<size_t>(text.size()) + 1, false);
+  for (const ShapedText::Part& part : parts) part_start[static_cast<size_t>(part.from)] = true;
+  starts.push_back(0);
+  bool lettered = false;  // a letter with a script of its own came before
+  for (qsizetype at = 0, units = 1; at < text.size(); at += units) {
+    const char32_t c = CodePointAt(text, at, &units);
+    const bool own_script = QChar::script(c) > QChar::Script_Common && !IsMark(c);
+    if (own_script && lettered && at > 0 && text[at - 1] == u' ' &&
+        part_start[static_cast<size_t>(at)]) {
+      const QChar::Direction direction = QChar::direction(c);
+      if (way == 1 ? direction == QChar::DirL
+                   : direction == QChar::DirR || direction == QChar::DirAL)
+        starts.push_back(static_cast<int>(at));
+    }
+    lettered = lettered || QChar::script(c) > QChar::Script_Common;
+  }
+  *right_to_left = way == 2;
+  return starts;
+}
+
+ShapedText GridShaper::Shape(const QString& text, const std::vector<TextCluster>& grid,
+                             double cell) {
+  return Shape(text, grid, cell, true);
+}
+
+ShapedText GridShaper::Shape(const QString& text, const std::vector<TextCluster>& grid, double cell,
+                             bool may_forget) {
+  ShapedText shaped;
+  if (text.isEmpty()) return shaped;
+  const std::vector<ShapedText::Part> parts = ShapedText::PartsOf(text, &grid);
+  bool right_to_left = false;
+  const std::vector<int> starts = WordStarts(text, parts, &right_to_left);
+  ShapedText::PartRuns runs;
+  double advance = 0;
+  if (starts.size() < 2) {
+    if (ShapedText::RunsOf(font_, text, design_metrics_, parts, runs, &advance))
+      shaped.Build(font_, text, design_metrics_, true, cell, parts, ShapedText::SourcesOf(runs),
+                   advance);
+    return shaped;
+  }
+  // Each word's glyphs, from the cache or shaped alone.
+  struct Placed {
+    const Word* word;
+    size_t first_part, parts;
+  };
+  std::vector<Placed> placed;
+  placed.reserve(starts.size());
+  size_t part = 0;
+  for (size_t w = 0; w < starts.size(); ++w) {
+    const int from = starts[w];
+    const int to = w + 1 < starts.size() ? starts[w + 1] : static_cast<int>(text.size());
+    const size_t first_part = part;
+    while (part < parts.size() && parts[part].from < to) ++part;
+    // The word's text and its parts' lengths name it.
+    // (In a buffer kept from word to word: most words are found, and need no copy of it.)
+    QString& key = key_;
+    key.truncate(0);
+    key.append(QStringView(text).mid(from, to - from));
+    key += QChar(0);
+    for (size_t p = first_part; p < part; ++p)
+      key += QChar(static_cast<char16_t>(std::min(parts[p].length, 0xFFFF)));
+    auto found = words_.find(key);
+    if (found == words_.end()) {
+      std::vector<ShapedText::Part> own(parts.begin() + static_cast<std::ptrdiff_t>(first_part),
+                                        parts.begin() + static_cast<std::ptrdiff_t>(part));
+      for (ShapedText::Part& p : own) p.from -= from;
+      Word word;
+      if (!ShapedText::RunsOf(font_, text.mid(from, to - from), design_metrics_, own, word.runs,
+                              &word.advance)) {
+        // Not one line alone: the line is shaped whole.
+        if (ShapedText::RunsOf(font_, text, design_metrics_, parts, runs, &advance))
+          shaped.Build(font_, text, design_metrics_, true, cell, parts, ShapedText::SourcesOf(runs),
+                       advance);
+        return shaped;
+      }
+      {
+        ShapedText alone;
+        word.arranged = alone.Arrange(font_, text.mid(from, to - from), design_metrics_, true, own,
+                                      ShapedText::SourcesOf(word.runs));
+        word.fonts = std::move(alone.fonts_);
+        word.parts = std::move(own);
+        const std::vector<ShapedText::Stretch>& stretches = word.arranged.stretches;
+        if (stretches.empty() || word.arranged.pool.empty()) word.arranged.context_free = false;
+        if (word.arranged.context_free) {
+          word.first_left = stretches.front().left;
+          word.last_left = stretches.back().left;
+          word.first_x = word.last_x = word.arranged.pool.front().position.x();
+          for (const ShapedText::Glyph& g : word.arranged.pool) {
+            word.first_x = std::min(word.first_x, g.position.x());
+            word.last_x = std::max(word.last_x, g.position.x());
+          }
+        }
+      }
+      // Its glyphs twice (as Qt gave them and as arranged), its parts, runs and stretches, its
+      // name, and what the containers and the table take for each.
+      size_t bytes = sizeof(Word) + 64 + static_cast<size_t>(key.size()) * 2 +
+                     word.parts.size() * (sizeof(ShapedText::Part) + sizeof(std::vector<int>)) +
+                     word.arranged.stretches.size() * sizeof(ShapedText::Stretch) +
+                     word.arranged.pool.size() * sizeof(ShapedText::Glyph);
+      for (const auto& part_runs : word.runs)
+        for (const ShapedText::Run& run : part_runs)
+          bytes += sizeof(ShapedText::Run) + 32 + run.glyphs.size() * sizeof(ShapedText::RunGlyph);
+      if (kept_bytes_ + bytes > most_kept_ && may_forget) {
+        words_.clear();
+        kept_bytes_ = 0;
+        placed.clear();  // what they pointed at is gone: the line starts again, its words kept
+        return Shape(text, grid, cell, false);
+      }
+      kept_bytes_ += bytes;
+      found = words_.emplace(key, std::move(word)).first;
+    }
+    placed.push_back({&found->second, first_part, part - first_part});
+  }
+  // The words side by side as Qt's line has them: from the left in the text's order, or in its
+  // reverse for a line that goes right to left, each moved by the advances of those to its left.
+  std::vector<double> shift(placed.size(), 0);
+  double pen = 0;
+  for (size_t i = 0; i < placed.size(); ++i) {
+    const size_t w = right_to_left ? placed.size() - 1 - i : i;
+    shift[w] = pen;
+    pen += placed[w].word->advance;
+  }
+  // Words that stand apart, each of them shaped as it would be anywhere, are placed as they were
+  // arranged alone: stretches and glyphs of one word all left of the next one's in the line's
+  // order from the left (as they were sorted there). Any other line is arranged whole.
+  bool apart = true;
+  for (size_t i = 0; i < placed.size() && apart; ++i) {
+    const size_t w = right_to_left ? placed.size() - 1 - i : i;
+    const Word& word = *placed[w].word;
+    apart = word.arranged.context_free;
+    if (apart && i > 0) {
+      const size_t v = right_to_left ? w + 1 : w - 1;  // the word to its left
+      const Word& before = *placed[v].word;
+      // Alike places keep the text's order when sorted: right to left, they must differ.
+      const bool left_first = right_to_left
+                                  ? before.last_left + shift[v] < word.first_left + shift[w]
+                                  : before.last_left + shift[v] <= word.first_left + shift[w];
+      apart = left_first && before.last_x + shift[v] < word.first_x + shift[w];
+    }
+  }
+  if (apart) {
+    long column = 0;
+    std::vector<int> font_map;
+    std::vector<std::vector<int>> maps(placed.size());
+    for (size_t w = 0; w < placed.size(); ++w)
+      for (const QRawFont& raw : placed[w].word->fonts) maps[w].push_back(shaped.FontIndex(raw));
+    for (size_t i = 0; i < placed.size(); ++i) {
+      const size_t w = right_to_left ? placed.size() - 1 - i : i;
+      const Word& word = *placed[w].word;
+      shaped.Place(word.arranged, word.parts, shift[w], true, cell, &column, &maps[w],
+                   parts[placed[w].first_part].from);
+    }
+    return shaped;
+  }
+  std::vector<ShapedText::PartSource> sources(parts.size());
+  for (size_t w = 0; w < placed.size(); ++w) {
+    const Placed& p = placed[w];
+    for (size_t k = 0; k < p.parts; ++k) sources[p.first_part + k] = {&p.word->runs[k], shift[w]};
+  }
+  shaped.Build(font_, text, design_metrics_, true, cell, parts, sources, pen);
+  return shaped;
 }
 
 }  // namespace platform

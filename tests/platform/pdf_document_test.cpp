@@ -1,8 +1,8 @@
 // The PDF writer against Qt's own PDF engine drawing the same texts at the same places: pdftotext
 // finds the same words in the same boxes, to a fraction of a point, for plain ASCII (the glyphs
 // taken without shaping) and for text Qt shapes (accents, combining marks, other scripts, a bold
-// serif header). Besides: characters that no font has, a failed write, and what the writer holds
-// for a long document, each document checked by qpdf.
+// serif header). Besides: characters that no font has, a failed write, what the writer holds
+// for a long document and the threads that compress its pages, each document checked by qpdf.
 #include "platform/pdf_document.h"
 
 #include <fcntl.h>
@@ -21,7 +21,9 @@
 #include <QTemporaryFile>
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "support/temp_dir.h"
@@ -304,4 +306,91 @@ TEST(PdfDocument, WhatTheWriterHoldsDoesNotGrowWithThePages) {
   EXPECT_EQ(TextOf(many_pdf, {"-f", "1", "-l", "1"}).trimmed(), "page 1");
   EXPECT_EQ(TextOf(many_pdf, {"-f", "54321", "-l", "54321"}).trimmed(), "page 54321");
   EXPECT_EQ(TextOf(many_pdf, {"-f", "100000", "-l", "100000"}).trimmed(), "page 100000");
+}
+
+namespace {
+
+// FOLVANE_THREADS for one test, and what it was back after it.
+class ThreadsSetting {
+ public:
+  explicit ThreadsSetting(const char* value) {
+    if (const char* was = getenv("FOLVANE_THREADS")) was_ = was;
+    setenv("FOLVANE_THREADS", value, 1);
+  }
+  ~ThreadsSetting() {
+    if (was_)
+      setenv("FOLVANE_THREADS", was_->c_str(), 1);
+    else
+      unsetenv("FOLVANE_THREADS");
+  }
+
+ private:
+  std::optional<std::string> was_;
+};
+
+size_t ThreadsOfThisProcess() {
+  return static_cast<size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                                           std::filesystem::directory_iterator()));
+}
+
+// A document of `pages` pages of a few lines of mixed text; `during`, when given, gets the
+// threads the process has after the first batches went out.
+void WritePages(const std::string& pdf, int pages, size_t* during = nullptr) {
+  const int fd = open(pdf.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  ASSERT_GE(fd, 0);
+  {
+    platform::PdfDocument document(fd, "test", "Text Folvane");
+    const QFont font = FontOf("Courier New", false);
+    for (int page = 1; page <= pages; ++page) {
+      document.BeginPage(595.276, 841.89);
+      document.DrawText(font, 11, 56.7, 90, QString("page %1 of the harbour log").arg(page));
+      document.DrawText(font, 11, 56.7, 103, QString("caf\u00e9 %1 \u6771\u4eac").arg(page * 7));
+      if (during && page == pages - 1) *during = ThreadsOfThisProcess();
+    }
+    EXPECT_EQ(document.Finish(), "");
+  }
+  close(fd);
+}
+
+QByteArray WithoutDate(const std::string& pdf) {
+  QFile file(QString::fromStdString(pdf));
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+  static const QRegularExpression date(R"(/CreationDate \(D:[^)]*\))");
+  return QString::fromLatin1(file.readAll()).remove(date).toLatin1();
+}
+
+}  // namespace
+
+// The pages are compressed by as many threads as FOLVANE_THREADS asks for, made once for the
+// document and kept from batch to batch, and gone with it.
+TEST(PdfDocument, CompressorsAreMadeOnceAsManyAsAsked) {
+  TempDir dir;
+  for (const char* threads : {"1", "3"}) {
+    SCOPED_TRACE(threads);
+    const ThreadsSetting setting(threads);
+    const size_t before = ThreadsOfThisProcess();
+    size_t during = 0;
+    WritePages(dir.File("threads.pdf"), 300, &during);
+    EXPECT_EQ(during, before + std::stoul(threads));
+    EXPECT_EQ(ThreadsOfThisProcess(), before);
+    EXPECT_EQ(QpdfCheck(dir.File("threads.pdf")).first, 0);
+  }
+}
+
+// One compressor or many, the document is the same to the byte but for its date; a setting
+// that is no number of threads counts as none.
+TEST(PdfDocument, OneCompressorWritesWhatManyWrite) {
+  TempDir dir;
+  std::optional<QByteArray> first;
+  for (const char* threads : {"1", "7", "0", "many"}) {
+    SCOPED_TRACE(threads);
+    const ThreadsSetting setting(threads);
+    const std::string pdf = dir.File(std::string("threads-") + threads + ".pdf");
+    WritePages(pdf, 200);
+    const QByteArray bytes = WithoutDate(pdf);
+    if (!first) first = bytes;
+    EXPECT_TRUE(bytes == *first);
+  }
+  EXPECT_EQ(TextOf(dir.File("threads-7.pdf"), {"-f", "150", "-l", "150"}).simplified(),
+            QString("page 150 of the harbour log caf\u00e9 1050 \u6771\u4eac"));
 }
