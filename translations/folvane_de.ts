@@ -25,6 +25,137 @@
     </message>
 </context>
 <context>
+    <name>batch</name>
+    <message>
+        <source>%1 page</source>
+        <translation>%1 Seite</translation>
+    </message>
+    <message>
+        <source>%1 pages</source>
+        <translation>%1 Seiten</translation>
+    </message>
+    <message>
+        <source>the printer takes 1 (portrait) or 2 (landscape)</source>
+        <translation>der Drucker nimmt 1 (Hochformat) oder 2 (Querformat)</translation>
+    </message>
+    <message>
+        <source>the printer cannot use this font size (at most %1 points)</source>
+        <translation>der Drucker kann diese Schriftgröße nicht verwenden (höchstens %1 Punkt)</translation>
+    </message>
+    <message>
+        <source>they leave no room on the paper, whose printable area is %1 by %2 cm</source>
+        <translation>sie lassen keinen Platz auf dem Papier, dessen bedruckbarer Bereich %1 mal %2 cm ist</translation>
+    </message>
+    <message>
+        <source>not one line of it fits on the page</source>
+        <translation>nicht eine Zeile passt auf die Seite</translation>
+    </message>
+    <message>
+        <source>the margins are larger than the paper</source>
+        <translation>die Ränder sind größer als das Papier</translation>
+    </message>
+    <message>
+        <source>job %1 on the printer %2</source>
+        <translation>der Auftrag %1 auf dem Drucker %2</translation>
+    </message>
+    <message>
+        <source>%1: what became of %2 cannot be told: %3</source>
+        <translation>%1: was aus %2 geworden ist, lässt sich nicht sagen: %3</translation>
+    </message>
+    <message>
+        <source>%1: job %2 %3</source>
+        <translation>%1: Auftrag %2 %3</translation>
+    </message>
+    <message>
+        <source>no reason given</source>
+        <translation>kein Grund angegeben</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>%1: %2 was %3: %4</source>
+        <translation>%1: %2 ist %3: %4</translation>
+    </message>
+    <message>
+        <source>no printer: %1</source>
+        <translation>kein Drucker: %1</translation>
+    </message>
+    <message>
+        <source>the printer %1 of %2 ([Setup] Printer) is not there; printing on %3.</source>
+        <translation>der Drucker %1 aus %2 ([Setup] Printer) ist nicht vorhanden; es wird auf %3 gedruckt.</translation>
+    </message>
+    <message>
+        <source>the printer %1 does not accept jobs; nothing was printed.</source>
+        <translation>der Drucker %1 nimmt keine Aufträge an; es wurde nichts gedruckt.</translation>
+    </message>
+    <message>
+        <source>the printer %1 is stopped; the job will wait until it is started.</source>
+        <translation>der Drucker %1 ist angehalten; der Auftrag wartet, bis er gestartet wird.</translation>
+    </message>
+    <message>
+        <source>the printer %1 is not among them.</source>
+        <translation>der Drucker %1 ist nicht darunter.</translation>
+    </message>
+    <message>
+        <source>%1: [%2] %3=%4: %5.</source>
+        <translation>%1: [%2] %3=%4: %5.</translation>
+    </message>
+    <message>
+        <source>%1: the text file changed while it was written; nothing was written.</source>
+        <translation>%1: die Textdatei hat sich beim Schreiben geändert; es wurde nichts geschrieben.</translation>
+    </message>
+    <message>
+        <source>%1: the text file changed while it was printed; nothing was printed.</source>
+        <translation>%1: die Textdatei hat sich beim Drucken geändert; es wurde nichts gedruckt.</translation>
+    </message>
+    <message>
+        <source>%1: none of the pages %2 is in its %3; nothing was written.</source>
+        <translation>%1: keine der Seiten %2 ist unter seinen %3; es wurde nichts geschrieben.</translation>
+    </message>
+    <message>
+        <source>%1: none of the pages %2 is in its %3; nothing was printed.</source>
+        <translation>%1: keine der Seiten %2 ist unter seinen %3; es wurde nichts gedruckt.</translation>
+    </message>
+    <message>
+        <source>%1: %2 to queue %3 (job %4)</source>
+        <translation>%1: %2 an die Warteschlange %3 (Auftrag %4)</translation>
+    </message>
+    <message>
+        <source>standard output</source>
+        <translation>die Standardausgabe</translation>
+    </message>
+    <message>
+        <source>%1: %2 written to %3</source>
+        <translation>%1: %2 geschrieben in %3</translation>
+    </message>
+    <message>
+        <source>Invalid value for --settings: %1: %2.</source>
+        <translation>Ungültiger Wert für --settings: %1: %2.</translation>
+    </message>
+    <message>
+        <source>-o - writes the PDF to standard output, which is a terminal: redirect it (-o - &gt;NAME.pdf) or pipe it on.</source>
+        <translation>-o - schreibt das PDF auf die Standardausgabe, die ein Terminal ist: sie umleiten (-o - &gt;NAME.pdf) oder weiterleiten.</translation>
+    </message>
+    <message>
+        <source>No text file given, and standard input is a terminal.</source>
+        <translation>Keine Textdatei angegeben, und die Standardeingabe ist ein Terminal.</translation>
+    </message>
+    <message>
+        <source>The PDF file %1 is the text file itself.</source>
+        <translation>Die PDF-Datei %1 ist die Textdatei selbst.</translation>
+    </message>
+    <message>
+        <source>Invalid value for --font: &apos;%1&apos; (the system has no such font; it would give %2 instead).</source>
+        <translation>Ungültiger Wert für --font: &apos;%1&apos; (das System hat keine solche Schrift; es gäbe stattdessen %2).</translation>
+    </message>
+    <message>
+        <source>No paper is called %1 (%2, [Setup] PaperSize); the printer&apos;s own is used.</source>
+        <translation>Kein Papier heißt %1 (%2, [Setup] PaperSize); das des Druckers wird verwendet.</translation>
+    </message>
+</context>
+<context>
     <name>command line</name>
     <message>
         <source>Try &apos;folvane --help&apos;.</source>
@@ -108,6 +239,21 @@
     </message>
 </context>
 <context>
+    <name>export</name>
+    <message>
+        <source>Export PDF</source>
+        <translation>PDF exportieren</translation>
+    </message>
+    <message>
+        <source>The PDF file %1 is the text file itself.</source>
+        <translation>Die PDF-Datei %1 ist die Textdatei selbst.</translation>
+    </message>
+    <message>
+        <source>The text file changed while it was exported; nothing was written.</source>
+        <translation>Die Textdatei hat sich während des Exports geändert; es wurde nichts geschrieben.</translation>
+    </message>
+</context>
+<context>
     <name>file access</name>
     <message>
         <source>Bad file handle</source>
@@ -144,6 +290,14 @@
     <message>
         <source>The directory cannot be removed (still current).</source>
         <translation>Das Verzeichnis kann nicht entfernt werden (es ist noch das aktuelle).</translation>
+    </message>
+    <message>
+        <source>An attempt was made to move the file pointer before the beginning of the file.</source>
+        <translation>Es wurde versucht, den Dateizeiger vor den Anfang der Datei zu setzen.</translation>
+    </message>
+    <message>
+        <source>The file pointer cannot be set on the specified file.</source>
+        <translation>Der Dateizeiger kann für die angegebene Datei nicht gesetzt werden.</translation>
     </message>
 </context>
 <context>
@@ -338,6 +492,411 @@ falsche Befehlszeile, 130 oder 143, wenn SIGINT oder SIGTERM den Lauf beendete.<
     </message>
 </context>
 <context>
+    <name>main window</name>
+    <message>
+        <source>All files (*)</source>
+        <translation>Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>Text files (*.txt *.log *.text *.csv *.tsv *.md)</source>
+        <translation>Textdateien (*.txt *.log *.text *.csv *.tsv *.md)</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>&amp;Print</source>
+        <translation>&amp;Drucken</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>Pa&amp;ge</source>
+        <translation>Sei&amp;te</translation>
+    </message>
+    <message>
+        <source>Zoom:</source>
+        <translation>Zoom:</translation>
+    </message>
+    <message>
+        <source>Page</source>
+        <translation>Seite</translation>
+    </message>
+    <message>
+        <source>Width</source>
+        <translation>Breite</translation>
+    </message>
+    <message>
+        <source>&amp;Header</source>
+        <translation>&amp;Kopfzeile</translation>
+    </message>
+    <message>
+        <source>Page &amp;Numbers</source>
+        <translation>Seiten&amp;nummern</translation>
+    </message>
+    <message>
+        <source>&amp;Wrap Lines</source>
+        <translation>&amp;Umbruch</translation>
+    </message>
+    <message>
+        <source>&amp;Line Numbers</source>
+        <translation>&amp;Zeilennummern</translation>
+    </message>
+    <message>
+        <source>Colu&amp;mns:</source>
+        <translation>Spa&amp;lten:</translation>
+    </message>
+    <message>
+        <source>&amp;Font...</source>
+        <translation>Schrift&amp;art...</translation>
+    </message>
+    <message>
+        <source>&amp;Setup...</source>
+        <translation>&amp;Einrichten...</translation>
+    </message>
+    <message>
+        <source>Page number</source>
+        <translation>Seitenzahl</translation>
+    </message>
+    <message>
+        <source>The page shown and the page count; type a page number and press Enter to go to that page</source>
+        <translation>Die angezeigte Seite und die Seitenzahl; eine Seitenzahl eingeben und die Eingabetaste drücken, um zu dieser Seite zu gehen</translation>
+    </message>
+    <message>
+        <source>Moves from page to page</source>
+        <translation>Blättert von Seite zu Seite</translation>
+    </message>
+    <message>
+        <source>Zoom</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <source>%1 per cent</source>
+        <translation>%1 Prozent</translation>
+    </message>
+    <message>
+        <source>Fit page</source>
+        <translation>Ganze Seite</translation>
+    </message>
+    <message>
+        <source>Fit width</source>
+        <translation>Seitenbreite</translation>
+    </message>
+    <message>
+        <source>A header line at the top of every page; asks for its text</source>
+        <translation>Eine Kopfzeile oben auf jeder Seite; fragt nach ihrem Text</translation>
+    </message>
+    <message>
+        <source>The page number at the right of the header line</source>
+        <translation>Die Seitenzahl rechts in der Kopfzeile</translation>
+    </message>
+    <message>
+        <source>A line too long for the page continues on the next lines</source>
+        <translation>Eine für die Seite zu lange Zeile wird in den nächsten Zeilen fortgesetzt</translation>
+    </message>
+    <message>
+        <source>Each line&apos;s number before it</source>
+        <translation>Die Nummer jeder Zeile vor ihr</translation>
+    </message>
+    <message>
+        <source>The columns of text on each page</source>
+        <translation>Die Textspalten auf jeder Seite</translation>
+    </message>
+    <message>
+        <source>Font</source>
+        <translation>Schriftart</translation>
+    </message>
+    <message>
+        <source>The font the text is printed in</source>
+        <translation>Die Schriftart, in der der Text gedruckt wird</translation>
+    </message>
+    <message>
+        <source>Chooses the font the text is printed in</source>
+        <translation>Wählt die Schriftart, in der der Text gedruckt wird</translation>
+    </message>
+    <message>
+        <source>Chooses the printer and its paper</source>
+        <translation>Wählt den Drucker und sein Papier</translation>
+    </message>
+    <message>
+        <source>Horizontal scroll bar</source>
+        <translation>Horizontale Bildlaufleiste</translation>
+    </message>
+    <message>
+        <source>Moves the page left and right in its frame</source>
+        <translation>Verschiebt die Seite in ihrem Rahmen nach links und rechts</translation>
+    </message>
+    <message>
+        <source>Vertical scroll bar</source>
+        <translation>Vertikale Bildlaufleiste</translation>
+    </message>
+    <message>
+        <source>Moves the page up and down in its frame</source>
+        <translation>Verschiebt die Seite in ihrem Rahmen nach oben und unten</translation>
+    </message>
+    <message>
+        <source>Page shown</source>
+        <translation>Angezeigte Seite</translation>
+    </message>
+    <message>
+        <source>The text of the page shown, as it prints</source>
+        <translation>Der Text der angezeigten Seite, wie er gedruckt wird</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Öffnen</translation>
+    </message>
+    <message>
+        <source>True</source>
+        <translation>Ja</translation>
+    </message>
+    <message>
+        <source>False</source>
+        <translation>Nein</translation>
+    </message>
+    <message>
+        <source>&apos;&apos;%1&apos;&apos; (Size: %2; Bold: %3; Italic: %4)</source>
+        <translation>&apos;&apos;%1&apos;&apos; (Größe: %2; Fett: %3; Kursiv: %4)</translation>
+    </message>
+    <message>
+        <source>FilePath:<byte value="xd"/>%1<byte value="xd"/><byte value="xd"/>FileLength:<byte value="xd"/>%2 bytes</source>
+        <translation>Dateipfad:<byte value="xd"/>%1<byte value="xd"/><byte value="xd"/>Dateigröße:<byte value="xd"/>%2 Byte</translation>
+    </message>
+    <message>
+        <source>Edit text of header page:</source>
+        <translation>Text der Kopfzeile bearbeiten:</translation>
+    </message>
+    <message>
+        <source>Header</source>
+        <translation>Kopfzeile</translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%1 von %2</translation>
+    </message>
+    <message>
+        <source>No printer has been configured.</source>
+        <translation>Es wurde kein Drucker eingerichtet.</translation>
+    </message>
+    <message>
+        <source>Zoom: %1%</source>
+        <translation>Zoom: %1%</translation>
+    </message>
+    <message>
+        <source>Warning! %1 (%2)</source>
+        <translation>Achtung! %1 (%2)</translation>
+    </message>
+    <message>
+        <source>Error Printer Setting</source>
+        <translation>Fehler bei der Druckereinstellung</translation>
+    </message>
+    <message>
+        <source>Print options</source>
+        <translation>Druckoptionen</translation>
+    </message>
+</context>
+<context>
+    <name>print job</name>
+    <message>
+        <source>Print</source>
+        <translation>Drucken</translation>
+    </message>
+    <message>
+        <source>Warning! The text file changed while it was printed; nothing was printed.</source>
+        <translation>Achtung! Die Textdatei hat sich während des Druckens geändert; es wurde nichts gedruckt.</translation>
+    </message>
+    <message>
+        <source>Printer not installed or not plugged in.</source>
+        <translation>Drucker nicht installiert oder nicht angeschlossen.</translation>
+    </message>
+    <message>
+        <source>Warning! %1 (%2)</source>
+        <translation>Achtung! %1 (%2)</translation>
+    </message>
+    <message>
+        <source>The printer %1 does not accept jobs; nothing was printed.</source>
+        <translation>Der Drucker %1 nimmt keine Aufträge an; es wurde nichts gedruckt.</translation>
+    </message>
+    <message>
+        <source>The printer %1 is stopped; the job will wait until it is started.</source>
+        <translation>Der Drucker %1 ist angehalten; der Auftrag wartet, bis er gestartet wird.</translation>
+    </message>
+    <message>
+        <source>%1 page</source>
+        <translation>%1 Seite</translation>
+    </message>
+    <message>
+        <source>%1 pages</source>
+        <translation>%1 Seiten</translation>
+    </message>
+    <message>
+        <source>None of the pages %1 is in the document&apos;s %2; nothing was printed.</source>
+        <translation>Keine der Seiten %1 ist unter den %2 des Dokuments; es wurde nichts gedruckt.</translation>
+    </message>
+    <message>
+        <source>the print system has no printer</source>
+        <translation>das Drucksystem hat keinen Drucker</translation>
+    </message>
+    <message>
+        <source>There is no printer: %1.<byte value="xd"/><byte value="xd"/>The document was written to the PDF file %2.</source>
+        <translation>Es gibt keinen Drucker: %1.<byte value="xd"/><byte value="xd"/>Das Dokument wurde in die PDF-Datei %2 geschrieben.</translation>
+    </message>
+    <message>
+        <source>The pages %1 are no list of pages such as 1-3,7; nothing was printed.</source>
+        <translation>Die Seiten %1 sind keine Seitenliste wie 1-3,7; es wurde nichts gedruckt.</translation>
+    </message>
+    <message>
+        <source>odd pages only</source>
+        <translation>nur ungerade Seiten</translation>
+    </message>
+    <message>
+        <source>even pages only</source>
+        <translation>nur gerade Seiten</translation>
+    </message>
+    <message>
+        <source>%1, %2</source>
+        <translation>%1, %2</translation>
+    </message>
+    <message>
+        <source>There is no printer: %1.</source>
+        <translation>Es gibt keinen Drucker: %1.</translation>
+    </message>
+</context>
+<context>
+    <name>print system</name>
+    <message>
+        <source>the print system at %1 has no printer</source>
+        <translation>das Drucksystem auf %1 hat keinen Drucker</translation>
+    </message>
+    <message>
+        <source>the print system at %1 does not answer</source>
+        <translation>das Drucksystem auf %1 antwortet nicht</translation>
+    </message>
+    <message>
+        <source>the print system does not say what became of job %1</source>
+        <translation>das Drucksystem sagt nicht, was aus dem Auftrag %1 geworden ist</translation>
+    </message>
+</context>
+<context>
+    <name>printer device</name>
+    <message>
+        <source>No printer: %1.</source>
+        <translation>Kein Drucker: %1.</translation>
+    </message>
+    <message>
+        <source>The PDF cannot be written to standard output: %1</source>
+        <translation>Das PDF kann nicht auf die Standardausgabe geschrieben werden: %1</translation>
+    </message>
+    <message>
+        <source>The PDF file %1 cannot be written: %2</source>
+        <translation>Die PDF-Datei %1 kann nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source>The document for %1 could not be written in %2: %3</source>
+        <translation>Das Dokument für %1 konnte nicht in %2 geschrieben werden: %3</translation>
+    </message>
+    <message>
+        <source>The document for %1 cannot be begun.</source>
+        <translation>Das Dokument für %1 kann nicht begonnen werden.</translation>
+    </message>
+    <message>
+        <source>The printer %1 cannot be reached: %2</source>
+        <translation>Der Drucker %1 ist nicht erreichbar: %2</translation>
+    </message>
+    <message>
+        <source>The print system (%1) does not answer: the printer %2 cannot be reached.</source>
+        <translation>Das Drucksystem (%1) antwortet nicht: der Drucker %2 ist nicht erreichbar.</translation>
+    </message>
+    <message>
+        <source>The PDF file cannot be written in %1: %2.</source>
+        <translation>Die PDF-Datei kann nicht in %1 geschrieben werden: %2.</translation>
+    </message>
+    <message>
+        <source>The document for %1 cannot be begun in %2: %3.</source>
+        <translation>Das Dokument für %1 kann nicht in %2 begonnen werden: %3.</translation>
+    </message>
+    <message>
+        <source>The PDF file %1 cannot be written: %2.</source>
+        <translation>Die PDF-Datei %1 kann nicht geschrieben werden: %2.</translation>
+    </message>
+    <message>
+        <source>No free name is left for a PDF file beside %1.</source>
+        <translation>Neben %1 ist kein freier Name für eine PDF-Datei mehr übrig.</translation>
+    </message>
+    <message>
+        <source>The printer %1 did not take the document: %2</source>
+        <translation>Der Drucker %1 hat das Dokument nicht angenommen: %2</translation>
+    </message>
+</context>
+<context>
+    <name>progress dialog</name>
+    <message>
+        <source>Printer: %1 on %2<byte value="xd"/><byte value="xd"/>Printing...<byte value="xd"/>&apos;&apos;%3&apos;&apos;</source>
+        <translation>Drucker: %1 an %2<byte value="xd"/><byte value="xd"/>Drucken...<byte value="xd"/>&apos;&apos;%3&apos;&apos;</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>Drucken</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Cancel (Esc)</source>
+        <translation>Abbrechen (Esc)</translation>
+    </message>
+</context>
+<context>
+    <name>settings file</name>
+    <message>
+        <source>The settings file %1 is read-only; changes are kept until the program ends.</source>
+        <translation>Die Einstellungsdatei %1 ist schreibgeschützt; Änderungen bleiben bis zum Ende des Programms erhalten.</translation>
+    </message>
+</context>
+<context>
+    <name>start-up</name>
+    <message>
+        <source>Open</source>
+        <translation>Öffnen</translation>
+    </message>
+    <message>
+        <source>As input a text file is requested.<byte value="xd"/><byte value="xd"/>You can use the Settings<byte value="xd"/>of the configuration File (%1)</source>
+        <translation>Als Eingabe wird eine Textdatei verlangt.<byte value="xd"/><byte value="xd"/>Sie können die Einstellungen<byte value="xd"/>der Konfigurationsdatei verwenden (%1)</translation>
+    </message>
+    <message>
+        <source>FileName=%1<byte value="xd"/>FilePath=%2<byte value="xd"/><byte value="xd"/>%3</source>
+        <translation>FileName=%1<byte value="xd"/>FilePath=%2<byte value="xd"/><byte value="xd"/>%3</translation>
+    </message>
+    <message>
+        <source>No valid file name in the configuration file.</source>
+        <translation>Kein gültiger Dateiname in der Konfigurationsdatei.</translation>
+    </message>
+    <message>
+        <source>No valid file path in the configuration file.</source>
+        <translation>Kein gültiger Dateipfad in der Konfigurationsdatei.</translation>
+    </message>
+    <message>
+        <source>The window shows one text file at a time: %1 is shown; the other %2 is not.<byte value="xd"/><byte value="xd"/>To print several files, use folvane -p.</source>
+        <translation>Das Fenster zeigt eine Textdatei auf einmal: %1 wird angezeigt, die andere (%2) nicht.<byte value="xd"/><byte value="xd"/>Um mehrere Dateien zu drucken, folvane -p verwenden.</translation>
+    </message>
+    <message>
+        <source>The window shows one text file at a time: %1 is shown; the other %2 are not.<byte value="xd"/><byte value="xd"/>To print several files, use folvane -p.</source>
+        <translation>Das Fenster zeigt eine Textdatei auf einmal: %1 wird angezeigt, die anderen %2 nicht.<byte value="xd"/><byte value="xd"/>Um mehrere Dateien zu drucken, folvane -p verwenden.</translation>
+    </message>
+    <message>
+        <source>The printer %1 of the settings file is not there; the printer %2 is used instead.</source>
+        <translation>Der Drucker %1 aus der Einstellungsdatei ist nicht vorhanden; stattdessen wird der Drucker %2 verwendet.</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>Drucken</translation>
+    </message>
+</context>
+<context>
     <name>system error</name>
     <message>
         <source>No such directory on the path</source>
@@ -354,6 +913,17 @@ falsche Befehlszeile, 130 oder 143, wenn SIGINT oder SIGTERM den Lauf beendete.<
     <message>
         <source>The position would lie before the start of the file</source>
         <translation>Die Position läge vor dem Anfang der Datei</translation>
+    </message>
+</context>
+<context>
+    <name>terminal progress</name>
+    <message>
+        <source>%1: page %2 [%3] %4%</source>
+        <translation>%1: Seite %2 [%3] %4%</translation>
+    </message>
+    <message>
+        <source>%1: reading, %2 MB</source>
+        <translation>%1: wird gelesen, %2 MB</translation>
     </message>
 </context>
 <context>

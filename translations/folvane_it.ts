@@ -25,6 +25,137 @@
     </message>
 </context>
 <context>
+    <name>batch</name>
+    <message>
+        <source>%1 page</source>
+        <translation>%1 pagina</translation>
+    </message>
+    <message>
+        <source>%1 pages</source>
+        <translation>%1 pagine</translation>
+    </message>
+    <message>
+        <source>the printer takes 1 (portrait) or 2 (landscape)</source>
+        <translation>la stampante accetta 1 (verticale) o 2 (orizzontale)</translation>
+    </message>
+    <message>
+        <source>the printer cannot use this font size (at most %1 points)</source>
+        <translation>la stampante non può usare questa dimensione del carattere (al massimo %1 punti)</translation>
+    </message>
+    <message>
+        <source>they leave no room on the paper, whose printable area is %1 by %2 cm</source>
+        <translation>non lasciano spazio sulla carta, la cui area stampabile è di %1 per %2 cm</translation>
+    </message>
+    <message>
+        <source>not one line of it fits on the page</source>
+        <translation>nemmeno una riga sta nella pagina</translation>
+    </message>
+    <message>
+        <source>the margins are larger than the paper</source>
+        <translation>i margini sono più grandi della carta</translation>
+    </message>
+    <message>
+        <source>job %1 on the printer %2</source>
+        <translation>il lavoro %1 sulla stampante %2</translation>
+    </message>
+    <message>
+        <source>%1: what became of %2 cannot be told: %3</source>
+        <translation>%1: non si può sapere che fine abbia fatto %2: %3</translation>
+    </message>
+    <message>
+        <source>%1: job %2 %3</source>
+        <translation>%1: lavoro %2 %3</translation>
+    </message>
+    <message>
+        <source>no reason given</source>
+        <translation>nessun motivo indicato</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>%1: %2 was %3: %4</source>
+        <translation>%1: %2 è %3: %4</translation>
+    </message>
+    <message>
+        <source>no printer: %1</source>
+        <translation>nessuna stampante: %1</translation>
+    </message>
+    <message>
+        <source>the printer %1 of %2 ([Setup] Printer) is not there; printing on %3.</source>
+        <translation>la stampante %1 di %2 ([Setup] Printer) non c&apos;è; si stampa su %3.</translation>
+    </message>
+    <message>
+        <source>the printer %1 does not accept jobs; nothing was printed.</source>
+        <translation>la stampante %1 non accetta lavori; non è stato stampato nulla.</translation>
+    </message>
+    <message>
+        <source>the printer %1 is stopped; the job will wait until it is started.</source>
+        <translation>la stampante %1 è ferma; il lavoro attenderà finché non verrà avviata.</translation>
+    </message>
+    <message>
+        <source>the printer %1 is not among them.</source>
+        <translation>la stampante %1 non è tra queste.</translation>
+    </message>
+    <message>
+        <source>%1: [%2] %3=%4: %5.</source>
+        <translation>%1: [%2] %3=%4: %5.</translation>
+    </message>
+    <message>
+        <source>%1: the text file changed while it was written; nothing was written.</source>
+        <translation>%1: il file di testo è cambiato durante la scrittura; non è stato scritto nulla.</translation>
+    </message>
+    <message>
+        <source>%1: the text file changed while it was printed; nothing was printed.</source>
+        <translation>%1: il file di testo è cambiato durante la stampa; non è stato stampato nulla.</translation>
+    </message>
+    <message>
+        <source>%1: none of the pages %2 is in its %3; nothing was written.</source>
+        <translation>%1: nessuna delle pagine %2 è tra le sue %3; non è stato scritto nulla.</translation>
+    </message>
+    <message>
+        <source>%1: none of the pages %2 is in its %3; nothing was printed.</source>
+        <translation>%1: nessuna delle pagine %2 è tra le sue %3; non è stato stampato nulla.</translation>
+    </message>
+    <message>
+        <source>%1: %2 to queue %3 (job %4)</source>
+        <translation>%1: %2 alla coda %3 (lavoro %4)</translation>
+    </message>
+    <message>
+        <source>standard output</source>
+        <translation>lo standard output</translation>
+    </message>
+    <message>
+        <source>%1: %2 written to %3</source>
+        <translation>%1: %2 scritte in %3</translation>
+    </message>
+    <message>
+        <source>Invalid value for --settings: %1: %2.</source>
+        <translation>Valore non valido per --settings: %1: %2.</translation>
+    </message>
+    <message>
+        <source>-o - writes the PDF to standard output, which is a terminal: redirect it (-o - &gt;NAME.pdf) or pipe it on.</source>
+        <translation>-o - scrive il PDF sullo standard output, che è un terminale: redirigerlo (-o - &gt;NOME.pdf) o passarlo in una pipe.</translation>
+    </message>
+    <message>
+        <source>No text file given, and standard input is a terminal.</source>
+        <translation>Nessun file di testo indicato, e lo standard input è un terminale.</translation>
+    </message>
+    <message>
+        <source>The PDF file %1 is the text file itself.</source>
+        <translation>Il file PDF %1 è il file di testo stesso.</translation>
+    </message>
+    <message>
+        <source>Invalid value for --font: &apos;%1&apos; (the system has no such font; it would give %2 instead).</source>
+        <translation>Valore non valido per --font: &apos;%1&apos; (il sistema non ha questo carattere; darebbe invece %2).</translation>
+    </message>
+    <message>
+        <source>No paper is called %1 (%2, [Setup] PaperSize); the printer&apos;s own is used.</source>
+        <translation>Nessuna carta si chiama %1 (%2, [Setup] PaperSize); si usa quella della stampante.</translation>
+    </message>
+</context>
+<context>
     <name>command line</name>
     <message>
         <source>Try &apos;folvane --help&apos;.</source>
@@ -108,6 +239,21 @@
     </message>
 </context>
 <context>
+    <name>export</name>
+    <message>
+        <source>Export PDF</source>
+        <translation>Esporta PDF</translation>
+    </message>
+    <message>
+        <source>The PDF file %1 is the text file itself.</source>
+        <translation>Il file PDF %1 è il file di testo stesso.</translation>
+    </message>
+    <message>
+        <source>The text file changed while it was exported; nothing was written.</source>
+        <translation>Il file di testo è cambiato durante l&apos;esportazione; non è stato scritto nulla.</translation>
+    </message>
+</context>
+<context>
     <name>file access</name>
     <message>
         <source>Bad file handle</source>
@@ -144,6 +290,14 @@
     <message>
         <source>The directory cannot be removed (still current).</source>
         <translation>La cartella non può essere rimossa (è ancora quella corrente).</translation>
+    </message>
+    <message>
+        <source>An attempt was made to move the file pointer before the beginning of the file.</source>
+        <translation>Si è tentato di spostare il puntatore del file prima dell&apos;inizio del file.</translation>
+    </message>
+    <message>
+        <source>The file pointer cannot be set on the specified file.</source>
+        <translation>Il puntatore del file non può essere impostato sul file specificato.</translation>
     </message>
 </context>
 <context>
@@ -340,6 +494,411 @@ di comando errata, 130 o 143 se terminato da SIGINT o SIGTERM.</translation>
     </message>
 </context>
 <context>
+    <name>main window</name>
+    <message>
+        <source>All files (*)</source>
+        <translation>Tutti i file (*)</translation>
+    </message>
+    <message>
+        <source>Text files (*.txt *.log *.text *.csv *.tsv *.md)</source>
+        <translation>File di testo (*.txt *.log *.text *.csv *.tsv *.md)</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>&amp;Print</source>
+        <translation>&amp;Stampa</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Chiudi</translation>
+    </message>
+    <message>
+        <source>Pa&amp;ge</source>
+        <translation>Pa&amp;gina</translation>
+    </message>
+    <message>
+        <source>Zoom:</source>
+        <translation>Zoom:</translation>
+    </message>
+    <message>
+        <source>Page</source>
+        <translation>Pagina</translation>
+    </message>
+    <message>
+        <source>Width</source>
+        <translation>Larghezza</translation>
+    </message>
+    <message>
+        <source>&amp;Header</source>
+        <translation>I&amp;ntestazione</translation>
+    </message>
+    <message>
+        <source>Page &amp;Numbers</source>
+        <translation>Numero &amp;Pagina</translation>
+    </message>
+    <message>
+        <source>&amp;Wrap Lines</source>
+        <translation>&amp;A capo</translation>
+    </message>
+    <message>
+        <source>&amp;Line Numbers</source>
+        <translation>Numeri di &amp;riga</translation>
+    </message>
+    <message>
+        <source>Colu&amp;mns:</source>
+        <translation>C&amp;olonne:</translation>
+    </message>
+    <message>
+        <source>&amp;Font...</source>
+        <translation>&amp;Carattere...</translation>
+    </message>
+    <message>
+        <source>&amp;Setup...</source>
+        <translation>&amp;Imposta stampante</translation>
+    </message>
+    <message>
+        <source>Page number</source>
+        <translation>Numero di pagina</translation>
+    </message>
+    <message>
+        <source>The page shown and the page count; type a page number and press Enter to go to that page</source>
+        <translation>La pagina mostrata e il numero di pagine; digitare un numero di pagina e premere Invio per andare a quella pagina</translation>
+    </message>
+    <message>
+        <source>Moves from page to page</source>
+        <translation>Passa da una pagina all&apos;altra</translation>
+    </message>
+    <message>
+        <source>Zoom</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <source>%1 per cent</source>
+        <translation>%1 percento</translation>
+    </message>
+    <message>
+        <source>Fit page</source>
+        <translation>Adatta alla pagina</translation>
+    </message>
+    <message>
+        <source>Fit width</source>
+        <translation>Adatta alla larghezza</translation>
+    </message>
+    <message>
+        <source>A header line at the top of every page; asks for its text</source>
+        <translation>Una riga di intestazione in cima a ogni pagina; ne chiede il testo</translation>
+    </message>
+    <message>
+        <source>The page number at the right of the header line</source>
+        <translation>Il numero di pagina a destra della riga di intestazione</translation>
+    </message>
+    <message>
+        <source>A line too long for the page continues on the next lines</source>
+        <translation>Una riga troppo lunga per la pagina continua nelle righe seguenti</translation>
+    </message>
+    <message>
+        <source>Each line&apos;s number before it</source>
+        <translation>Il numero di ogni riga prima di essa</translation>
+    </message>
+    <message>
+        <source>The columns of text on each page</source>
+        <translation>Le colonne di testo su ogni pagina</translation>
+    </message>
+    <message>
+        <source>Font</source>
+        <translation>Carattere</translation>
+    </message>
+    <message>
+        <source>The font the text is printed in</source>
+        <translation>Il carattere con cui il testo viene stampato</translation>
+    </message>
+    <message>
+        <source>Chooses the font the text is printed in</source>
+        <translation>Sceglie il carattere con cui il testo viene stampato</translation>
+    </message>
+    <message>
+        <source>Chooses the printer and its paper</source>
+        <translation>Sceglie la stampante e la sua carta</translation>
+    </message>
+    <message>
+        <source>Horizontal scroll bar</source>
+        <translation>Barra di scorrimento orizzontale</translation>
+    </message>
+    <message>
+        <source>Moves the page left and right in its frame</source>
+        <translation>Sposta la pagina a sinistra e a destra nella sua cornice</translation>
+    </message>
+    <message>
+        <source>Vertical scroll bar</source>
+        <translation>Barra di scorrimento verticale</translation>
+    </message>
+    <message>
+        <source>Moves the page up and down in its frame</source>
+        <translation>Sposta la pagina in alto e in basso nella sua cornice</translation>
+    </message>
+    <message>
+        <source>Page shown</source>
+        <translation>Pagina mostrata</translation>
+    </message>
+    <message>
+        <source>The text of the page shown, as it prints</source>
+        <translation>Il testo della pagina mostrata, come viene stampato</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Apri</translation>
+    </message>
+    <message>
+        <source>True</source>
+        <translation>Sì</translation>
+    </message>
+    <message>
+        <source>False</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>&apos;&apos;%1&apos;&apos; (Size: %2; Bold: %3; Italic: %4)</source>
+        <translation>&apos;&apos;%1&apos;&apos; (Dimensione: %2; Grassetto: %3; Corsivo: %4)</translation>
+    </message>
+    <message>
+        <source>FilePath:<byte value="xd"/>%1<byte value="xd"/><byte value="xd"/>FileLength:<byte value="xd"/>%2 bytes</source>
+        <translation>Percorso del file:<byte value="xd"/>%1<byte value="xd"/><byte value="xd"/>Lunghezza del file:<byte value="xd"/>%2 byte</translation>
+    </message>
+    <message>
+        <source>Edit text of header page:</source>
+        <translation>Modifica il testo dell&apos;intestazione:</translation>
+    </message>
+    <message>
+        <source>Header</source>
+        <translation>Intestazione</translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%1 di %2</translation>
+    </message>
+    <message>
+        <source>No printer has been configured.</source>
+        <translation>Non è stata configurata alcuna stampante.</translation>
+    </message>
+    <message>
+        <source>Zoom: %1%</source>
+        <translation>Zoom: %1%</translation>
+    </message>
+    <message>
+        <source>Warning! %1 (%2)</source>
+        <translation>Attenzione! %1 (%2)</translation>
+    </message>
+    <message>
+        <source>Error Printer Setting</source>
+        <translation>Errore nell&apos;impostazione della stampante</translation>
+    </message>
+    <message>
+        <source>Print options</source>
+        <translation>Opzioni di stampa</translation>
+    </message>
+</context>
+<context>
+    <name>print job</name>
+    <message>
+        <source>Print</source>
+        <translation>Stampa</translation>
+    </message>
+    <message>
+        <source>Warning! The text file changed while it was printed; nothing was printed.</source>
+        <translation>Attenzione! Il file di testo è cambiato durante la stampa; non è stato stampato nulla.</translation>
+    </message>
+    <message>
+        <source>Printer not installed or not plugged in.</source>
+        <translation>Stampante non installata o non collegata.</translation>
+    </message>
+    <message>
+        <source>Warning! %1 (%2)</source>
+        <translation>Attenzione! %1 (%2)</translation>
+    </message>
+    <message>
+        <source>The printer %1 does not accept jobs; nothing was printed.</source>
+        <translation>La stampante %1 non accetta lavori; non è stato stampato nulla.</translation>
+    </message>
+    <message>
+        <source>The printer %1 is stopped; the job will wait until it is started.</source>
+        <translation>La stampante %1 è ferma; il lavoro attenderà finché non verrà avviata.</translation>
+    </message>
+    <message>
+        <source>%1 page</source>
+        <translation>%1 pagina</translation>
+    </message>
+    <message>
+        <source>%1 pages</source>
+        <translation>%1 pagine</translation>
+    </message>
+    <message>
+        <source>None of the pages %1 is in the document&apos;s %2; nothing was printed.</source>
+        <translation>Nessuna delle pagine %1 è tra le %2 del documento; non è stato stampato nulla.</translation>
+    </message>
+    <message>
+        <source>the print system has no printer</source>
+        <translation>il sistema di stampa non ha stampanti</translation>
+    </message>
+    <message>
+        <source>There is no printer: %1.<byte value="xd"/><byte value="xd"/>The document was written to the PDF file %2.</source>
+        <translation>Non c&apos;è nessuna stampante: %1.<byte value="xd"/><byte value="xd"/>Il documento è stato scritto nel file PDF %2.</translation>
+    </message>
+    <message>
+        <source>The pages %1 are no list of pages such as 1-3,7; nothing was printed.</source>
+        <translation>Le pagine %1 non sono un elenco di pagine come 1-3,7; non è stato stampato nulla.</translation>
+    </message>
+    <message>
+        <source>odd pages only</source>
+        <translation>solo pagine dispari</translation>
+    </message>
+    <message>
+        <source>even pages only</source>
+        <translation>solo pagine pari</translation>
+    </message>
+    <message>
+        <source>%1, %2</source>
+        <translation>%1, %2</translation>
+    </message>
+    <message>
+        <source>There is no printer: %1.</source>
+        <translation>Non c&apos;è nessuna stampante: %1.</translation>
+    </message>
+</context>
+<context>
+    <name>print system</name>
+    <message>
+        <source>the print system at %1 has no printer</source>
+        <translation>il sistema di stampa su %1 non ha stampanti</translation>
+    </message>
+    <message>
+        <source>the print system at %1 does not answer</source>
+        <translation>il sistema di stampa su %1 non risponde</translation>
+    </message>
+    <message>
+        <source>the print system does not say what became of job %1</source>
+        <translation>il sistema di stampa non dice che fine abbia fatto il lavoro %1</translation>
+    </message>
+</context>
+<context>
+    <name>printer device</name>
+    <message>
+        <source>No printer: %1.</source>
+        <translation>Nessuna stampante: %1.</translation>
+    </message>
+    <message>
+        <source>The PDF cannot be written to standard output: %1</source>
+        <translation>Il PDF non può essere scritto sullo standard output: %1</translation>
+    </message>
+    <message>
+        <source>The PDF file %1 cannot be written: %2</source>
+        <translation>Il file PDF %1 non può essere scritto: %2</translation>
+    </message>
+    <message>
+        <source>The document for %1 could not be written in %2: %3</source>
+        <translation>Il documento per %1 non è stato scritto in %2: %3</translation>
+    </message>
+    <message>
+        <source>The document for %1 cannot be begun.</source>
+        <translation>Il documento per %1 non può essere iniziato.</translation>
+    </message>
+    <message>
+        <source>The printer %1 cannot be reached: %2</source>
+        <translation>La stampante %1 non è raggiungibile: %2</translation>
+    </message>
+    <message>
+        <source>The print system (%1) does not answer: the printer %2 cannot be reached.</source>
+        <translation>Il sistema di stampa (%1) non risponde: la stampante %2 non è raggiungibile.</translation>
+    </message>
+    <message>
+        <source>The PDF file cannot be written in %1: %2.</source>
+        <translation>Il file PDF non può essere scritto in %1: %2.</translation>
+    </message>
+    <message>
+        <source>The document for %1 cannot be begun in %2: %3.</source>
+        <translation>Il documento per %1 non può essere iniziato in %2: %3.</translation>
+    </message>
+    <message>
+        <source>The PDF file %1 cannot be written: %2.</source>
+        <translation>Il file PDF %1 non può essere scritto: %2.</translation>
+    </message>
+    <message>
+        <source>No free name is left for a PDF file beside %1.</source>
+        <translation>Non resta alcun nome libero per un file PDF accanto a %1.</translation>
+    </message>
+    <message>
+        <source>The printer %1 did not take the document: %2</source>
+        <translation>La stampante %1 non ha accettato il documento: %2</translation>
+    </message>
+</context>
+<context>
+    <name>progress dialog</name>
+    <message>
+        <source>Printer: %1 on %2<byte value="xd"/><byte value="xd"/>Printing...<byte value="xd"/>&apos;&apos;%3&apos;&apos;</source>
+        <translation>Stampante: %1 su %2<byte value="xd"/><byte value="xd"/>Stampa in corso...<byte value="xd"/>&apos;&apos;%3&apos;&apos;</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>Stampa</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annulla</translation>
+    </message>
+    <message>
+        <source>Cancel (Esc)</source>
+        <translation>Annulla (Esc)</translation>
+    </message>
+</context>
+<context>
+    <name>settings file</name>
+    <message>
+        <source>The settings file %1 is read-only; changes are kept until the program ends.</source>
+        <translation>Il file delle impostazioni %1 è di sola lettura; le modifiche restano fino alla chiusura del programma.</translation>
+    </message>
+</context>
+<context>
+    <name>start-up</name>
+    <message>
+        <source>Open</source>
+        <translation>Apri</translation>
+    </message>
+    <message>
+        <source>As input a text file is requested.<byte value="xd"/><byte value="xd"/>You can use the Settings<byte value="xd"/>of the configuration File (%1)</source>
+        <translation>Come input è richiesto un file di testo.<byte value="xd"/><byte value="xd"/>Si possono usare le impostazioni<byte value="xd"/>del file di configurazione (%1)</translation>
+    </message>
+    <message>
+        <source>FileName=%1<byte value="xd"/>FilePath=%2<byte value="xd"/><byte value="xd"/>%3</source>
+        <translation>FileName=%1<byte value="xd"/>FilePath=%2<byte value="xd"/><byte value="xd"/>%3</translation>
+    </message>
+    <message>
+        <source>No valid file name in the configuration file.</source>
+        <translation>Nessun nome di file valido nel file di configurazione.</translation>
+    </message>
+    <message>
+        <source>No valid file path in the configuration file.</source>
+        <translation>Nessun percorso di file valido nel file di configurazione.</translation>
+    </message>
+    <message>
+        <source>The window shows one text file at a time: %1 is shown; the other %2 is not.<byte value="xd"/><byte value="xd"/>To print several files, use folvane -p.</source>
+        <translation>La finestra mostra un file di testo alla volta: viene mostrato %1; l&apos;altro (%2) no.<byte value="xd"/><byte value="xd"/>Per stampare più file, usare folvane -p.</translation>
+    </message>
+    <message>
+        <source>The window shows one text file at a time: %1 is shown; the other %2 are not.<byte value="xd"/><byte value="xd"/>To print several files, use folvane -p.</source>
+        <translation>La finestra mostra un file di testo alla volta: viene mostrato %1; gli altri %2 no.<byte value="xd"/><byte value="xd"/>Per stampare più file, usare folvane -p.</translation>
+    </message>
+    <message>
+        <source>The printer %1 of the settings file is not there; the printer %2 is used instead.</source>
+        <translation>La stampante %1 del file delle impostazioni non c&apos;è; viene usata invece la stampante %2.</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>Stampa</translation>
+    </message>
+</context>
+<context>
     <name>system error</name>
     <message>
         <source>No such directory on the path</source>
@@ -356,6 +915,17 @@ di comando errata, 130 o 143 se terminato da SIGINT o SIGTERM.</translation>
     <message>
         <source>The position would lie before the start of the file</source>
         <translation>La posizione cadrebbe prima dell&apos;inizio del file</translation>
+    </message>
+</context>
+<context>
+    <name>terminal progress</name>
+    <message>
+        <source>%1: page %2 [%3] %4%</source>
+        <translation>%1: pagina %2 [%3] %4%</translation>
+    </message>
+    <message>
+        <source>%1: reading, %2 MB</source>
+        <translation>%1: lettura, %2 MB</translation>
     </message>
 </context>
 <context>

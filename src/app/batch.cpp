@@ -103,7 +103,9 @@ std::string SettingsFileFault(const std::string& name) {
 }
 
 std::string Pages(int count) {
-  return std::to_string(count) + (count == 1 ? " page" : " pages");
+  return platform::Fill(
+      count == 1 ? platform::Tr("batch", "%1 page") : platform::Tr("batch", "%1 pages"),
+      {std::to_string(count)});
 }
 
 // A value of the settings file that the printer cannot lay pages out with. It is the same for
@@ -130,15 +132,15 @@ void SetUpPaper(platform::QtPrinterDevice& printer, const RunLayout& run) {
                              App.FontBold, App.FontItalic);
   } catch (const platform::LayoutSettingRefused& e) {
     if (e.setting == platform::LayoutSetting::Orientation)
-      throw SettingRefused{"Setup", "Orientation",
-                           "the printer takes 1 (portrait) or 2 (landscape)"};
+      throw SettingRefused{
+          "Setup", "Orientation",
+          platform::Tr("batch", "the printer takes 1 (portrait) or 2 (landscape)")};
     if (e.setting == platform::LayoutSetting::FontSize) {
-      const std::string most = std::to_string(static_cast<int>(platform::kMaxFontPoints));
-      if (run.font_size)
-        throw OptionRefused{"font-size", run.font_size_text,
-                            "the printer cannot use this font size (at most " + most + " points)"};
-      throw SettingRefused{"Font", "Size",
-                           "the printer cannot use this font size (at most " + most + " points)"};
+      const std::string cause = platform::Fill(
+          platform::Tr("batch", "the printer cannot use this font size (at most %1 points)"),
+          {std::to_string(static_cast<int>(platform::kMaxFontPoints))});
+      if (run.font_size) throw OptionRefused{"font-size", run.font_size_text, cause};
+      throw SettingRefused{"Font", "Size", cause};
     }
     throw;
   }
@@ -150,10 +152,12 @@ void SetUpPaper(platform::QtPrinterDevice& printer, const RunLayout& run) {
     };
     if (run.margins)
       return OptionRefused{"margins", run.margins_text,
-                           "they leave no room on the paper, whose printable area is " +
-                               cm(printer.ScaleWidth()) + " by " + cm(printer.ScaleHeight()) +
-                               " cm"};
-    return OptionRefused{"font-size", run.font_size_text, "not one line of it fits on the page"};
+                           platform::Fill(platform::Tr("batch",
+                                                       "they leave no room on the paper, whose "
+                                                       "printable area is %1 by %2 cm"),
+                                          {cm(printer.ScaleWidth()), cm(printer.ScaleHeight())})};
+    return OptionRefused{"font-size", run.font_size_text,
+                         platform::Tr("batch", "not one line of it fits on the page")};
   };
   try {
     layout::SetPaperGeometry(App, printer.ScaleWidth(), printer.ScaleHeight(),
@@ -164,7 +168,7 @@ void SetUpPaper(platform::QtPrinterDevice& printer, const RunLayout& run) {
     // The lines a page holds overflow only when the margins are far beyond the paper: the larger
     // one is to blame, the bottom one only where its own key gives it.
     throw SettingRefused{"Margins", App.MarginBottom > App.MarginTopBottom ? "Bottom" : "TopBottom",
-                         "the margins are larger than the paper"};
+                         platform::Tr("batch", "the margins are larger than the paper")};
   }
   const double across_cm = printer.ScaleWidth() / kPointsPerCm;
   if ((run.margins || run.font_size) &&
@@ -216,28 +220,36 @@ constexpr int kSignalChecksPerPoll = 5;
 Result FollowJob(const CommandLine& line, const std::string& file, const std::string& queue,
                  int job, platform::EndSignalWatch& end_signals) {
   const std::string shown = Shown(file);
-  const std::string named = "job " + std::to_string(job) + " on the printer " + queue;
+  const std::string named = platform::Fill(platform::Tr("batch", "job %1 on the printer %2"),
+                                           {std::to_string(job), queue});
   WaitingLine waiting(line.quiet);
   for (;;) {
     std::string cause;
     const std::optional<platform::JobStatus> status = platform::GetJobStatus(job, cause);
     if (!status) {
       waiting.Clear();
-      Say(shown + ": what became of " + named + " cannot be told: " + EndingIn(cause));
+      Say(platform::Fill(platform::Tr("batch", "%1: what became of %2 cannot be told: %3"),
+                         {shown, named, EndingIn(cause)}));
       return Result::Failed;
     }
     if (status->Ended()) {
       waiting.Clear();
       const std::string state = platform::JobStateWord(status->state);
       if (status->state == platform::JobStatus::State::Completed) {
+        // The state is CUPS's own word, as --list-printers shows it.
         if (!line.quiet)
-          std::fprintf(stderr, "%s: job %d %s\n", platform::QuotedName(file).c_str(), job,
-                       state.c_str());
+          std::fprintf(stderr, "%s\n",
+                       platform::Fill(platform::Tr("batch", "%1: job %2 %3"),
+                                      {platform::QuotedName(file), std::to_string(job), state})
+                           .c_str());
         return Result::Done;
       }
-      std::string why = status->reasons.empty() ? "no reason given" : status->reasons;
-      if (!status->message.empty()) why = status->message + " (" + why + ")";
-      Say(shown + ": " + named + " was " + state + ": " + EndingIn(why));
+      std::string why =
+          status->reasons.empty() ? platform::Tr("batch", "no reason given") : status->reasons;
+      if (!status->message.empty())
+        why = platform::Fill(platform::Tr("batch", "%1 (%2)"), {status->message, why});
+      Say(platform::Fill(platform::Tr("batch", "%1: %2 was %3: %4"),
+                         {shown, named, state, EndingIn(why)}));
       return Result::Failed;
     }
     waiting.Show(file, job, platform::JobStateWord(status->state));
@@ -255,7 +267,7 @@ Result FollowJob(const CommandLine& line, const std::string& file, const std::st
 std::optional<int> CheckPrinter(const CommandLine& line, const std::string& kept,
                                 const std::string& settings_file) {
   if (const std::string cause = platform::NoPrinterCause(); !cause.empty()) {
-    Say("no printer: " + cause);
+    Say(platform::Fill(platform::Tr("batch", "no printer: %1"), {cause}));
     return kFailed;
   }
   std::optional<platform::PrinterInfo> target;
@@ -266,17 +278,23 @@ std::optional<int> CheckPrinter(const CommandLine& line, const std::string& kept
     if (!target && !kept.empty()) {
       target = platform::FindPrinter("");
       if (target)
-        Say("the printer " + kept + " of " + Shown(settings_file) +
-            " ([Setup] Printer) is not there; printing on " + target->name + ".");
+        Say(platform::Fill(platform::Tr("batch",
+                                        "the printer %1 of %2 ([Setup] Printer) is not there; "
+                                        "printing on %3."),
+                           {kept, Shown(settings_file), target->name}));
     }
   }
   if (!target) return std::nullopt;  // each file says what is missing, with CUPS's own words
   if (!target->accepting) {
-    Say("the printer " + target->name + " does not accept jobs; nothing was printed.");
+    Say(platform::Fill(
+        platform::Tr("batch", "the printer %1 does not accept jobs; nothing was printed."),
+        {target->name}));
     return kFailed;
   }
   if (target->state == platform::PrinterInfo::State::Stopped)
-    Say("the printer " + target->name + " is stopped; the job will wait until it is started.");
+    Say(platform::Fill(
+        platform::Tr("batch", "the printer %1 is stopped; the job will wait until it is started."),
+        {target->name}));
   return std::nullopt;
 }
 
@@ -285,7 +303,7 @@ std::optional<int> CheckPrinter(const CommandLine& line, const std::string& kept
 int ListQueues(const CommandLine& line, const std::string& kept) {
   const std::optional<std::vector<platform::PrinterInfo>> queues = platform::ListPrinters();
   if (!queues) {
-    Say("no printer: " + platform::NoPrinterCause());
+    Say(platform::Fill(platform::Tr("batch", "no printer: %1"), {platform::NoPrinterCause()}));
     return kFailed;
   }
   if (queues->empty()) {
@@ -321,7 +339,8 @@ int ListQueues(const CommandLine& line, const std::string& kept) {
     while (!text.empty() && text.back() == ' ') text.pop_back();
     std::printf("%s\n", text.c_str());
   }
-  if (!line.printer.empty() && !in_use) Say("the printer " + line.printer + " is not among them.");
+  if (!line.printer.empty() && !in_use)
+    Say(platform::Fill(platform::Tr("batch", "the printer %1 is not among them."), {line.printer}));
   return 0;
 }
 
@@ -345,13 +364,14 @@ Result SayFailure(const std::string& settings_file, const Text& text) {
   try {
     throw;
   } catch (const SettingRefused& refused) {
-    Say(Shown(settings_file) + ": [" + refused.section + "] " + refused.key + "=" +
-        platform::QuotedName(ReadSetting(refused.section, refused.key, "")) + ": " + refused.cause +
-        ".");
+    Say(platform::Fill(
+        platform::Tr("batch", "%1: [%2] %3=%4: %5."),
+        {Shown(settings_file), refused.section, refused.key,
+         platform::QuotedName(ReadSetting(refused.section, refused.key, "")), refused.cause}));
     return Result::BadSetting;
   } catch (const OptionRefused& refused) {
-    UsageError("Invalid value for --" + refused.option + ": '" + refused.value + "' (" +
-               refused.cause + ").");
+    UsageError(platform::Fill(platform::Tr("command line", "Invalid value for --%1: '%2' (%3)."),
+                              {refused.option, refused.value, refused.cause}));
     return Result::BadOption;
   } catch (const AppError& e) {
     // The reader's and the device's messages name the file or the printer already.
@@ -397,16 +417,24 @@ Result LayOutText(const CommandLine& line, Text& text, platform::QtPrinterDevice
   reader.Close(-1);
   progress.Clear();
   if (end_signals.Poll()) return Result::Ended;
-  const char* nothing =
-      line.mode == CommandLine::Mode::Export ? "nothing was written" : "nothing was printed";
+  const bool exporting = line.mode == CommandLine::Mode::Export;
   if (step == FilePrinter::Step::Changed) {
-    Say(text.Shown() + ": the text file changed while it was " +
-        (line.mode == CommandLine::Mode::Export ? "written" : "printed") + "; " + nothing + ".");
+    Say(platform::Fill(
+        exporting ? platform::Tr("batch",
+                                 "%1: the text file changed while it was written; nothing was "
+                                 "written.")
+                  : platform::Tr("batch",
+                                 "%1: the text file changed while it was printed; nothing was "
+                                 "printed."),
+        {text.Shown()}));
     return Result::Failed;
   }
   if (paper.PagesDrawn() == 0) {
-    Say(text.Shown() + ": none of the pages " + line.pages_text + " is in its " +
-        Pages(paper.PagesLaidOut()) + "; " + nothing + ".");
+    Say(platform::Fill(
+        exporting
+            ? platform::Tr("batch", "%1: none of the pages %2 is in its %3; nothing was written.")
+            : platform::Tr("batch", "%1: none of the pages %2 is in its %3; nothing was printed."),
+        {text.Shown(), line.pages_text, Pages(paper.PagesLaidOut())}));
     return Result::Failed;
   }
   drawn = paper.PagesDrawn();
@@ -432,9 +460,11 @@ Result PrintText(const CommandLine& line, Text& text, const std::string& setting
     }
     printer->EndDoc();
     if (!line.quiet)
-      std::fprintf(stderr, "%s: %s to queue %s (job %d)\n",
-                   platform::QuotedName(text.Named()).c_str(), Pages(drawn).c_str(),
-                   printer->DeviceName().c_str(), printer->LastJobId());
+      std::fprintf(stderr, "%s\n",
+                   platform::Fill(platform::Tr("batch", "%1: %2 to queue %3 (job %4)"),
+                                  {platform::QuotedName(text.Named()), Pages(drawn),
+                                   printer->DeviceName(), std::to_string(printer->LastJobId())})
+                       .c_str());
     if (line.wait)
       return FollowJob(line, text.Named(), printer->DeviceName(), printer->LastJobId(),
                        end_signals);
@@ -483,11 +513,13 @@ Result ExportTexts(const CommandLine& line, std::vector<Text>& texts,
   }
   if (!line.quiet) {
     const std::string where = line.output == kStandardStream
-                                  ? "standard output"
+                                  ? platform::Tr("batch", "standard output")
                                   : platform::QuotedName(pdf->LastPdfFile());
     for (size_t i = 0; i < texts.size(); ++i)
-      std::fprintf(stderr, "%s: %s written to %s\n", platform::QuotedName(texts[i].Named()).c_str(),
-                   Pages(drawn[i]).c_str(), where.c_str());
+      std::fprintf(stderr, "%s\n",
+                   platform::Fill(platform::Tr("batch", "%1: %2 written to %3"),
+                                  {platform::QuotedName(texts[i].Named()), Pages(drawn[i]), where})
+                       .c_str());
   }
   return Result::Done;
 }
@@ -499,16 +531,18 @@ int RunBatch(const CommandLine& line, platform::EndSignalWatch& end_signals) {
   if (!line.settings.empty()) {
     const std::string fault = SettingsFileFault(line.settings);
     if (!fault.empty())
-      return UsageError("Invalid value for --settings: " + Shown(line.settings) + ": " + fault +
-                        ".");
+      return UsageError(
+          platform::Fill(platform::Tr("batch", "Invalid value for --settings: %1: %2."),
+                         {Shown(line.settings), fault}));
   }
   const bool to_output = line.mode == CommandLine::Mode::Export && line.output == kStandardStream;
   if (to_output && isatty(STDOUT_FILENO))
-    return UsageError(
-        "-o - writes the PDF to standard output, which is a terminal: redirect it "
-        "(-o - >NAME.pdf) or pipe it on.");
+    return UsageError(platform::Tr("batch",
+                                   "-o - writes the PDF to standard output, which is a terminal: "
+                                   "redirect it (-o - >NAME.pdf) or pipe it on."));
   if (line.input_implied && isatty(STDIN_FILENO))
-    return UsageError("No text file given, and standard input is a terminal.");
+    return UsageError(
+        platform::Tr("batch", "No text file given, and standard input is a terminal."));
   // Without --settings, the file the window uses, wherever it lives.
   const std::string settings = line.settings.empty() ? FindSettingsFile(App.AppDir) : line.settings;
   UseSettingsReadOnly(settings);
@@ -519,11 +553,16 @@ int RunBatch(const CommandLine& line, platform::EndSignalWatch& end_signals) {
   if (line.mode == CommandLine::Mode::Export && !to_output)
     for (const std::string& file : line.files)
       if (file != kStandardStream && SameFile(line.output, file))
-        return UsageError("The PDF file " + Shown(line.output) + " is the text file itself.");
+        return UsageError(
+            platform::Fill(platform::Tr("batch", "The PDF file %1 is the text file itself."),
+                           {Shown(line.output)}));
   if (line.layout.font_name)
     if (const std::string stand_in = FontStandIn(*line.layout.font_name); !stand_in.empty())
-      return UsageError("Invalid value for --font: '" + *line.layout.font_name +
-                        "' (the system has no such font; it would give " + stand_in + " instead).");
+      return UsageError(platform::Fill(
+          platform::Tr("batch",
+                       "Invalid value for --font: '%1' (the system has no such font; it would "
+                       "give %2 instead)."),
+          {*line.layout.font_name, stand_in}));
   if (line.mode == CommandLine::Mode::Print)
     if (const std::optional<int> end = CheckPrinter(line, kept, settings)) return *end;
 
@@ -533,8 +572,10 @@ int RunBatch(const CommandLine& line, platform::EndSignalWatch& end_signals) {
   if (line.paper) App.PaperSize = *line.paper;
   ApplyRunLayout(line.layout, App);
   if (!line.paper && !App.PaperSize.empty() && !platform::PageSizeByName(App.PaperSize))
-    Say("No paper is called " + platform::QuotedName(App.PaperSize) + " (" + Shown(settings) +
-        ", [Setup] PaperSize); the printer's own is used.");
+    Say(platform::Fill(platform::Tr("batch",
+                                    "No paper is called %1 (%2, [Setup] PaperSize); the "
+                                    "printer's own is used."),
+                       {platform::QuotedName(App.PaperSize), Shown(settings)}));
 
   // A closed pipe is a write error to say, not a signal to die by.
   if (to_output) signal(SIGPIPE, SIG_IGN);

@@ -5,8 +5,8 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QPointer>
 #include <QObject>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <memory>
@@ -25,13 +25,14 @@
 #include "platform/message_box.h"
 #include "platform/qt_printer_device.h"
 #include "platform/settings_access.h"
+#include "platform/translations.h"
 #include "print/file_printer.h"
 #include "print/progress_dialog.h"
 #include "view/main_window.h"
 
 namespace {
 
-constexpr const char* kTitle = "Export PDF";
+constexpr const char* kTitle = QT_TRANSLATE_NOOP("export", "Export PDF");
 
 bool SameFile(const std::string& a, const std::string& b) {
   struct stat sa {};
@@ -93,7 +94,10 @@ enum class ExportEnd { Written, Cancelled, Changed, Failed };
 std::unique_ptr<Export> PrepareExport(PrintJobContext& job, const std::string& pdf_file) {
   const std::string text = job.files.TextFileFullName();
   if (SameFile(pdf_file, text))
-    throw AppError(kErrFileAccess, "The PDF file " + pdf_file + " is the text file itself.");
+    throw AppError(
+        kErrFileAccess,
+        platform::Fill(platform::Tr("export", "The PDF file %1 is the text file itself."),
+                       {pdf_file}));
   auto made = std::make_unique<Export>();
   made->pdf =
       std::make_unique<platform::QtPrinterDevice>(platform::PrinterChoice{"", pdf_file, 1}, text);
@@ -149,10 +153,12 @@ ExportEnd WriteExport(Export& job, const std::stop_token& stop, std::string& fau
 // What the user is told of an export's end, on the window's thread; true when it was written.
 bool TellExportEnd(ExportEnd end, const std::string& fault) {
   if (end == ExportEnd::Changed)
-    platform::ShowMessage("The text file changed while it was exported; nothing was written.",
-                          platform::MessageIcon::Exclamation, kTitle);
+    platform::ShowMessage(
+        platform::Tr("export", "The text file changed while it was exported; nothing was written."),
+        platform::MessageIcon::Exclamation, platform::Tr("export", kTitle));
   if (end == ExportEnd::Failed)
-    platform::ShowMessage(fault, platform::MessageIcon::Exclamation, kTitle);
+    platform::ShowMessage(fault, platform::MessageIcon::Exclamation,
+                          platform::Tr("export", kTitle));
   return end == ExportEnd::Written;
 }
 
@@ -226,7 +232,8 @@ bool ExportPdf(PrintJobContext& job, const std::string& pdf_file) {
     written = TellExportEnd(WriteExport(*work, std::stop_token{}, fault), fault);
   } catch (const AppError& e) {
     // A document begun is thrown away with its device.
-    platform::ShowMessage(e.Description, platform::MessageIcon::Exclamation, kTitle);
+    platform::ShowMessage(e.Description, platform::MessageIcon::Exclamation,
+                          platform::Tr("export", kTitle));
   }
   CloseDialog(work.get());
   return written;
@@ -242,7 +249,7 @@ void ExportPdfFromWindow(PrintJobContext& job, std::function<void(bool written)>
   const QFileInfo shown(QFile::decodeName(text.c_str()));
   platform::FileDialogRequest request;
   request.owner = window;
-  request.title = kTitle;
+  request.title = platform::Tr("export", kTitle);
   request.directory = QFile::encodeName(shown.absolutePath()).toStdString();
   request.file_name =
       QFile::encodeName(shown.completeBaseName() + QStringLiteral(".pdf")).toStdString();
@@ -256,7 +263,8 @@ void ExportPdfFromWindow(PrintJobContext& job, std::function<void(bool written)>
   try {
     work = PrepareExport(job, *chosen);
   } catch (const AppError& e) {
-    platform::ShowMessage(e.Description, platform::MessageIcon::Exclamation, kTitle);
+    platform::ShowMessage(e.Description, platform::MessageIcon::Exclamation,
+                          platform::Tr("export", kTitle));
     return nothing();
   }
   if (job.observer) job.observer->PrintJobStarted();

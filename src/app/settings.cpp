@@ -10,6 +10,7 @@
 #include "platform/message_box.h"
 #include "platform/number_format.h"
 #include "platform/profile.h"
+#include "platform/translations.h"
 #include "view/main_window.h"
 #include "view/window_placement.h"
 
@@ -113,7 +114,10 @@ void WriteSettings(const std::vector<platform::ProfileEntry>& entries) {
   if (written != platform::ProfileWrite::ReadOnly || read_only_told) return;
   read_only_told = true;
   platform::ShowMessage(
-      "The settings file " + file + " is read-only; changes are kept until the program ends.",
+      platform::Fill(platform::Tr("settings file",
+                                  "The settings file %1 is read-only; changes are kept until the "
+                                  "program ends."),
+                     {file}),
       platform::MessageIcon::Information);
 }
 

@@ -19,6 +19,7 @@
 #include "platform/screen.h"
 #include "platform/setting_values.h"
 #include "platform/single_instance.h"
+#include "platform/translations.h"
 #include "ui/about_box.h"
 #include "ui/window_menu.h"
 #include "view/main_window.h"
@@ -55,10 +56,11 @@ int32_t Clamp32(int64_t v) {
 // directory. The chosen file's full name; nullopt for a cancel.
 std::optional<std::string> ChooseFirstTextFile() {
   platform::FileDialogRequest request;
-  request.title = "Open";
+  request.title = platform::Tr("start-up", "Open");
   const char* home = getenv("HOME");
   request.directory = home && *home == '/' ? home : "/";
-  request.filters = {platform::kTextFileFilter, "All files (*)"};
+  request.filters = {platform::Tr("main window", platform::kTextFileFilter),
+                     platform::Tr("main window", "All files (*)")};
   const std::optional<std::string> chosen = platform::ShowOpenFileDialog(request);
   if (!chosen || chosen->empty()) return std::nullopt;
   return platform::FromWorkingDirectory(*chosen);
@@ -137,19 +139,25 @@ std::optional<int> Main(const std::vector<std::string>& files) {
       const std::optional<std::string> chosen = ChooseFirstTextFile();
       if (!chosen)
         return EndWith(
-            std::string("As input a text file is requested.\r\rYou can use the Settings\r") +
-            "of the configuration File (" + kSettingsFileName + ")");
+            platform::Fill(platform::Tr("start-up",
+                                        "As input a text file is requested.\r\rYou can use the "
+                                        "Settings\rof the configuration File (%1)"),
+                           {kSettingsFileName}));
       const size_t slash = chosen->rfind('/');
       App.TextFilePath = chosen->substr(0, slash + 1);
       App.TextFileName = chosen->substr(slash + 1);
     }
-    const std::string names =
-        "FileName=" + App.TextFileName + "\rFilePath=" + App.TextFilePath + "\r\r";
+    const auto refused = [](const char* fault) {
+      return platform::Fill(platform::Tr("start-up", "FileName=%1\rFilePath=%2\r\r%3"),
+                            {App.TextFileName, App.TextFilePath, fault});
+    };
     if (Holds(App.TextFileName, ':') || Holds(App.TextFileName, '/'))
-      return EndWith(names + "No valid file name in the configuration file.");
+      return EndWith(refused(
+          platform::Tr("start-up", "No valid file name in the configuration file.").c_str()));
     if (!App.TextFilePath.empty()) {
       if (App.TextFilePath.front() != '/')
-        return EndWith(names + "No valid file path in the configuration file.");
+        return EndWith(refused(
+            platform::Tr("start-up", "No valid file path in the configuration file.").c_str()));
       if (App.TextFilePath.back() != '/') App.TextFilePath += '/';
     } else {
       App.TextFilePath = App.AppDir;
@@ -159,11 +167,18 @@ std::optional<int> Main(const std::vector<std::string>& files) {
   ReadLayoutSettings();
 
   if (files.size() > 1) {
-    platform::ShowMessage("The window shows one text file at a time: " + files.front() +
-                              " is shown; the other " + std::to_string(files.size() - 1) +
-                              (files.size() == 2 ? " is" : " are") +
-                              " not.\r\rTo print several files, use folvane -p.",
-                          platform::MessageIcon::Information, platform::kAppTitle);
+    platform::ShowMessage(
+        platform::Fill(files.size() == 2
+                           ? platform::Tr("start-up",
+                                          "The window shows one text file at a time: %1 is shown; "
+                                          "the other %2 is not.\r\rTo print several files, use "
+                                          "folvane -p.")
+                           : platform::Tr("start-up",
+                                          "The window shows one text file at a time: %1 is shown; "
+                                          "the other %2 are not.\r\rTo print several files, use "
+                                          "folvane -p."),
+                       {files.front(), std::to_string(files.size() - 1)}),
+        platform::MessageIcon::Information, platform::kAppTitle);
   }
 
   MainWindow& form = TheMainWindow();

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "platform/shell_quote.h"
+#include "platform/translations.h"
 
 namespace {
 
@@ -31,8 +32,12 @@ void TerminalProgress::Update(const std::string& file, double done, double total
   std::string bar(static_cast<size_t>(filled), '#');
   bar.append(static_cast<size_t>(kBarWidth - filled), '-');
   // \033[K clears what a longer line before left.
-  std::fprintf(stderr, "\r%s: page %d [%s] %3d%%\033[K", platform::QuotedName(file).c_str(), pages,
-               bar.c_str(), static_cast<int>(part * 100));
+  char percent[8];
+  std::snprintf(percent, sizeof percent, "%3d", static_cast<int>(part * 100));
+  const std::string line =
+      platform::Fill(platform::Tr("terminal progress", "%1: page %2 [%3] %4%"),
+                     {platform::QuotedName(file), std::to_string(pages), bar, percent});
+  std::fprintf(stderr, "\r%s\033[K", line.c_str());
   std::fflush(stderr);
 }
 
@@ -42,8 +47,11 @@ void TerminalProgress::Reading(const std::string& name, double bytes) {
   if (shown_ && now - last_ < kRedrawEvery) return;
   last_ = now;
   shown_ = true;
-  std::fprintf(stderr, "\r%s: reading, %.1f MB\033[K", platform::QuotedName(name).c_str(),
-               bytes / 1e6);
+  char megabytes[32];
+  std::snprintf(megabytes, sizeof megabytes, "%.1f", bytes / 1e6);
+  const std::string line = platform::Fill(platform::Tr("terminal progress", "%1: reading, %2 MB"),
+                                          {platform::QuotedName(name), megabytes});
+  std::fprintf(stderr, "\r%s\033[K", line.c_str());
   std::fflush(stderr);
 }
 

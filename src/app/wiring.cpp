@@ -15,6 +15,7 @@
 #include "platform/setting_values.h"
 #include "platform/signal_watch.h"
 #include "platform/single_instance.h"
+#include "platform/translations.h"
 #include "print/progress_dialog.h"
 #include "ui/font_dialog.h"
 #include "ui/print_command.h"
@@ -105,9 +106,12 @@ void UseKeptPrinter() {
   if (kept.empty() || platform::FindPrinter(kept)) return;
   const std::optional<platform::PrinterInfo> standing = platform::FindPrinter("");
   if (!standing) return;  // no printer at all: the PDF writer, as with none kept
-  platform::ShowMessage("The printer " + kept + " of the settings file is not there; the " +
-                            "printer " + standing->name + " is used instead.",
-                        platform::MessageIcon::Exclamation, "Print");
+  platform::ShowMessage(
+      platform::Fill(platform::Tr("start-up",
+                                  "The printer %1 of the settings file is not there; the printer "
+                                  "%2 is used instead."),
+                     {kept, standing->name}),
+      platform::MessageIcon::Exclamation, platform::Tr("start-up", "Print"));
 }
 
 void CloseOnEndSignal(platform::EndSignalWatch& watch) {

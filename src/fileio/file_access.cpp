@@ -567,10 +567,12 @@ double FileAccess::Seek(int32_t handle, double offset, int32_t origin, bool Sile
   if (Silent) return 0;
   if (code == platform::kErrorNegativeSeek)
     throw AppError(ErrNegativeSeek,
-                   "An attempt was made to move the file pointer before the beginning of the "
-                   "file.");
-  throw AppError(code == platform::kErrorSeekOnDevice ? ErrSeekOnDevice : ErrSystemMessage,
-                 "The file pointer cannot be set on the specified file.");
+                   platform::Tr("file access",
+                                "An attempt was made to move the file pointer before the "
+                                "beginning of the file."));
+  throw AppError(
+      code == platform::kErrorSeekOnDevice ? ErrSeekOnDevice : ErrSystemMessage,
+      platform::Tr("file access", "The file pointer cannot be set on the specified file."));
 }
 
 double FileAccess::Length(int32_t handle, bool Silent) {

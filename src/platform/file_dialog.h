@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtGlobal>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,7 +24,9 @@ struct FileDialogRequest {
 };
 
 // The filter that offers text files first in an open dialog.
-inline constexpr const char* kTextFileFilter = "Text files (*.txt *.log *.text *.csv *.tsv *.md)";
+// Shown through Tr("main window", ...).
+inline constexpr const char* kTextFileFilter =
+    QT_TRANSLATE_NOOP("main window", "Text files (*.txt *.log *.text *.csv *.tsv *.md)");
 
 // The seam of the open dialog; tests answer it without a window. The answer is the chosen file's
 // name as the file system has it; nullopt is a cancel.

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/translations.h"
+
 namespace platform {
 namespace {
 
@@ -86,10 +88,14 @@ std::optional<PrinterInfo> FindPrinter(const std::string& wanted) {
 std::string NoPrinterCause() {
   if (FindPrinter("")) return "";
   const std::string server = cupsServer();
-  return PrintSystemAnswers() ? "the print system at " + server + " has no printer"
-                              : "the print system at " + server + " does not answer";
+  return platform::Fill(
+      PrintSystemAnswers() ? platform::Tr("print system", "the print system at %1 has no printer")
+                           : platform::Tr("print system", "the print system at %1 does not answer"),
+      {server});
 }
 
+// The words of --list-printers' state column and of a job's end are CUPS's own, for scripts to
+// read: they stay English in every language.
 std::string StateWord(const PrinterInfo& printer) {
   if (!printer.accepting) return "rejecting";
   switch (printer.state) {
@@ -123,7 +129,9 @@ std::optional<JobStatus> GetJobStatus(int job_id, std::string& cause) {
   }
   ipp_attribute_t* state = ippFindAttribute(response, "job-state", IPP_TAG_ENUM);
   if (!state) {
-    cause = "the print system does not say what became of job " + std::to_string(job_id);
+    cause = platform::Fill(
+        platform::Tr("print system", "the print system does not say what became of job %1"),
+        {std::to_string(job_id)});
     ippDelete(response);
     return std::nullopt;
   }

@@ -29,6 +29,7 @@
 #include "platform/shell_quote.h"
 #include "platform/system_error.h"
 #include "platform/text_decode.h"
+#include "platform/translations.h"
 #include "platform/units.h"
 
 namespace platform {
@@ -133,7 +134,8 @@ void QtPrinterDevice::ChoosePrinter() {
   // A printer in use that the print system no longer has: its default, as with none in use.
   if (!found && !wanted.empty() && own_queue_.empty()) found = FindPrinter("");
   if (!found && !pdf_when_no_printer_ && export_file_.empty())
-    throw AppError(kErrPrintSystem, "No printer: " + NoPrinterCause() + ".");
+    throw AppError(kErrPrintSystem,
+                   Fill(Tr("printer device", "No printer: %1."), {NoPrinterCause()}));
   auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
   // An export takes the paper and printable area of the queue it would print on, so that it
   // holds the pages that queue would print.
@@ -389,12 +391,15 @@ void QtPrinterDevice::EndDoc() {
 AppError QtPrinterDevice::WriteFailure(const std::string& cause) const {
   if (ToStandardOutput())
     return AppError(kErrFileAccess,
-                    "The PDF cannot be written to standard output: " + EndingIn(cause));
+                    Fill(Tr("printer device", "The PDF cannot be written to standard output: %1"),
+                         {EndingIn(cause)}));
   if (!export_file_.empty())
-    return AppError(kErrFileAccess, "The PDF file " + Shown(export_file_) +
-                                        " cannot be written: " + EndingIn(cause));
-  return AppError(kErrFileAccess, "The document for " + DeviceName() + " could not be written " +
-                                      "in " + Shown(spool_dir_) + ": " + EndingIn(cause));
+    return AppError(kErrFileAccess,
+                    Fill(Tr("printer device", "The PDF file %1 cannot be written: %2"),
+                         {Shown(export_file_), EndingIn(cause)}));
+  return AppError(kErrFileAccess,
+                  Fill(Tr("printer device", "The document for %1 could not be written in %2: %3"),
+                       {DeviceName(), Shown(spool_dir_), EndingIn(cause)}));
 }
 
 void QtPrinterDevice::AbortDoc() {
@@ -423,7 +428,9 @@ void QtPrinterDevice::BeginDocument() {
   if (!spool_->open(fd, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle)) {
     close(fd);
     spool_.reset();
-    throw AppError(kErrFileAccess, "The document for " + DeviceName() + " cannot be begun.");
+    throw AppError(
+        kErrFileAccess,
+        Fill(Tr("printer device", "The document for %1 cannot be begun."), {DeviceName()}));
   }
   pdf_ = std::make_unique<PdfDocument>(spool_->handle(), DecodeText(JobTitle()),
                                        QStringLiteral("Text Folvane"));
@@ -452,11 +459,14 @@ void QtPrinterDevice::CheckQueue() const {
       httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 5000, nullptr);
   if (http) {
     httpClose(http);
-    throw AppError(kErrPrinter, "The printer " + queue_ + " cannot be reached: " + EndingIn(cause));
+    throw AppError(kErrPrinter, Fill(Tr("printer device", "The printer %1 cannot be reached: %2"),
+                                     {queue_, EndingIn(cause)}));
   }
-  throw AppError(kErrPrintSystem, "The print system (" + std::string(cupsServer()) +
-                                      ") does not answer: the printer " + queue_ +
-                                      " cannot be reached.");
+  throw AppError(
+      kErrPrintSystem,
+      Fill(Tr("printer device",
+              "The print system (%1) does not answer: the printer %2 cannot be reached."),
+           {std::string(cupsServer()), queue_}));
 }
 
 // A document for the PDF writer is written where nobody else can reach it: a file without a name
@@ -479,9 +489,9 @@ int QtPrinterDevice::OpenPdfSpool() {
   }
   if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
     const int error = errno;
-    throw AppError(kErrFileAccess, "The PDF file cannot be written in " +
-                                       QuotedName(DirectoryOf(FromWorkingDirectory(file))) + ": " +
-                                       ErrnoText(error) + ".");
+    throw AppError(kErrFileAccess,
+                   Fill(Tr("printer device", "The PDF file cannot be written in %1: %2."),
+                        {QuotedName(DirectoryOf(FromWorkingDirectory(file))), ErrnoText(error)}));
   }
   spool_dir_ = SpoolDirectory();
   return OpenPrivateSpool(spool_dir_);
@@ -493,8 +503,9 @@ int QtPrinterDevice::OpenPrivateSpool(const std::string& dir) const {
   const int fd = OpenUnnamedFile(dir);
   if (fd < 0) {
     const int error = errno;
-    throw AppError(kErrFileAccess, "The document for " + DeviceName() + " cannot be begun in " +
-                                       Shown(dir) + ": " + ErrnoText(error) + ".");
+    throw AppError(kErrFileAccess,
+                   Fill(Tr("printer device", "The document for %1 cannot be begun in %2: %3."),
+                        {DeviceName(), Shown(dir), ErrnoText(error)}));
   }
   return fd;
 }
@@ -521,8 +532,9 @@ bool QtPrinterDevice::GiveName(const std::string& name, const std::string& shown
                                const struct stat* keep) {
   const int fd = spool_->handle();
   auto failed = [&shown](int error) {
-    return AppError(kErrFileAccess, "The PDF file " + Shown(shown) +
-                                        " cannot be written: " + ErrnoText(error) + ".");
+    return AppError(kErrFileAccess,
+                    Fill(Tr("printer device", "The PDF file %1 cannot be written: %2."),
+                         {Shown(shown), ErrnoText(error)}));
   };
   if (spool_named_in_place_) {
     if (keep && !KeepOwnerAndMode(fd, *keep)) throw failed(errno);
@@ -558,7 +570,9 @@ void QtPrinterDevice::NamePdfFile() {
       return;
     }
   }
-  throw AppError(kErrFileAccess, "No free name is left for a PDF file beside " + Shown(base) + ".");
+  throw AppError(
+      kErrFileAccess,
+      Fill(Tr("printer device", "No free name is left for a PDF file beside %1."), {Shown(base)}));
 }
 
 // The export file is replaced in one step, as other converters replace their output but never
@@ -642,7 +656,8 @@ void QtPrinterDevice::SubmitSpool() {
   auto refused = [&](const std::string& cause) {
     if (job > 0) cupsCancelJob2(CUPS_HTTP_DEFAULT, queue.c_str(), job, 1);
     return AppError(kErrPrintSystem,
-                    "The printer " + queue_ + " did not take the document: " + EndingIn(cause));
+                    Fill(Tr("printer device", "The printer %1 did not take the document: %2"),
+                         {queue_, EndingIn(cause)}));
   };
   if (job <= 0) throw refused(cupsLastErrorString());
   if (cupsStartDocument(CUPS_HTTP_DEFAULT, queue.c_str(), job, title.c_str(), CUPS_FORMAT_PDF, 1) !=

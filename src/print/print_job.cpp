@@ -21,16 +21,19 @@
 #include "platform/printer_device.h"
 #include "platform/settings_access.h"
 #include "platform/shell_quote.h"
+#include "platform/translations.h"
 #include "print/file_printer.h"
 #include "print/progress_dialog.h"
 
 namespace {
 
-constexpr const char* kTitle = "Print";
+std::string Title() {
+  return platform::Tr("print job", "Print");
+}
 constexpr double kGraceSeconds = 2;
 constexpr double kLastChanceSeconds = 5;
-constexpr const char* kChangedMessage =
-    "Warning! The text file changed while it was printed; nothing was printed.";
+constexpr const char* kChangedMessage = QT_TRANSLATE_NOOP(
+    "print job", "Warning! The text file changed while it was printed; nothing was printed.");
 
 PrintJobTimers* g_timers = nullptr;
 std::function<void(int32_t)> g_line_seam;
@@ -153,10 +156,11 @@ void ThrowAway(platform::PrinterDevice& printer, const layout::LayoutState& layo
 std::string FailureText(const std::exception& e) {
   const auto* app_error = dynamic_cast<const AppError*>(&e);
   if (app_error && app_error->Number == kErrPrinter)
-    return "Printer not installed or not plugged in.";
+    return platform::Tr("print job", "Printer not installed or not plugged in.");
   if (app_error)
-    return "Warning! " + app_error->Description + " (" + std::to_string(app_error->Number) + ")";
-  return std::string("Warning! ") + e.what() + " (0)";
+    return platform::Fill(platform::Tr("print job", "Warning! %1 (%2)"),
+                          {app_error->Description, std::to_string(app_error->Number)});
+  return platform::Fill(platform::Tr("print job", "Warning! %1 (%2)"), {e.what(), "0"});
 }
 
 // What the print system says of the printer, before anything is begun: false when nothing is to
@@ -166,19 +170,26 @@ bool PrinterTakesJobs(platform::PrinterDevice& printer) {
   if (!queue) return true;  // no queue, or no answer: the job says what went wrong
   if (!queue->accepting) {
     platform::ShowMessage(
-        "The printer " + printer.DeviceName() + " does not accept jobs; nothing was printed.",
-        platform::MessageIcon::Exclamation, kTitle);
+        platform::Fill(
+            platform::Tr("print job", "The printer %1 does not accept jobs; nothing was printed."),
+            {printer.DeviceName()}),
+        platform::MessageIcon::Exclamation, Title());
     return false;
   }
   if (queue->state == platform::PrinterInfo::State::Stopped)
-    platform::ShowMessage("The printer " + printer.DeviceName() +
-                              " is stopped; the job will wait until it is started.",
-                          platform::MessageIcon::Exclamation, kTitle);
+    platform::ShowMessage(
+        platform::Fill(platform::Tr("print job",
+                                    "The printer %1 is stopped; the job will wait until it is "
+                                    "started."),
+                       {printer.DeviceName()}),
+        platform::MessageIcon::Exclamation, Title());
   return true;
 }
 
 std::string Pages(int32_t count) {
-  return std::to_string(count) + (count == 1 ? " page" : " pages");
+  return platform::Fill(
+      count == 1 ? platform::Tr("print job", "%1 page") : platform::Tr("print job", "%1 pages"),
+      {std::to_string(count)});
 }
 
 }  // namespace
@@ -368,10 +379,13 @@ void WindowPrintJob::LinesEnded(const std::shared_ptr<Outcome>& outcome) {
     phase_ = Phase::Delivering;
     return Run([this] { ThrowAway(job_.printer, layout_); }, [this] { Finish(); });
   }
-  if (outcome->step == FilePrinter::Step::Changed) return Finish(kChangedMessage);
+  if (outcome->step == FilePrinter::Step::Changed)
+    return Finish(platform::Tr("print job", kChangedMessage));
   if (outcome->step == FilePrinter::Step::Done && job_.pages && outcome->drawn == 0)
-    return Finish("None of the pages " + job_.pages_text + " is in the document's " +
-                  Pages(outcome->laid_out) + "; nothing was printed.");
+    return Finish(platform::Fill(
+        platform::Tr("print job",
+                     "None of the pages %1 is in the document's %2; nothing was printed."),
+        {job_.pages_text, Pages(outcome->laid_out)}));
   phase_ = Phase::LastChance;
   emit LinesDone(outcome->drawn);
   Wait(kLastChanceSeconds, &WindowPrintJob::LastChanceOver);
@@ -398,11 +412,13 @@ void WindowPrintJob::LastChanceOver() {
         if (!failure->empty()) return Finish(*failure);
         if (const std::string pdf = job_.printer.LastPdfFile(); !pdf.empty()) {
           std::string cause = platform::NoPrinterCause();
-          if (cause.empty()) cause = "the print system has no printer";
-          return Finish("There is no printer: " + cause +
-                            ".\r\rThe document was written to the PDF file " +
-                            platform::QuotedName(pdf) + ".",
-                        true);
+          if (cause.empty()) cause = platform::Tr("print job", "the print system has no printer");
+          return Finish(
+              platform::Fill(platform::Tr("print job",
+                                          "There is no printer: %1.\r\rThe document was written "
+                                          "to the PDF file %2."),
+                             {cause, platform::QuotedName(pdf)}),
+              true);
         }
         Finish();
       });
@@ -424,7 +440,7 @@ void WindowPrintJob::Finish(const std::string& message, bool information) {
     platform::ShowMessage(
         message,
         information ? platform::MessageIcon::Information : platform::MessageIcon::Exclamation,
-        kTitle);
+        Title());
   if (job_.print.RunningJob == this) job_.print.RunningJob = nullptr;
   if (job_.observer) job_.observer->PrintJobEnded();
   emit Ended();

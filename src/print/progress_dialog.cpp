@@ -12,6 +12,7 @@
 #include "platform/printer_device.h"
 #include "platform/screen.h"
 #include "platform/text_decode.h"
+#include "platform/translations.h"
 
 namespace {
 
@@ -51,15 +52,17 @@ QPointer<ProgressDialog> ProgressDialog::Show(platform::PrinterDevice& printer,
                                               std::function<void()> on_cancel) {
   // Asked before anything is made, so that a printer error leaves no half-built dialog.
   const std::string device = printer.DeviceName(), port = printer.Port();
-  const std::string CR = "\r";
-  std::string message = "Printer: " + device + " on " + port + CR + CR + "Printing..." + CR + "''" +
-                        text_file_name + "''";
+  const std::string text =
+      platform::Tr("progress dialog", "Printer: %1 on %2\r\rPrinting...\r''%3''");
+  std::string message = platform::Fill(text, {device, port, text_file_name});
   // Each name is decoded on its own: a UTF-8 printer name may stand beside an old 8-bit file
   // name. The label breaks lines where the message has a CR.
-  const QString shown = QStringLiteral("Printer: ") + platform::DecodeText(device) +
-                        QStringLiteral(" on ") + platform::DecodeText(port) +
-                        QStringLiteral("\n\nPrinting...\n''") +
-                        platform::DecodeText(text_file_name) + QStringLiteral("''");
+  const auto decoded = [](const std::string& name) {
+    return platform::DecodeText(name).toStdString();
+  };
+  const QString shown = QString::fromStdString(platform::Fill(text, {decoded(device), decoded(port),
+                                                                     decoded(text_file_name)}))
+                            .replace(QLatin1Char('\r'), QLatin1Char('\n'));
   QPointer<ProgressDialog> dialog =
       new ProgressDialog(std::move(on_cancel), std::move(message), shown);
   dialog->show();
@@ -89,7 +92,7 @@ ProgressDialog::ProgressDialog(std::function<void()> on_cancel, std::string mess
   setAttribute(Qt::WA_QuitOnClose, false);
   setModal(false);
   setFont(DialogFont(true));
-  setWindowTitle(QStringLiteral("Print"));
+  setWindowTitle(QString::fromStdString(platform::Tr("progress dialog", "Print")));
 
   const platform::ScreenInfo screen = platform::CurrentScreen();
   const TwipScale scale = ScaleOf(screen);
@@ -114,7 +117,9 @@ ProgressDialog::ProgressDialog(std::function<void()> on_cancel, std::string mess
   message_label_->setTextFormat(Qt::PlainText);  // a file name is shown as it is, never as markup
   message_label_->setText(shown);
 
-  cmdCancel_ = new QPushButton(QStringLiteral("Cancel"), this);
+  cmdCancel_ =
+      new QPushButton(QString::fromStdString(platform::Tr("progress dialog", "Cancel")), this);
+  cmdCancel_->setToolTip(QString::fromStdString(platform::Tr("progress dialog", "Cancel (Esc)")));
   cmdCancel_->setObjectName(QStringLiteral("cancelButton"));
   cmdCancel_->setFont(DialogFont(false));
   cmdCancel_->setGeometry(scale.ToRect(kButton));

@@ -11,13 +11,16 @@
 #include "platform/print_system.h"
 #include "platform/printer_device.h"
 #include "platform/settings_access.h"
+#include "platform/translations.h"
 #include "view/main_window.h"
 #include "view/printer_settings.h"
 #include "view/view_state.h"
 
 namespace {
 
-constexpr const char* kTitle = "Print";
+std::string Title() {
+  return platform::Tr("print job", "Print");
+}
 
 // The pages shown are the printer's pages: a new printer lays them out again. False when the
 // printer configuration failed (it said why) or the window is closing.
@@ -42,9 +45,12 @@ bool ChosenPages(const platform::PrintDialogAnswer& answer, int32_t current_page
     case Answer::Range::Pages: {
       const std::optional<layout::PageRanges> ranges = layout::PageRanges::Parse(answer.pages);
       if (!ranges) {
-        platform::ShowMessage("The pages " + answer.pages +
-                                  " are no list of pages such as 1-3,7; nothing was printed.",
-                              platform::MessageIcon::Exclamation, kTitle);
+        platform::ShowMessage(
+            platform::Fill(platform::Tr("print job",
+                                        "The pages %1 are no list of pages such as 1-3,7; nothing "
+                                        "was printed."),
+                           {answer.pages}),
+            platform::MessageIcon::Exclamation, Title());
         return false;
       }
       filter = [ranges = *ranges](int32_t page) { return ranges.Contains(page); };
@@ -57,7 +63,9 @@ bool ChosenPages(const platform::PrintDialogAnswer& answer, int32_t current_page
     filter = [inner = std::move(filter), parity](int32_t page) {
       return page % 2 == parity && (!inner || inner(page));
     };
-    text = (text.empty() ? "" : text + ", ") + (parity == 1 ? "odd pages only" : "even pages only");
+    const std::string only = parity == 1 ? platform::Tr("print job", "odd pages only")
+                                         : platform::Tr("print job", "even pages only");
+    text = text.empty() ? only : platform::Fill(platform::Tr("print job", "%1, %2"), {text, only});
   }
   return true;
 }
@@ -72,9 +80,10 @@ void OnPrintDialogClicked(PrintDialogCommand& command) {
     platform::SetPrinterInUse(platform::PrinterInUse());
     if (printer.PrintsToFile()) {
       std::string cause = platform::NoPrinterCause();
-      if (cause.empty()) cause = "the print system has no printer";
-      platform::ShowMessage("There is no printer: " + cause + ".",
-                            platform::MessageIcon::Exclamation, kTitle);
+      if (cause.empty()) cause = platform::Tr("print job", "the print system has no printer");
+      platform::ShowMessage(
+          platform::Fill(platform::Tr("print job", "There is no printer: %1."), {cause}),
+          platform::MessageIcon::Exclamation, Title());
       return;
     }
     if (!LayOutAgain(command)) return;

@@ -1,5 +1,6 @@
 #include "view/main_window.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -7,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QKeySequence>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -14,12 +16,15 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSignalBlocker>
+#include <QStringList>
 #include <QUrl>
+#include <QVariant>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <stdexcept>
 #include <utility>
@@ -36,6 +41,7 @@
 #include "platform/setting_values.h"
 #include "platform/settings_access.h"
 #include "platform/text_decode.h"
+#include "platform/translations.h"
 #include "view/page_geometry.h"
 
 namespace {
@@ -67,6 +73,29 @@ constexpr double kFontLineTop = 3390 + kWrapRow + kAddedRows;
 constexpr double kFontButtonTop = 3780 + kWrapRow + kAddedRows;
 constexpr double kSetupButtonTop = 4170 + kWrapRow + kAddedRows;
 constexpr double kPanelHeight = 4575 + kWrapRow + kAddedRows;
+
+// A text of the window in the user's language.
+QString Text(const std::string& text) {
+  return QString::fromStdString(text);
+}
+
+// What a screen reader says of a control, and a tooltip naming its keys: the caption's Alt key
+// first, then `keys` (the window's own shortcuts for it).
+void Describe(QWidget* control, const QString& name, const QString& description = {},
+              const QString& keys = {}) {
+  control->setAccessibleName(name);
+  if (!description.isEmpty()) control->setAccessibleDescription(description);
+  QStringList shortcuts;
+  if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+    const QKeySequence alt = QKeySequence::mnemonic(button->text());
+    if (!alt.isEmpty()) shortcuts << alt.toString(QKeySequence::NativeText);
+  }
+  if (!keys.isEmpty()) shortcuts << keys;
+  if (shortcuts.isEmpty()) return;
+  control->setToolTip(
+      Text(platform::Fill(platform::Tr("main window", "%1 (%2)"),
+                          {name.toStdString(), shortcuts.join(", ").toStdString()})));
+}
 
 // One turn of a wheel's notch, eighths of a degree.
 constexpr int kWheelNotch = 120;
@@ -169,19 +198,19 @@ MainWindow::MainWindow(const WindowContext& context)
   // Numbers.
   Place(panel, 7770, 90, 1965, kPanelHeight);
 
-  auto button = [this](const char* caption, double l, double t, double w, double h) {
-    auto* b = new QPushButton(QString::fromUtf8(caption), panel);
+  auto button = [this](const std::string& caption, double l, double t, double w, double h) {
+    auto* b = new QPushButton(Text(caption), panel);
     b->setFont(PanelFont(false));
     Place(b, l, t, w, h);
     return b;
   };
-  printButton = button("&Stampa", 300, 180, 1335, 350);
+  printButton = button(platform::Tr("main window", "&Print"), 300, 180, 1335, 350);
   printButton->setEnabled(false);
-  closeButton = new QPushButton(QStringLiteral("Chiudi"), this);
+  closeButton = new QPushButton(Text(platform::Tr("main window", "Close")), this);
   closeButton->setFont(PanelFont(false));
   PlaceCloseButton();
 
-  pageLabel = new QLabel(QStringLiteral("Pagina"), panel);
+  pageLabel = new QLabel(Text(platform::Tr("main window", "Pa&ge")), panel);
   pageLabel->setFont(PanelFont(false));
   Place(pageLabel, 300, 1080, 540, 195);
   pageLabel->adjustSize();
@@ -196,7 +225,7 @@ MainWindow::MainWindow(const WindowContext& context)
   pageBar->setRange(0, 0);
   Place(pageBar, 270, 1410, 1425, 240);
 
-  zoomLabel = new QLabel(QStringLiteral("Zoom:"), panel);
+  zoomLabel = new QLabel(Text(platform::Tr("main window", "Zoom:")), panel);
   zoomLabel->setFont(PanelFont(false));
   Place(zoomLabel, 300, 1860, 450, 195);
   zoomLabel->adjustSize();
@@ -208,28 +237,27 @@ MainWindow::MainWindow(const WindowContext& context)
     zoomOptions[i]->setFont(PanelFont(true));
     Place(zoomOptions[i], zoom_places[i][0], zoom_places[i][1], 675, 195);
   }
-  const char* fit_captions[2] = {"Page", "Width"};
-  const char* fit_tips[2] = {"Fit page (Ctrl+0)", "Fit width (Ctrl+9)"};
+  const std::string fit_captions[2] = {platform::Tr("main window", "Page"),
+                                       platform::Tr("main window", "Width")};
   for (int i = 0; i < 2; ++i) {
-    fitOptions[i] = new QRadioButton(QString::fromLatin1(fit_captions[i]), panel);
+    fitOptions[i] = new QRadioButton(Text(fit_captions[i]), panel);
     fitOptions[i]->setFont(PanelFont(true));
-    fitOptions[i]->setToolTip(QString::fromLatin1(fit_tips[i]));
     Place(fitOptions[i], i == 0 ? 210 : 1050, 2460 + kFitRow, 810, 195);
   }
 
-  headerBox = new QCheckBox(QStringLiteral("I&ntestazione"), panel);
+  headerBox = new QCheckBox(Text(platform::Tr("main window", "&Header")), panel);
   headerBox->setFont(PanelFont(false));
   Place(headerBox, 180, kHeaderTop, 1515, 195);
-  pageNumbersBox = new QCheckBox(QStringLiteral("Numero &Pagina"), panel);
+  pageNumbersBox = new QCheckBox(Text(platform::Tr("main window", "Page &Numbers")), panel);
   pageNumbersBox->setFont(PanelFont(false));
   Place(pageNumbersBox, 180, kPageNumbersTop, 1545, 195);
-  wrapBox = new QCheckBox(QStringLiteral("&Wrap Lines"), panel);
+  wrapBox = new QCheckBox(Text(platform::Tr("main window", "&Wrap Lines")), panel);
   wrapBox->setFont(PanelFont(false));
   Place(wrapBox, 180, kPageNumbersTop + kWrapRow, 1545, 195);
-  lineNumbersBox = new QCheckBox(QStringLiteral("&Line Numbers"), panel);
+  lineNumbersBox = new QCheckBox(Text(platform::Tr("main window", "&Line Numbers")), panel);
   lineNumbersBox->setFont(PanelFont(false));
   Place(lineNumbersBox, 180, kLineNumbersTop, 1545, 195);
-  columnsLabel = new QLabel(QStringLiteral("Colu&mns:"), panel);
+  columnsLabel = new QLabel(Text(platform::Tr("main window", "Colu&mns:")), panel);
   columnsLabel->setFont(PanelFont(false));
   Place(columnsLabel, 300, kColumnsTop, 660, 195);
   columnsLabel->adjustSize();
@@ -251,12 +279,13 @@ MainWindow::MainWindow(const WindowContext& context)
   fontLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   Place(fontLabel, 180, kFontLineTop, 1665, kFontButtonTop - kFontLineTop);
 
-  fontButton = button("&Carattere", 150, kFontButtonTop, 1665, 345);
+  fontButton = button(platform::Tr("main window", "&Font..."), 150, kFontButtonTop, 1665, 345);
   fontButton->setEnabled(false);
-  setupButton = button("&Imposta stampante", 150, kSetupButtonTop, 1665, 345);
+  setupButton = button(platform::Tr("main window", "&Setup..."), 150, kSetupButtonTop, 1665, 345);
   setupButton->setEnabled(false);
   FitFontLine();
 
+  DescribeControls();
   AddKeys();
   setAcceptDrops(true);
   // The wheel over the page scrolls it, over the picture as over the frame around it.
@@ -293,6 +322,90 @@ MainWindow::MainWindow(const WindowContext& context)
 // The pagination's thread ends before anything it reports to goes.
 MainWindow::~MainWindow() {
   pagination_.reset();
+}
+
+// Names and descriptions for a screen reader, tooltips naming the keys, and the Tab order: down
+// the panel, then the page.
+void MainWindow::DescribeControls() {
+  const auto plain = [](const QAbstractButton* b) { return b->text().remove(QLatin1Char('&')); };
+  const auto key = [](QKeyCombination k) {
+    return QKeySequence(k).toString(QKeySequence::NativeText);
+  };
+  const auto keys = [&key](std::initializer_list<QKeyCombination> list) {
+    QStringList names;
+    for (QKeyCombination k : list) names << key(k);
+    return names.join(QStringLiteral(", "));
+  };
+  Describe(printButton, plain(printButton), {}, key(Qt::CTRL | Qt::Key_P));
+  Describe(closeButton, plain(closeButton), {}, key(Qt::Key_Escape));
+  Describe(pageBox, Text(platform::Tr("main window", "Page number")),
+           Text(platform::Tr("main window",
+                             "The page shown and the page count; type a page number and press "
+                             "Enter to go to that page")),
+           QKeySequence::mnemonic(pageLabel->text()).toString(QKeySequence::NativeText));
+  Describe(pageBar, Text(platform::Tr("main window", "Page")),
+           Text(platform::Tr("main window", "Moves from page to page")),
+           keys({Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Home, Qt::Key_End}));
+  const QString zoom = Text(platform::Tr("main window", "Zoom"));
+  for (size_t i = 0; i < zoomOptions.size(); ++i)
+    Describe(zoomOptions[i],
+             Text(platform::Fill(platform::Tr("main window", "%1 per cent"),
+                                 {zoomOptions[i]->text().toStdString()})),
+             zoom);
+  Describe(fitOptions[0], Text(platform::Tr("main window", "Fit page")), zoom,
+           key(Qt::CTRL | Qt::Key_0));
+  Describe(fitOptions[1], Text(platform::Tr("main window", "Fit width")), zoom,
+           key(Qt::CTRL | Qt::Key_9));
+  zoomLabel->setAccessibleName(zoom);
+  Describe(headerBox, plain(headerBox),
+           Text(platform::Tr("main window",
+                             "A header line at the top of every page; asks for "
+                             "its text")));
+  Describe(pageNumbersBox, plain(pageNumbersBox),
+           Text(platform::Tr("main window", "The page number at the right of the header line")));
+  Describe(wrapBox, plain(wrapBox),
+           Text(platform::Tr("main window",
+                             "A line too long for the page continues on the next "
+                             "lines")));
+  Describe(lineNumbersBox, plain(lineNumbersBox),
+           Text(platform::Tr("main window", "Each line's number before it")));
+  Describe(columnsBox, columnsLabel->text().remove(QLatin1Char('&')).remove(QLatin1Char(':')),
+           Text(platform::Tr("main window", "The columns of text on each page")),
+           QKeySequence::mnemonic(columnsLabel->text()).toString(QKeySequence::NativeText));
+  Describe(fontLabel, Text(platform::Tr("main window", "Font")),
+           Text(platform::Tr("main window", "The font the text is printed in")));
+  Describe(fontButton, plain(fontButton),
+           Text(platform::Tr("main window", "Chooses the font the text is printed in")));
+  Describe(setupButton, plain(setupButton),
+           Text(platform::Tr("main window", "Chooses the printer and its paper")));
+  Describe(horizontalBar, Text(platform::Tr("main window", "Horizontal scroll bar")),
+           Text(platform::Tr("main window", "Moves the page left and right in its frame")),
+           keys({Qt::Key_Left, Qt::Key_Right}));
+  Describe(verticalBar, Text(platform::Tr("main window", "Vertical scroll bar")),
+           Text(platform::Tr("main window", "Moves the page up and down in its frame")),
+           keys({Qt::Key_Up, Qt::Key_Down}));
+  Describe(picture_, Text(platform::Tr("main window", "Page shown")),
+           Text(platform::Tr("main window", "The text of the page shown, as it prints")));
+  panel->setAccessibleName(Text(platform::Tr("main window", "Print options")));
+
+  // The page bar takes the keyboard too; the chosen zoom option alone is in the chain (an
+  // exclusive group's buttons give up Tab to the checked one).
+  pageBar->setFocusPolicy(Qt::StrongFocus);
+  std::vector<QRadioButton*> options(zoomOptions.begin(), zoomOptions.end());
+  options.insert(options.end(), fitOptions.begin(), fitOptions.end());
+  for (QRadioButton* option : options) {
+    connect(option, &QRadioButton::toggled, this, [options](bool) {
+      // Tab reaches the group at its chosen option; the arrows move within it.
+      for (QRadioButton* each : options)
+        each->setFocusPolicy(each->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+    });
+  }
+  std::vector<QWidget*> chain = {printButton, closeButton, pageBox, pageBar};
+  chain.insert(chain.end(), zoomOptions.begin(), zoomOptions.end());
+  chain.insert(chain.end(), fitOptions.begin(), fitOptions.end());
+  chain.insert(chain.end(), {headerBox, pageNumbersBox, wrapBox, lineNumbersBox, columnsBox,
+                             fontButton, setupButton, picture_});
+  for (size_t i = 1; i < chain.size(); ++i) setTabOrder(chain[i - 1], chain[i]);
 }
 
 // The keys work whichever control has the focus: shortcuts of the window come before the keys of
@@ -401,11 +514,12 @@ void MainWindow::WheelTurned(const QWheelEvent& wheel) {
 void MainWindow::ChooseFileToOpen() {
   platform::FileDialogRequest request;
   request.owner = this;
-  request.title = "Open";
+  request.title = platform::Tr("main window", "Open");
   const std::string shown = files_.TextFileFullName();
   if (!shown.empty())
     request.directory = FileNameBytes(QFileInfo(FileNameText(shown)).absolutePath());
-  request.filters = {platform::kTextFileFilter, "All files (*)"};
+  request.filters = {platform::Tr("main window", platform::kTextFileFilter),
+                     platform::Tr("main window", "All files (*)")};
   const std::optional<std::string> chosen = platform::ShowOpenFileDialog(request);
   // The window may have been closed while the dialog was up (an end signal).
   if (!chosen || chosen->empty() || closed_) return;
@@ -484,9 +598,11 @@ void MainWindow::SetWindowHeight(int32_t twips) {
 }
 
 std::string MainWindow::FontDescription(const layout::LayoutState& layout) {
-  return "''" + layout.FontName + "'' (Size: " + platform::FormatReal(layout.FontSize) +
-         "; Bold: " + (layout.FontBold ? "True" : "False") +
-         "; Italic: " + (layout.FontItalic ? "True" : "False") + ")";
+  const std::string yes = platform::Tr("main window", "True");
+  const std::string no = platform::Tr("main window", "False");
+  return platform::Fill(platform::Tr("main window", "''%1'' (Size: %2; Bold: %3; Italic: %4)"),
+                        {layout.FontName, platform::FormatReal(layout.FontSize),
+                         layout.FontBold ? yes : no, layout.FontItalic ? yes : no});
 }
 
 void MainWindow::PrintJobStarted() {
@@ -546,17 +662,30 @@ void MainWindow::Load() {
     columnsBox->setCurrentIndex(std::clamp<int>(layout_.Columns, 1, columnsBox->count()) - 1);
   }
 
-  printButton->setText(QStringLiteral("&Print"));
-  closeButton->setText(QStringLiteral("Close"));
-  fontButton->setText(QStringLiteral("&Font..."));
-  setupButton->setText(QStringLiteral("&Setup..."));
-  headerBox->setText(QStringLiteral("&Header"));
-  pageNumbersBox->setText(QStringLiteral("Page &Numbers"));
-  wrapBox->setText(QStringLiteral("&Wrap Lines"));
-  lineNumbersBox->setText(QStringLiteral("&Line Numbers"));
-  pageLabel->setText(QStringLiteral("Pa&ge"));
-  pageLabel->adjustSize();
   loaded_ = true;
+  if (const char* dump = std::getenv("FOLVANE_ACCESS_DUMP"); dump && *dump) WriteAccessDump(dump);
+}
+
+// What a screen reader and a sighted user read of each control, a line each (class, accessible
+// name, caption, tooltip, description, then its size and the size its text asks for,
+// tab-separated): the window's texts for tests of the real program, whatever its language.
+void MainWindow::WriteAccessDump(const char* path) const {
+  QFile file(QFile::decodeName(path));
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
+  QString lines;
+  for (const QWidget* widget : findChildren<const QWidget*>()) {
+    if (widget->window() != this) continue;
+    const QVariant caption = widget->property("text");
+    if (widget->accessibleName().isEmpty() && !caption.isValid()) continue;
+    lines += QString::fromLatin1(widget->metaObject()->className()) + QLatin1Char('\t') +
+             widget->accessibleName() + QLatin1Char('\t') + caption.toString() + QLatin1Char('\t') +
+             widget->toolTip() + QLatin1Char('\t') + widget->accessibleDescription() +
+             QLatin1Char('\t') + QString::number(widget->width()) + QLatin1Char('x') +
+             QString::number(widget->height()) + QLatin1Char(' ') +
+             QString::number(widget->sizeHint().width()) + QLatin1Char('x') +
+             QString::number(widget->sizeHint().height()) + QLatin1Char('\n');
+  }
+  file.write(lines.toUtf8());
 }
 
 void MainWindow::changeEvent(QEvent* event) {
@@ -649,13 +778,15 @@ void MainWindow::ShowFileInformation() {
     length = reader.FileLength(name, true);
   }
   platform::ShowMessage(
-      "FilePath:\r" + name + "\r\rFileLength:\r" + platform::FormatGrouped(length) + " bytes",
+      platform::Fill(platform::Tr("main window", "FilePath:\r%1\r\rFileLength:\r%2 bytes"),
+                     {name, platform::FormatGrouped(length)}),
       platform::MessageIcon::Information);
 }
 
 void MainWindow::OnHeaderClicked() {
   layout_.HeaderText =
-      TrimSpaces(platform::InputBox("Edit text of header page:", "Header", layout_.HeaderText));
+      TrimSpaces(platform::InputBox(platform::Tr("main window", "Edit text of header page:"),
+                                    platform::Tr("main window", "Header"), layout_.HeaderText));
   headerBox->setChecked(!layout_.HeaderText.empty());
   BuildPages();
   layout::WriteKey(settings_, layout::Setting::Header, layout_.HeaderText);

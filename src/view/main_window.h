@@ -234,6 +234,8 @@ class MainWindow : public QWidget, public WindowPlacementSource {
   void SetScrollRanges();
   void FitFontLine();
   void AddKeys();
+  void DescribeControls();
+  void WriteAccessDump(const char* path) const;
   // Page `index` + 1 through the page bar, as the user would move it; false when the bar is not
   // to be used now or the page is the one shown.
   bool GoToPage(int index);

@@ -3,6 +3,9 @@
 #include <QFocusEvent>
 #include <QRegularExpression>
 #include <algorithm>
+#include <string>
+
+#include "platform/translations.h"
 
 PageBox::PageBox(QWidget* parent) : QLineEdit(parent) {
   setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -23,8 +26,10 @@ void PageBox::ShowPage() {
     setText(QString::number(page_));
     selectAll();
   } else {
-    setText(QString::number(page_) + QStringLiteral(" of ") + QString::number(pages_) +
-            (growing_ ? QStringLiteral("+") : QString()));
+    // "3 of 120", "3 of 120+" while more pages may follow.
+    const std::string count = std::to_string(pages_) + (growing_ ? "+" : "");
+    setText(QString::fromStdString(
+        platform::Fill(platform::Tr("main window", "%1 of %2"), {std::to_string(page_), count})));
     setCursorPosition(0);
   }
   setModified(false);

@@ -13,6 +13,7 @@
 #include "platform/message_box.h"
 #include "platform/number_format.h"
 #include "platform/printer_device.h"
+#include "platform/translations.h"
 #include "platform/units.h"
 #include "view/main_window.h"
 
@@ -45,7 +46,8 @@ std::string ZoomSetting(const layout::LayoutState& layout) {
 
 bool MainWindow::TakePaperGeometry() {
   try {
-    if (!printer_) throw AppError(kErrPrinter, "No printer has been configured.");
+    if (!printer_)
+      throw AppError(kErrPrinter, platform::Tr("main window", "No printer has been configured."));
     platform::PrinterDevice& printer = *printer_;
     const double w = printer.ScaleWidth();
     const double h = printer.ScaleHeight();
@@ -86,8 +88,8 @@ void MainWindow::ApplyZoom() {
   }
   picture_->SetLeftTwips(-horizontalBar->value());
   picture_->SetTopTwips(-verticalBar->value());
-  zoomLabel->setText(
-      QString::fromStdString("Zoom: " + platform::FormatZoom(layout_.ZoomPercent) + "%"));
+  zoomLabel->setText(QString::fromStdString(platform::Fill(
+      platform::Tr("main window", "Zoom: %1%"), {platform::FormatZoom(layout_.ZoomPercent)})));
   zoomLabel->adjustSize();
 }
 
@@ -97,7 +99,7 @@ void MainWindow::ShowZoomCaption() {
     zoomOptions[static_cast<size_t>(ZoomOptionIndex(layout_.ZoomPercent))]->setChecked(true);
   else
     fitOptions[layout_.Fit == layout::ZoomFit::Page ? 0 : 1]->setChecked(true);
-  zoomLabel->setText(
-      QString::fromStdString("Zoom: " + platform::FormatZoom(layout_.ZoomPercent) + "%"));
+  zoomLabel->setText(QString::fromStdString(platform::Fill(
+      platform::Tr("main window", "Zoom: %1%"), {platform::FormatZoom(layout_.ZoomPercent)})));
   zoomLabel->adjustSize();
 }

@@ -1,5 +1,7 @@
 #include "view/page_picture.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTransform>
@@ -17,6 +19,58 @@ namespace {
 // the PDF writer places them), and scaled to the page from there.
 constexpr int kUnits = 1000;
 
+// What a screen reader reads of the picture: the text of the page shown, as a read-only text.
+class PageAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+ public:
+  explicit PageAccessible(PagePicture* picture)
+      : QAccessibleWidget(picture, QAccessible::Document) {}
+
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+    return QAccessibleWidget::interface_cast(type);
+  }
+  QAccessible::State state() const override {
+    QAccessible::State state = QAccessibleWidget::state();
+    state.readOnly = true;
+    state.multiLine = true;
+    return state;
+  }
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Value) return Whole();
+    return QAccessibleWidget::text(t);
+  }
+
+  // The text interface: no selection, the caret at the page's start.
+  void selection(int, int* start, int* end) const override { *start = *end = 0; }
+  int selectionCount() const override { return 0; }
+  void addSelection(int, int) override {}
+  void removeSelection(int) override {}
+  void setSelection(int, int, int) override {}
+  int cursorPosition() const override { return 0; }
+  void setCursorPosition(int) override {}
+  QString text(int start, int end) const override { return Whole().mid(start, end - start); }
+  int characterCount() const override { return static_cast<int>(Whole().size()); }
+  QRect characterRect(int) const override { return {}; }
+  int offsetAtPoint(const QPoint&) const override { return -1; }
+  void scrollToSubstring(int, int) override {}
+  QString attributes(int offset, int* start, int* end) const override {
+    *start = 0;
+    *end = std::max(offset, characterCount());
+    return {};
+  }
+
+ private:
+  QString Whole() const {
+    return QString::fromStdString(static_cast<PagePicture*>(widget())->PageText());
+  }
+};
+
+QAccessibleInterface* PageAccessibleFactory(const QString& key, QObject* object) {
+  if (key == QLatin1String("PagePicture") && object && object->isWidgetType())
+    return new PageAccessible(static_cast<PagePicture*>(object));
+  return nullptr;
+}
+
 }  // namespace
 
 PagePicture::PagePicture(QWidget* parent, double twips_per_pixel_x, double twips_per_pixel_y)
@@ -28,6 +82,34 @@ PagePicture::PagePicture(QWidget* parent, double twips_per_pixel_x, double twips
   setPalette(p);
   setAttribute(Qt::WA_OpaquePaintEvent);
   setFocusPolicy(Qt::StrongFocus);
+  static const bool factory = (QAccessible::installFactory(PageAccessibleFactory), true);
+  (void)factory;
+}
+
+std::string PagePicture::PageText() const {
+  // Runs come line by line (and column by column); a run further down, or back to the left,
+  // begins a line. Runs of one line (its number, its text; the header's parts) are read with a
+  // blank between them.
+  std::string text;
+  const Run* before = nullptr;
+  for (const Run& run : page_.runs) {
+    const std::string_view part = page_.RunText(run);
+    if (before && (run.y != before->y || run.x <= before->x)) {
+      text += '\n';
+    } else if (before && !text.empty() && text.back() != ' ' && !part.empty() &&
+               part.front() != ' ') {
+      text += ' ';
+    }
+    text += part;
+    before = &run;
+  }
+  return text;
+}
+
+void PagePicture::TellPageChanged() {
+  if (!QAccessible::isActive()) return;
+  QAccessibleValueChangeEvent changed(this, QString::fromStdString(PageText()));
+  QAccessible::updateAccessibility(&changed);
 }
 
 double PagePicture::PixelsPerPoint() const {
@@ -88,12 +170,14 @@ void PagePicture::ShowPage(layout::Page page) {
   page_ = std::move(page);
   prepared_ = false;
   update();
+  TellPageChanged();
 }
 
 void PagePicture::Cls() {
   page_ = layout::Page();
   prepared_ = false;
   update();
+  TellPageChanged();
 }
 
 // Once a page (and once the paper's resolution changes): every run's glyphs placed as on paper.

@@ -65,6 +65,8 @@ class PagePicture : public QWidget {
   const std::vector<Run>& Runs() const { return page_.runs; }
   std::string RunText(const Run& run) const { return std::string(page_.RunText(run)); }
   const std::vector<PictureFont>& Fonts() const { return page_.fonts; }
+  // The page's text as it reads, a line of the page a line of the text: the accessible text.
+  std::string PageText() const;
 
  signals:
   void Painted();
@@ -92,6 +94,7 @@ class PagePicture : public QWidget {
   };
   void Resize();
   void Prepare();
+  void TellPageChanged();
 
   double tpp_x_, tpp_y_;
   double paper_width_ = 0, paper_height_ = 0, dpi_ = 1200;

@@ -22,6 +22,7 @@
 #include "platform/message_box.h"
 #include "platform/number_convert.h"
 #include "platform/printer_device.h"
+#include "platform/translations.h"
 #include "view/main_window.h"
 #include "view/pagination_run.h"
 
@@ -130,7 +131,8 @@ void MainWindow::BuildPages() {
     // The pages of the paper, laid out with the printer's measure as the print job lays them
     // out; the picture scales them to the zoom. The pagination measures the same fonts with
     // metrics of its own: the printer's device stays on this thread.
-    if (!printer_) throw AppError(kErrPrinter, "No printer has been configured.");
+    if (!printer_)
+      throw AppError(kErrPrinter, platform::Tr("main window", "No printer has been configured."));
     platform::PrinterDevice& printer = *printer_;
     measure_ = std::make_unique<layout::DeviceMeasure>(printer);
     indexed_spec_ = layout::PaperPage(layout_, layout_.PrintableWidth);

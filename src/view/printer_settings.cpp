@@ -7,6 +7,7 @@
 #include "platform/number_format.h"
 #include "platform/printer_device.h"
 #include "platform/screen.h"
+#include "platform/translations.h"
 #include "view/main_window.h"
 
 bool ApplyPrinterSettings(platform::PrinterDevice& printer, layout::LayoutState& layout,
@@ -27,10 +28,12 @@ bool ApplyPrinterSettings(platform::PrinterDevice& printer, layout::LayoutState&
              "'\rFontSize= " + platform::FormatReal(layout.FontSize) +
              "\r\rNot valid Font settings.";
     } else {
-      text = "Warning! " + e.Description + " (" + std::to_string(e.Number) + ")";
+      text = platform::Fill(platform::Tr("main window", "Warning! %1 (%2)"),
+                            {e.Description, std::to_string(e.Number)});
     }
     platform::SetBusyPointer(false);
-    platform::ShowMessage(text, platform::MessageIcon::Exclamation, "Error Printer Setting");
+    platform::ShowMessage(text, platform::MessageIcon::Exclamation,
+                          platform::Tr("main window", "Error Printer Setting"));
     return false;
   }
   platform::SetBusyPointer(false);
