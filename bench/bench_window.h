@@ -3,12 +3,12 @@
 // What the window benches share: the program's state of a usual start (Courier New 11, margins
 // 2 and 1 cm, zoom 40) over a text file in a directory of their own, the recording printer (A4
 // less quarter-inch margins, 600 dpi) as the system's printer, and the main window loaded and
-// configured on it.
+// configured on it, in the session the bench makes.
 #include <QApplication>
 #include <QEventLoop>
 #include <string>
 
-#include "app/app_state.h"
+#include "app/session.h"
 #include "app/wiring.h"
 #include "platform/app_dir.h"
 #include "support/recording_printer_device.h"
@@ -17,28 +17,30 @@
 
 // Null when the printer configuration failed (its message is on standard error). With a
 // `header`, pages get it and their numbers, and the window is shown.
-inline MainWindow* OpenBenchWindow(const std::string& dir, const std::string& file,
+inline MainWindow* OpenBenchWindow(Session& session, const std::string& dir,
+                                   const std::string& file,
                                    platform::RecordingPrinterDevice& printer,
                                    const std::string& header = {}) {
+  AppState& app = session.state;
   platform::SetProgramDirectoryOverride(dir + "/");
   printer.SetPrintableArea(559, 806);
-  platform::SetPrinterOverride(&printer);
-  App.AppDir = dir + "/";
-  App.TextFilePath = dir + "/";
-  App.TextFileName = file;
-  App.FontName = "Courier New";
-  App.FontSize = 11;
-  App.ZoomPercent = 40;
-  App.MarginLeftRight = App.MarginRight = 2;
-  App.MarginTopBottom = App.MarginBottom = 1;
-  App.Orientation = 1;
-  App.TwipsPerPixelX = App.TwipsPerPixelY = 15;
-  MainWindow& form = TheMainWindow();
+  session.printers.UseDevice(&printer);
+  app.AppDir = dir + "/";
+  app.TextFilePath = dir + "/";
+  app.TextFileName = file;
+  app.FontName = "Courier New";
+  app.FontSize = 11;
+  app.ZoomPercent = 40;
+  app.MarginLeftRight = app.MarginRight = 2;
+  app.MarginTopBottom = app.MarginBottom = 1;
+  app.Orientation = 1;
+  app.TwipsPerPixelX = app.TwipsPerPixelY = 15;
+  MainWindow& form = session.Window();
   form.Load();
-  if (!ApplyPrinterSettings(printer, App, form)) return nullptr;
+  if (!ApplyPrinterSettings(printer, app, form)) return nullptr;
   if (!header.empty()) {
-    App.HeaderText = header;
-    App.ShowPageNumbers = true;
+    app.HeaderText = header;
+    app.ShowPageNumbers = true;
     form.show();
     QApplication::processEvents();
   }
@@ -55,7 +57,7 @@ inline void PaginateToEnd(MainWindow& form) {
   loop.exec();
 }
 
-inline void CloseBenchWindow() {
-  MainWindow::Destroy();
-  platform::SetPrinterOverride(nullptr);
+inline void CloseBenchWindow(Session& session) {
+  session.EndWindow();
+  session.printers.UseDevice(nullptr);
 }

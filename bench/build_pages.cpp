@@ -44,14 +44,14 @@ std::string MakeText(const std::string& dir, int lines) {
 
 // The reader and the layout as the pagination drives them, with the printer's measure and no
 // page pictures; the number of pages laid out.
-int LayOutAlone(const std::string& name, platform::PrinterDevice& printer) {
+int LayOutAlone(Session& session, const std::string& name, platform::PrinterDevice& printer) {
   layout::DeviceMeasure measure(printer);
   layout::PaperMeasure paper;
   layout::PageLayout laid(
-      layout::PaperPage(App, App.PrintableWidth), measure,
-      [](layout::PageCursor& page, int32_t number, int32_t& lines) {
-        layout::LayOutPageHeader(page, layout::CurrentHeader(App, ProgramSettings(), number),
-                                 number, lines);
+      layout::PaperPage(session.state, session.state.PrintableWidth), measure,
+      [&session](layout::PageCursor& page, int32_t number, int32_t& lines) {
+        layout::LayOutPageHeader(
+            page, layout::CurrentHeader(session.state, session.settings, number), number, lines);
       },
       &paper);
   FileAccess reader;
@@ -77,13 +77,15 @@ int LayOutAlone(const std::string& name, platform::PrinterDevice& printer) {
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication app(argc, argv);
+  Session session;
   const int lines = argc > 1 ? std::atoi(argv[1]) : 200000;
 
   char pattern[] = "/tmp/folvane-bench-XXXXXX";
   const std::string dir = mkdtemp(pattern);
   const std::string text = MakeText(dir, lines);
   platform::RecordingPrinterDevice printer;
-  MainWindow* window = OpenBenchWindow(dir, "bench.txt", printer, "Folvane bench: maintenance log");
+  MainWindow* window =
+      OpenBenchWindow(session, dir, "bench.txt", printer, "Folvane bench: maintenance log");
   if (!window) return 1;
   MainWindow& form = *window;
 
@@ -107,12 +109,12 @@ int main(int argc, char** argv) {
   std::printf("peak memory: %.1f MB\n", usage.ru_maxrss / 1024.0);
 
   const Clock::time_point alone_start = Clock::now();
-  const int alone_pages = LayOutAlone(text, printer);
+  const int alone_pages = LayOutAlone(session, text, printer);
   const Clock::time_point alone_end = Clock::now();
   std::printf("layout alone (reader and layout, no widgets): %.1f ms, pages: %d\n",
               Ms(alone_end - alone_start), alone_pages);
 
-  CloseBenchWindow();
+  CloseBenchWindow(session);
   std::filesystem::remove_all(dir);
   return 0;
 }

@@ -52,6 +52,7 @@ void MakeLog(const std::string& name, double megabytes) {
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication app(argc, argv);
+  Session session;
   double megabytes = 100;
   bool wrap = false;
   for (int i = 1; i < argc; ++i) {
@@ -72,10 +73,11 @@ int main(int argc, char** argv) {
   const double wc_ms = Ms(Clock::now() - wc_start);
 
   platform::RecordingPrinterDevice printer;
-  MainWindow* window = OpenBenchWindow(dir, "log.txt", printer, "Folvane bench: harbour log");
+  MainWindow* window =
+      OpenBenchWindow(session, dir, "log.txt", printer, "Folvane bench: harbour log");
   if (!window) return 1;
   MainWindow& form = *window;
-  App.WrapLines = wrap;
+  session.state.WrapLines = wrap;
 
   Clock::time_point first_drawn{};
   QObject::connect(form.pageView(), &PagePicture::Painted, [&] {
@@ -114,7 +116,7 @@ int main(int argc, char** argv) {
   std::printf("jump to the last page: %.2f ms\n", jump_ms);
   std::printf("peak memory: %.1f MB\n", usage.ru_maxrss / 1024.0);
 
-  CloseBenchWindow();
+  CloseBenchWindow(session);
   std::filesystem::remove_all(dir);
   return 0;
 }

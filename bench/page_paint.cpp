@@ -45,13 +45,15 @@ std::string MakeText(const std::string& dir) {
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication app(argc, argv);
+  Session session;
   const int paints = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
 
   char pattern[] = "/tmp/folvane-bench-XXXXXX";
   const std::string dir = mkdtemp(pattern);
   MakeText(dir);
   platform::RecordingPrinterDevice printer;
-  MainWindow* window = OpenBenchWindow(dir, "page.txt", printer, "Folvane bench: a full page");
+  MainWindow* window =
+      OpenBenchWindow(session, dir, "page.txt", printer, "Folvane bench: a full page");
   if (!window) return 1;
   MainWindow& form = *window;
   PaginateToEnd(form);
@@ -81,13 +83,13 @@ int main(int argc, char** argv) {
   }
   std::sort(times.begin(), times.end());
   std::printf("page: %d x %d pixels, %zu runs, zoom %.1f%%\n", picture->width(), picture->height(),
-              picture->Runs().size(), static_cast<double>(App.ZoomPercent));
+              picture->Runs().size(), static_cast<double>(session.state.ZoomPercent));
   std::printf("paint: median %.2f ms, slowest %.2f ms (%d paints)\n", times[times.size() / 2],
               times.back(), paints);
   std::printf("page turn (laid out from the index and painted): median %.2f ms, slowest %.2f ms\n",
               turns[turns.size() / 2], turns.back());
 
-  CloseBenchWindow();
+  CloseBenchWindow(session);
   std::filesystem::remove_all(dir);
   return 0;
 }

@@ -37,6 +37,7 @@ double WallSeconds() {
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication app(argc, argv);
+  Session session;
   const int lines = argc > 1 ? std::atoi(argv[1]) : 200;
 
   char pattern[] = "/tmp/folvane-bench-XXXXXX";
@@ -46,16 +47,16 @@ int main(int argc, char** argv) {
     for (int i = 1; i <= lines; ++i) out << "Line " << i << " of the print job's text\r\n";
   }
   platform::RecordingPrinterDevice printer;
-  MainWindow* window = OpenBenchWindow(dir, "waits.txt", printer);
+  MainWindow* window = OpenBenchWindow(session, dir, "waits.txt", printer);
   if (!window) return 1;
   MainWindow& form = *window;
   form.show();
   PaginateToEnd(form);
 
   const double wall_start = WallSeconds(), cpu_start = CpuSeconds();
-  OnPrintClicked(PrintJob());
+  OnPrintClicked(session.PrintJob());
   // The job's waits are timers and its lines a worker: the event loop sleeps until one reports.
-  while (App.RunningJob) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  while (session.state.RunningJob) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
   const double wall = WallSeconds() - wall_start, cpu = CpuSeconds() - cpu_start;
 
   const bool printed = printer.Delivered().size() == 1;
@@ -64,7 +65,7 @@ int main(int argc, char** argv) {
   std::printf("job: %.2f s wall, %.3f s CPU\n", wall, cpu);
   std::printf("CPU seconds per wall second: %.4f (goal < 0.05)\n", cpu / wall);
 
-  CloseBenchWindow();
+  CloseBenchWindow(session);
   std::filesystem::remove_all(dir);
   return printed ? 0 : 1;
 }

@@ -60,6 +60,7 @@ double Percentile(std::vector<double> values, double fraction) {
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication app(argc, argv);
+  Session session;
   double megabytes = 1000;
   bool wrap = false;
   for (int i = 1; i < argc; ++i) {
@@ -76,10 +77,11 @@ int main(int argc, char** argv) {
   MakeLog(text, megabytes);
 
   platform::RecordingPrinterDevice printer;
-  MainWindow* window = OpenBenchWindow(dir, "log.txt", printer, "Folvane bench: harbour log");
+  MainWindow* window =
+      OpenBenchWindow(session, dir, "log.txt", printer, "Folvane bench: harbour log");
   if (!window) return 1;
   MainWindow& form = *window;
-  App.WrapLines = wrap;
+  session.state.WrapLines = wrap;
 
   std::vector<double> late_ms;
   Clock::time_point start{}, end{}, due{};
@@ -91,7 +93,7 @@ int main(int argc, char** argv) {
     late_ms.push_back(std::max(0.0, Ms(now - due)));
     due = now + std::chrono::milliseconds(kTickMs);
     // The pagination has ended once it has no progress line any more.
-    if (!App.ProgressLine) {
+    if (!session.state.ProgressLine) {
       end = now;
       tick.stop();
       QCoreApplication::quit();
@@ -112,7 +114,7 @@ int main(int argc, char** argv) {
   std::printf("lateness: median %.2f ms, 99th percentile %.2f ms, worst %.2f ms\n",
               Percentile(late_ms, 0.5), Percentile(late_ms, 0.99), Percentile(late_ms, 1.0));
 
-  CloseBenchWindow();
+  CloseBenchWindow(session);
   std::filesystem::remove_all(dir);
   return 0;
 }

@@ -16,7 +16,7 @@
 #include <fstream>
 #include <string>
 
-#include "app/app_state.h"
+#include "app/session.h"
 #include "app/wiring.h"
 #include "platform/app_dir.h"
 #include "platform/printer_device.h"
@@ -63,6 +63,7 @@ double ExportSeconds(const std::string& folvane, const std::string& dir, const s
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication app(argc, argv);
+  Session session;
   if (argc < 2 || !getenv("CUPS_SERVER")) {
     std::fprintf(stderr, "usage: CUPS_SERVER=SOCKET bench_window_print FOLVANE [lines] [runs]\n");
     return 2;
@@ -82,34 +83,34 @@ int main(int argc, char** argv) {
           << " moved container " << i << " to berth " << i % 9 << "\n";
   }
   platform::SetProgramDirectoryOverride(dir + "/");
-  App.AppDir = dir + "/";
-  App.TextFilePath = dir + "/";
-  App.TextFileName = "log.txt";
-  App.FontName = "Liberation Mono";
-  App.FontSize = 11;
-  App.ZoomPercent = 40;
-  App.MarginLeftRight = App.MarginRight = 2;
-  App.MarginTopBottom = App.MarginBottom = 1;
-  App.Orientation = 1;
-  App.TwipsPerPixelX = App.TwipsPerPixelY = 15;
-  platform::SetPdfOutputBase(text);
-  MainWindow& form = TheMainWindow();
+  session.state.AppDir = dir + "/";
+  session.state.TextFilePath = dir + "/";
+  session.state.TextFileName = "log.txt";
+  session.state.FontName = "Liberation Mono";
+  session.state.FontSize = 11;
+  session.state.ZoomPercent = 40;
+  session.state.MarginLeftRight = session.state.MarginRight = 2;
+  session.state.MarginTopBottom = session.state.MarginBottom = 1;
+  session.state.Orientation = 1;
+  session.state.TwipsPerPixelX = session.state.TwipsPerPixelY = 15;
+  session.printers.SetPdfOutputBase(text);
+  MainWindow& form = session.Window();
   form.Load();
-  auto* device = dynamic_cast<platform::QtPrinterDevice*>(&platform::Printer());
-  if (!device || device->IsPdfWriter() || !ApplyPrinterSettings(*device, App, form)) {
+  auto* device = dynamic_cast<platform::QtPrinterDevice*>(&session.printers.Device());
+  if (!device || device->IsPdfWriter() || !ApplyPrinterSettings(*device, session.state, form)) {
     std::fprintf(stderr, "no printer queue to print on\n");
     return 1;
   }
   form.show();
   form.BuildPages();
   // The pagination has found every page before the job: only the job is timed.
-  while (App.ProgressLine) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  while (session.state.ProgressLine) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
 
   double best_window = 1e9, best_export = 1e9;
   int last_job = device->LastJobId();
   for (int run = 0; run < runs; ++run) {
     EndObserver observer;
-    PrintJobContext job = PrintJob();
+    PrintJobContext job = session.PrintJob();
     job.observer = &observer;
     const double start = WallSeconds();
     double lines_done = 0;
@@ -145,7 +146,7 @@ int main(int argc, char** argv) {
   std::printf("lines: %d, window pages: %d\n", lines, form.PageCount());
   std::printf("best of %d: window print %.2f s, folvane -o %.2f s, ratio %.2f (goal <= 1.2)\n",
               runs, best_window, best_export, best_window / best_export);
-  MainWindow::Destroy();
+  session.EndWindow();
   std::filesystem::remove_all(dir);
   return 0;
 }

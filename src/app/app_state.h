@@ -9,13 +9,9 @@
 
 // The program's whole working state: the text file and its reader slot, the layout settings
 // and page geometry, the page view's state and the print job's cancel request, and the
-// program's directory. Start-up fills it; each part of the program is handed the pieces it
-// works with. Everything starts as zero, empty, false or none. Paths end in '/'.
+// program's directory. The program's session holds it and start-up fills it; each part of the
+// program is handed the pieces it works with. Everything starts as zero, empty, false or none.
+// Paths end in '/'.
 struct AppState : TextFileState, layout::LayoutState, ViewState, PrintState {
   std::string AppDir;  // the program's directory, ending in '/'
 };
-
-extern AppState App;
-
-// Puts every variable back to its starting value (tests do this between cases).
-void ResetAppState();

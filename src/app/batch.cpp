@@ -15,7 +15,6 @@
 #include <utility>
 #include <vector>
 
-#include "app/app_state.h"
 #include "app/run_layout.h"
 #include "app/settings.h"
 #include "app/standard_input.h"
@@ -108,6 +107,15 @@ std::string Pages(int count) {
       {std::to_string(count)});
 }
 
+// What every text of the run is laid out with: the settings file's layout under the command
+// line's, the settings file it came from, and the printer in use ([Setup] Printer), which a
+// device without a queue of its own prints on.
+struct RunState {
+  layout::LayoutState layout;
+  ProgramSettingsFile settings;
+  std::string printer_in_use;
+};
+
 // A value of the settings file that the printer cannot lay pages out with. It is the same for
 // every file of the run, so it is said once, naming the setting, and ends the run.
 struct SettingRefused {
@@ -126,10 +134,11 @@ struct OptionRefused {
 
 // Puts the layout on the printer and derives the page geometry from it; what the printer refuses
 // is blamed on the option or the setting that asked for it.
-void SetUpPaper(platform::QtPrinterDevice& printer, const RunLayout& run) {
+void SetUpPaper(layout::LayoutState& layout, platform::QtPrinterDevice& printer,
+                const RunLayout& run) {
   try {
-    platform::SetUpForLayout(printer, App.PaperSize, App.Orientation, App.FontName, App.FontSize,
-                             App.FontBold, App.FontItalic);
+    platform::SetUpForLayout(printer, layout.PaperSize, layout.Orientation, layout.FontName,
+                             layout.FontSize, layout.FontBold, layout.FontItalic);
   } catch (const platform::LayoutSettingRefused& e) {
     if (e.setting == platform::LayoutSetting::Orientation)
       throw SettingRefused{
@@ -160,19 +169,20 @@ void SetUpPaper(platform::QtPrinterDevice& printer, const RunLayout& run) {
                          platform::Tr("batch", "not one line of it fits on the page")};
   };
   try {
-    layout::SetPaperGeometry(App, printer.ScaleWidth(), printer.ScaleHeight(),
+    layout::SetPaperGeometry(layout, printer.ScaleWidth(), printer.ScaleHeight(),
                              printer.TextHeight("A"));
   } catch (const AppError& e) {
     if (e.Number != kErrOverflow) throw;
     if (run.margins) throw no_room();
     // The lines a page holds overflow only when the margins are far beyond the paper: the larger
     // one is to blame, the bottom one only where its own key gives it.
-    throw SettingRefused{"Margins", App.MarginBottom > App.MarginTopBottom ? "Bottom" : "TopBottom",
+    throw SettingRefused{"Margins",
+                         layout.MarginBottom > layout.MarginTopBottom ? "Bottom" : "TopBottom",
                          platform::Tr("batch", "the margins are larger than the paper")};
   }
   const double across_cm = printer.ScaleWidth() / kPointsPerCm;
   if ((run.margins || run.font_size) &&
-      (App.LinesPerPage < 1 ||
+      (layout.LinesPerPage < 1 ||
        (run.margins && run.margins->left + run.margins->right >= across_cm)))
     throw no_room();
 }
@@ -383,8 +393,9 @@ Result SayFailure(const std::string& settings_file, const Text& text) {
 // Lays one text out and draws its pages on the printer, whose document stays open for the caller
 // to end or throw away; with `continues`, the text begins a new page of a document that holds
 // others already. Standard input is copied first. What went wrong is said on standard error.
-Result LayOutText(const CommandLine& line, Text& text, platform::QtPrinterDevice& printer,
-                  bool continues, platform::EndSignalWatch& end_signals, TerminalProgress& progress,
+Result LayOutText(RunState& state, const CommandLine& line, Text& text,
+                  platform::QtPrinterDevice& printer, bool continues,
+                  platform::EndSignalWatch& end_signals, TerminalProgress& progress,
                   int32_t& drawn) {
   StandardInputCopy input;  // kept while the reader reads it
   text.opened = text.file;
@@ -406,7 +417,7 @@ Result LayOutText(const CommandLine& line, Text& text, platform::QtPrinterDevice
   if (continues) printer.NewPage();
   FilePrinter::PageFilter wanted;
   if (line.pages) wanted = [&line](int32_t page) { return line.pages->Contains(page); };
-  FilePrinter paper(reader, handle, text.opened, App, ProgramSettings(), printer, wanted);
+  FilePrinter paper(reader, handle, text.opened, state.layout, state.settings, printer, wanted);
   if (!text.title.empty()) paper.ShowAs(text.title, !text.FromInput());
   int lines = 0;
   const FilePrinter::Step step = PrintLines(
@@ -442,18 +453,20 @@ Result LayOutText(const CommandLine& line, Text& text, platform::QtPrinterDevice
 }
 
 // One text, one job. What went wrong is said on standard error.
-Result PrintText(const CommandLine& line, Text& text, const std::string& settings_file,
-                 platform::EndSignalWatch& end_signals, TerminalProgress& progress) {
+Result PrintText(RunState& state, const CommandLine& line, Text& text,
+                 const std::string& settings_file, platform::EndSignalWatch& end_signals,
+                 TerminalProgress& progress) {
   std::unique_ptr<platform::QtPrinterDevice> printer;
   try {
     // The printer first: a setting it refuses is no fault of the file's. A print never falls
     // back to a PDF file: that would be no print at all.
-    printer = std::make_unique<platform::QtPrinterDevice>(
-        platform::PrinterChoice{line.printer, "", line.copies, line.options, false, text.title},
-        text.file);
-    SetUpPaper(*printer, line.layout);
+    platform::PrinterChoice choice{line.printer, "", line.copies, line.options, false, text.title};
+    choice.in_use = state.printer_in_use;
+    printer = std::make_unique<platform::QtPrinterDevice>(choice, text.file);
+    SetUpPaper(state.layout, *printer, line.layout);
     int32_t drawn = 0;
-    const Result laid = LayOutText(line, text, *printer, false, end_signals, progress, drawn);
+    const Result laid =
+        LayOutText(state, line, text, *printer, false, end_signals, progress, drawn);
     if (laid != Result::Done) {
       printer->AbortDoc();  // nothing of it reaches the queue
       return laid;
@@ -479,7 +492,7 @@ Result PrintText(const CommandLine& line, Text& text, const std::string& setting
 // Every text into one PDF file (or standard output), each from a page of its own and laid out as
 // it would be alone: its own page numbers, header and page count. The file is written only when
 // every text went into it; until then an existing one stays as it was.
-Result ExportTexts(const CommandLine& line, std::vector<Text>& texts,
+Result ExportTexts(RunState& state, const CommandLine& line, std::vector<Text>& texts,
                    const std::string& settings_file, platform::EndSignalWatch& end_signals,
                    TerminalProgress& progress) {
   std::unique_ptr<platform::QtPrinterDevice> pdf;
@@ -493,11 +506,12 @@ Result ExportTexts(const CommandLine& line, std::vector<Text>& texts,
                (text.title.empty() ? text.file.substr(text.file.rfind('/') + 1) : text.title);
     platform::PrinterChoice choice{line.printer, line.output, 1, {}, true, title};
     choice.give_up = [&end_signals] { return end_signals.Poll(); };
+    choice.in_use = state.printer_in_use;
     pdf = std::make_unique<platform::QtPrinterDevice>(choice, texts.front().file);
-    SetUpPaper(*pdf, line.layout);
+    SetUpPaper(state.layout, *pdf, line.layout);
     for (; at < texts.size(); ++at) {
       const Result laid =
-          LayOutText(line, texts[at], *pdf, at > 0, end_signals, progress, drawn[at]);
+          LayOutText(state, line, texts[at], *pdf, at > 0, end_signals, progress, drawn[at]);
       if (laid != Result::Done) {
         pdf->AbortDoc();
         return laid;
@@ -527,7 +541,8 @@ Result ExportTexts(const CommandLine& line, std::vector<Text>& texts,
 }  // namespace
 
 int RunBatch(const CommandLine& line, platform::EndSignalWatch& end_signals) {
-  App.AppDir = platform::ProgramDirectory();
+  RunState state;
+  const std::string program_directory = platform::ProgramDirectory();
   if (!line.settings.empty()) {
     const std::string fault = SettingsFileFault(line.settings);
     if (!fault.empty())
@@ -544,11 +559,12 @@ int RunBatch(const CommandLine& line, platform::EndSignalWatch& end_signals) {
     return UsageError(
         platform::Tr("batch", "No text file given, and standard input is a terminal."));
   // Without --settings, the file the window uses, wherever it lives.
-  const std::string settings = line.settings.empty() ? FindSettingsFile(App.AppDir) : line.settings;
+  const std::string settings =
+      line.settings.empty() ? FindSettingsFile(program_directory) : line.settings;
   UseSettingsReadOnly(settings);
   // The printer in use is the window's, from the same key; -P and -d choose another.
   const std::string kept = TrimSpaces(ReadSetting("Setup", "Printer", ""));
-  platform::SetPrinterInUse(kept);
+  state.printer_in_use = kept;
   if (line.mode == CommandLine::Mode::ListPrinters) return ListQueues(line, kept);
   if (line.mode == CommandLine::Mode::Export && !to_output)
     for (const std::string& file : line.files)
@@ -567,15 +583,16 @@ int RunBatch(const CommandLine& line, platform::EndSignalWatch& end_signals) {
     if (const std::optional<int> end = CheckPrinter(line, kept, settings)) return *end;
 
   // The settings file, then the run's own layout over it.
-  ReadLayoutSettings();
-  layout::ReadPageSwitches(App, ProgramSettings());
-  if (line.paper) App.PaperSize = *line.paper;
-  ApplyRunLayout(line.layout, App);
-  if (!line.paper && !App.PaperSize.empty() && !platform::PageSizeByName(App.PaperSize))
+  ReadLayoutSettings(state.layout, state.settings);
+  layout::ReadPageSwitches(state.layout, state.settings);
+  if (line.paper) state.layout.PaperSize = *line.paper;
+  ApplyRunLayout(line.layout, state.layout);
+  if (!line.paper && !state.layout.PaperSize.empty() &&
+      !platform::PageSizeByName(state.layout.PaperSize))
     Say(platform::Fill(platform::Tr("batch",
                                     "No paper is called %1 (%2, [Setup] PaperSize); the "
                                     "printer's own is used."),
-                       {platform::QuotedName(App.PaperSize), Shown(settings)}));
+                       {platform::QuotedName(state.layout.PaperSize), Shown(settings)}));
 
   // A closed pipe is a write error to say, not a signal to die by.
   if (to_output) signal(SIGPIPE, SIG_IGN);
@@ -591,10 +608,10 @@ int RunBatch(const CommandLine& line, platform::EndSignalWatch& end_signals) {
     return result == Result::BadOption ? kUsageStatus : result == Result::Done ? 0 : kFailed;
   };
   if (line.mode == CommandLine::Mode::Export)
-    return status_of(ExportTexts(line, texts, settings, end_signals, progress));
+    return status_of(ExportTexts(state, line, texts, settings, end_signals, progress));
   int status = 0;
   for (Text& text : texts) {
-    const Result result = PrintText(line, text, settings, end_signals, progress);
+    const Result result = PrintText(state, line, text, settings, end_signals, progress);
     if (result == Result::Ended) break;
     // Every other file would fail alike.
     if (result == Result::BadSetting || result == Result::BadOption) return status_of(result);

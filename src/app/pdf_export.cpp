@@ -15,7 +15,6 @@
 #include <utility>
 #include <vector>
 
-#include "app/app_state.h"
 #include "fileio/file_access.h"
 #include "fileio/text_file_check.h"
 #include "layout/layout_state.h"
@@ -29,6 +28,7 @@
 #include "print/file_printer.h"
 #include "print/progress_dialog.h"
 #include "view/main_window.h"
+#include "view/view_state.h"
 
 namespace {
 
@@ -239,16 +239,16 @@ bool ExportPdf(PrintJobContext& job, const std::string& pdf_file) {
   return written;
 }
 
-void ExportPdfFromWindow(PrintJobContext& job, std::function<void(bool written)> ended) {
-  MainWindow* window = MainWindow::Existing();
+void ExportPdfFromWindow(PrintJobContext& job, MainWindow& window, const ViewState& view,
+                         std::function<void(bool written)> ended) {
   const std::string text = job.files.TextFileFullName();
   const auto nothing = [&ended] {
     if (ended) ended(false);
   };
-  if (!window || text.empty() || Running()) return nothing();
+  if (text.empty() || Running()) return nothing();
   const QFileInfo shown(QFile::decodeName(text.c_str()));
   platform::FileDialogRequest request;
-  request.owner = window;
+  request.owner = &window;
   request.title = platform::Tr("export", kTitle);
   request.directory = QFile::encodeName(shown.absolutePath()).toStdString();
   request.file_name =
@@ -257,7 +257,7 @@ void ExportPdfFromWindow(PrintJobContext& job, std::function<void(bool written)>
   request.suffix = "pdf";
   const std::optional<std::string> chosen = platform::ShowSaveFileDialog(request);
   // The window may have been closed while the dialog was up (an end signal).
-  if (!chosen || chosen->empty() || App.Closing) return nothing();
+  if (!chosen || chosen->empty() || view.Closing) return nothing();
   job.print.PrintCancelled = false;
   std::unique_ptr<Export> work;
   try {

@@ -6,6 +6,9 @@
 
 #include "print/print_job.h"
 
+class MainWindow;
+struct ViewState;
+
 // Export PDF... of the window: a save dialog offers the text's name with ".pdf" beside it, then
 // the text is written as that PDF file with the layout the window shows and prints, as
 // `folvane -o` writes it (the same pages on the same paper, the file replaced in one step),
@@ -13,7 +16,9 @@
 // as it was. While it runs, the window's Print, Font and Setup stay disabled. The pages are laid
 // out and written on a thread of their own: this returns once the export has begun, and `ended`
 // hears on the window's thread whether it wrote the file (also when nothing was exported).
-void ExportPdfFromWindow(PrintJobContext& job, std::function<void(bool written)> ended = {});
+// `window` owns the dialogs; `view` says whether it closed while the save dialog was up.
+void ExportPdfFromWindow(PrintJobContext& job, MainWindow& window, const ViewState& view,
+                         std::function<void(bool written)> ended = {});
 // Whether an export of the window runs.
 bool WindowExportRunning();
 // Asks a running export of the window to stop at its next line (the window's close).

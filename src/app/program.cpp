@@ -15,6 +15,7 @@
 #include "app/batch.h"
 #include "app/command_line.h"
 #include "app/pdf_export.h"
+#include "app/session.h"
 #include "app/settings.h"
 #include "app/startup.h"
 #include "app/wiring.h"
@@ -112,13 +113,14 @@ int RunProgram(int argc, char** argv) {
   if (line->Batch()) {
     code = RunBatch(*line, end_signals);
   } else {
-    CloseOnEndSignal(end_signals);
-    code = Main(line->files);
+    Session session;
+    CloseOnEndSignal(session, end_signals);
+    code = Main(session, line->files);
     if (!code && !platform::EndSignalWatch::Received()) code = application.exec();
     EndWindowExport();  // its thread writes into the window's state
-    MainWindow::Destroy();
+    session.EndWindow();
     // The socket goes before the end, which a signal makes without running destructors.
-    StopServingLaterStarts();
+    StopServingLaterStarts(session);
   }
   platform::EndSignalWatch::EndAsSignalled();
   return *code;

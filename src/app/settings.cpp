@@ -5,13 +5,12 @@
 
 #include <cstdlib>
 
-#include "app/app_state.h"
 #include "layout/settings_keys.h"
+#include "platform/app_dir.h"
 #include "platform/message_box.h"
 #include "platform/number_format.h"
 #include "platform/profile.h"
 #include "platform/translations.h"
-#include "view/main_window.h"
 #include "view/window_placement.h"
 
 namespace {
@@ -31,7 +30,10 @@ Copy copy;
 
 std::string SettingsFilePath() {
   if (!batch_file.empty()) return batch_file;
-  return !chosen_file.empty() ? chosen_file : App.AppDir + kSettingsFileName;
+  if (!chosen_file.empty()) return chosen_file;
+  std::string directory = platform::ProgramDirectory();
+  if (!directory.empty() && directory.back() != '/') directory += '/';
+  return directory + kSettingsFileName;
 }
 
 namespace {
@@ -170,26 +172,16 @@ void WriteDefaultSettings(const WindowPlacementSource& window) {
   WriteSettings(entries);
 }
 
-namespace {
+std::string ProgramSettingsFile::Read(const std::string& section, const std::string& key,
+                                      const std::string& fallback) {
+  return ReadSetting(section, key, fallback);
+}
 
-class ProgramSettingsFile : public platform::SettingsAccess {
- public:
-  std::string Read(const std::string& section, const std::string& key,
-                   const std::string& fallback) override {
-    return ReadSetting(section, key, fallback);
-  }
-  void Write(const std::string& section, const std::string& key,
-             const std::string& value) override {
-    WriteSetting(section, key, value);
-  }
-  void RestoreWhenMissing() override {
-    if (!ExistFile(SettingsFilePath())) WriteDefaultSettings(MainWindow::Get());
-  }
-};
+void ProgramSettingsFile::Write(const std::string& section, const std::string& key,
+                                const std::string& value) {
+  WriteSetting(section, key, value);
+}
 
-}  // namespace
-
-platform::SettingsAccess& ProgramSettings() {
-  static ProgramSettingsFile settings;
-  return settings;
+void ProgramSettingsFile::RestoreWhenMissing() {
+  if (window_ && !ExistFile(SettingsFilePath())) WriteDefaultSettings(*window_);
 }

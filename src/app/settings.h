@@ -17,8 +17,8 @@ class WindowPlacementSource;
 
 inline constexpr const char* kSettingsFileName = "FOLVANE.INI";
 
-// The settings file of this run: the one chosen at start (UseSettingsFile), else App.AppDir
-// followed by FOLVANE.INI, unless a batch run reads another file.
+// The settings file of this run: the one chosen at start (UseSettingsFile), else FOLVANE.INI in
+// the program's directory, unless a batch run reads another file.
 std::string SettingsFilePath();
 
 // Where the program keeps its settings: FOLVANE.INI in its own directory when that file exists
@@ -65,5 +65,17 @@ void WriteDefaultSettings(const WindowPlacementSource& window);
 
 // The settings file as the window, the print job and the commands reach it: through
 // ReadSetting and WriteSetting; a file gone since start-up comes back with the defaults, the
-// window keys from the main window.
-platform::SettingsAccess& ProgramSettings();
+// window keys from the window it is given.
+class ProgramSettingsFile : public platform::SettingsAccess {
+ public:
+  std::string Read(const std::string& section, const std::string& key,
+                   const std::string& fallback) override;
+  void Write(const std::string& section, const std::string& key, const std::string& value) override;
+  void RestoreWhenMissing() override;
+
+  // The window whose place and size a restored file takes; none restores nothing.
+  void SetWindow(const WindowPlacementSource* window) { window_ = window; }
+
+ private:
+  const WindowPlacementSource* window_ = nullptr;
+};

@@ -6,7 +6,7 @@
 #include <limits>
 #include <optional>
 
-#include "app/app_state.h"
+#include "app/session.h"
 #include "app/settings.h"
 #include "app/wiring.h"
 #include "layout/settings_keys.h"
@@ -40,8 +40,8 @@ int EndWith(const std::string& text) {
 
 // A stored window value, twips: the leading number, rounded, kept inside the 32-bit range; a
 // missing size is the table's pixels on this screen.
-int32_t WindowKey(layout::Setting key, double twips_per_pixel) {
-  const layout::SettingValue value = layout::ReadKey(ProgramSettings(), key);
+int32_t WindowKey(platform::SettingsAccess& settings, layout::Setting key, double twips_per_pixel) {
+  const layout::SettingValue value = layout::ReadKey(settings, key);
   const bool pixels = value.missing && layout::KeyOf(key).in_pixels;
   return RoundClamped<int32_t>(pixels ? static_cast<float>(value.number * twips_per_pixel)
                                       : value.number);
@@ -91,12 +91,13 @@ WindowPlacement PlaceInWorkArea(WindowPlacement w, int32_t tpp_x, int32_t tpp_y,
   return WindowPlacement{Clamp32(left), Clamp32(top), Clamp32(width), Clamp32(height)};
 }
 
-void ReadLayoutSettings() {
+void ReadLayoutSettings(layout::LayoutState& layout, platform::SettingsAccess& settings) {
   RereadSettingsFile();  // the file as it is now, read once for all its keys
-  layout::ReadLayoutKeys(App, ProgramSettings());
+  layout::ReadLayoutKeys(layout, settings);
 }
 
-std::optional<int> Main(const std::vector<std::string>& files) {
+std::optional<int> Main(Session& session, const std::vector<std::string>& files) {
+  AppState& state = session.state;
   if (platform::AnotherInstanceRunning()) {
     // The running window shows the file instead; when it ends first, this start takes its place.
     const std::string path =
@@ -104,18 +105,18 @@ std::optional<int> Main(const std::vector<std::string>& files) {
     if (const std::optional<int> status = HandToRunningWindow(path)) return status;
   }
   const platform::ScreenInfo screen = platform::CurrentScreen();
-  App.TwipsPerPixelX = RoundToInt32(screen.twips_per_pixel_x);
-  App.TwipsPerPixelY = RoundToInt32(screen.twips_per_pixel_y);
-  App.AppDir = platform::ProgramDirectory();
-  if (App.AppDir.empty() || App.AppDir.back() != '/') App.AppDir += '/';
+  state.TwipsPerPixelX = RoundToInt32(screen.twips_per_pixel_x);
+  state.TwipsPerPixelY = RoundToInt32(screen.twips_per_pixel_y);
+  state.AppDir = platform::ProgramDirectory();
+  if (state.AppDir.empty() || state.AppDir.back() != '/') state.AppDir += '/';
 
-  UseSettingsFile(FindSettingsFile(App.AppDir));
+  UseSettingsFile(FindSettingsFile(state.AppDir));
   SetAboutSettingsFile(SettingsFilePath());
   RemoveStaleSettingsTempFiles(std::chrono::minutes(1));
   if (!ExistFile(SettingsFilePath())) {
     // The defaults go in before the window loads, so that Page Numbers and Wrap Lines show
     // what the new file says; the window keys take the place and size the window was made with.
-    MainWindow& form = TheMainWindow();
+    MainWindow& form = session.Window();
     WriteDefaultSettings(form);
     form.Load();
   }
@@ -129,12 +130,12 @@ std::optional<int> Main(const std::vector<std::string>& files) {
     std::string name = platform::FromWorkingDirectory(given);
     if (name.size() >= PATH_MAX) name = given;
     const size_t slash = name.rfind('/');  // none: the directory part stays empty
-    App.TextFilePath = name.substr(0, slash + 1);
-    App.TextFileName = name.substr(slash + 1);
+    state.TextFilePath = name.substr(0, slash + 1);
+    state.TextFileName = name.substr(slash + 1);
   } else {
-    App.TextFileName = layout::ReadKey(ProgramSettings(), layout::Setting::File).text;
-    App.TextFilePath = layout::ReadKey(ProgramSettings(), layout::Setting::Path).text;
-    if (App.TextFileName.empty()) {
+    state.TextFileName = layout::ReadKey(session.settings, layout::Setting::File).text;
+    state.TextFilePath = layout::ReadKey(session.settings, layout::Setting::Path).text;
+    if (state.TextFileName.empty()) {
       // Started from the desktop's menu, without a file: the user picks one, as Ctrl+O does.
       const std::optional<std::string> chosen = ChooseFirstTextFile();
       if (!chosen)
@@ -144,27 +145,27 @@ std::optional<int> Main(const std::vector<std::string>& files) {
                                         "Settings\rof the configuration File (%1)"),
                            {kSettingsFileName}));
       const size_t slash = chosen->rfind('/');
-      App.TextFilePath = chosen->substr(0, slash + 1);
-      App.TextFileName = chosen->substr(slash + 1);
+      state.TextFilePath = chosen->substr(0, slash + 1);
+      state.TextFileName = chosen->substr(slash + 1);
     }
-    const auto refused = [](const char* fault) {
+    const auto refused = [&state](const char* fault) {
       return platform::Fill(platform::Tr("start-up", "FileName=%1\rFilePath=%2\r\r%3"),
-                            {App.TextFileName, App.TextFilePath, fault});
+                            {state.TextFileName, state.TextFilePath, fault});
     };
-    if (Holds(App.TextFileName, ':') || Holds(App.TextFileName, '/'))
+    if (Holds(state.TextFileName, ':') || Holds(state.TextFileName, '/'))
       return EndWith(refused(
           platform::Tr("start-up", "No valid file name in the configuration file.").c_str()));
-    if (!App.TextFilePath.empty()) {
-      if (App.TextFilePath.front() != '/')
+    if (!state.TextFilePath.empty()) {
+      if (state.TextFilePath.front() != '/')
         return EndWith(refused(
             platform::Tr("start-up", "No valid file path in the configuration file.").c_str()));
-      if (App.TextFilePath.back() != '/') App.TextFilePath += '/';
+      if (state.TextFilePath.back() != '/') state.TextFilePath += '/';
     } else {
-      App.TextFilePath = App.AppDir;
+      state.TextFilePath = state.AppDir;
     }
   }
 
-  ReadLayoutSettings();
+  ReadLayoutSettings(state, session.settings);
 
   if (files.size() > 1) {
     platform::ShowMessage(
@@ -181,35 +182,36 @@ std::optional<int> Main(const std::vector<std::string>& files) {
         platform::MessageIcon::Information, platform::kAppTitle);
   }
 
-  MainWindow& form = TheMainWindow();
+  MainWindow& form = session.Window();
   if (!form.Loaded()) form.Load();
-  form.SetFontLine(MainWindow::FontDescription(App));
+  form.SetFontLine(MainWindow::FontDescription(state));
 
-  platform::SetPdfOutputBase(App.TextFileFullName());
-  UseKeptPrinter();  // [Setup] Printer: the pages are laid out on the printer in use
-  if (!ApplyPrinterSettings(platform::Printer(), App, form)) return kEndedWithMessage;
+  session.printers.SetPdfOutputBase(state.TextFileFullName());
+  UseKeptPrinter(session);  // [Setup] Printer: the pages are laid out on the printer in use
+  if (!ApplyPrinterSettings(session.printers.Device(), state, form)) return kEndedWithMessage;
 
   int32_t work_left = 0, work_top = 0, work_right = 0, work_bottom = 0;
   GetWorkArea(work_left, work_top, work_right, work_bottom);
-  const WindowPlacement stored{WindowKey(layout::Setting::Left, screen.twips_per_pixel_x),
-                               WindowKey(layout::Setting::Top, screen.twips_per_pixel_y),
-                               WindowKey(layout::Setting::Width, screen.twips_per_pixel_x),
-                               WindowKey(layout::Setting::Height, screen.twips_per_pixel_y)};
-  const WindowPlacement placed = PlaceInWorkArea(stored, App.TwipsPerPixelX, App.TwipsPerPixelY,
+  const WindowPlacement stored{
+      WindowKey(session.settings, layout::Setting::Left, screen.twips_per_pixel_x),
+      WindowKey(session.settings, layout::Setting::Top, screen.twips_per_pixel_y),
+      WindowKey(session.settings, layout::Setting::Width, screen.twips_per_pixel_x),
+      WindowKey(session.settings, layout::Setting::Height, screen.twips_per_pixel_y)};
+  const WindowPlacement placed = PlaceInWorkArea(stored, state.TwipsPerPixelX, state.TwipsPerPixelY,
                                                  work_left, work_top, work_right, work_bottom);
   form.SetWindowLeft(placed.left);
   form.SetWindowTop(placed.top);
   form.SetWindowWidth(placed.width);
   form.SetWindowHeight(placed.height);
-  if (layout::ReadKey(ProgramSettings(), layout::Setting::Maximized).number != 0)
+  if (layout::ReadKey(session.settings, layout::Setting::Maximized).number != 0)
     form.setWindowState(form.windowState() | Qt::WindowMaximized);
 
   form.show();
   form.ShowZoomCaption();
   // Later starts are served from the moment the window shows, through its first pagination.
-  ServeLaterStarts();
+  ServeLaterStarts(session);
   form.BuildPages();
-  if (App.Closing) return 0;
+  if (state.Closing) return 0;
   form.pageView()->setFocus();
   HookWindowMenu(&form, "");
   return std::nullopt;

@@ -10,13 +10,21 @@
 // window, configures the printer, shows the window and builds the pages once.
 //
 // Returns the exit code when the program must end now, or nullopt when it goes on in the main
-// window's event loop. `files`: the names given on the command line; the window shows the
-// first.
-std::optional<int> Main(const std::vector<std::string>& files);
+// window's event loop. `session`: the run's state, window and printer; `files`: the names given on
+// the command line; the window shows the first.
+class Session;
+namespace layout {
+struct LayoutState;
+}
+namespace platform {
+class SettingsAccess;
+}
+
+std::optional<int> Main(Session& session, const std::vector<std::string>& files);
 
 // Reads the layout settings into the state with their defaults and bounds: margins, font,
 // zoom, orientation, header.
-void ReadLayoutSettings();
+void ReadLayoutSettings(layout::LayoutState& layout, platform::SettingsAccess& settings);
 
 // The desktop's work area (the screen less its panels), in pixels; right and bottom exclusive.
 void GetWorkArea(int32_t& left, int32_t& top, int32_t& right, int32_t& bottom);

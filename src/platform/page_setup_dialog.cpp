@@ -21,7 +21,7 @@ PageSetupDialogSeam*& Seam() {
 // The dialog works on a copy of the current printer's setup: whatever the user changes there,
 // the device keeps its paper, margins and destination, and takes only the orientation later.
 void CopyCurrentPrinter(const PageSetupRequest& request, QPrinter& copy) {
-  if (auto* device = dynamic_cast<QtPrinterDevice*>(&Printer())) {
+  if (auto* device = dynamic_cast<QtPrinterDevice*>(request.printer)) {
     QPrinter& current = device->QtPrinter();
     if (current.outputFormat() == QPrinter::PdfFormat)
       copy.setOutputFormat(QPrinter::PdfFormat);
@@ -59,16 +59,17 @@ constexpr double kMmPerCm = 10;
 std::optional<PageSetupAnswer> RunQtDialog(const PageSetupRequest& request) {
   QPrinter copy(QPrinter::HighResolution);
   CopyCurrentPrinter(request, copy);
-  if (const std::optional<QPageSize> paper = PageSizeByName(request.paper)) copy.setPageSize(*paper);
+  if (const std::optional<QPageSize> paper = PageSizeByName(request.paper))
+    copy.setPageSize(*paper);
   const bool landscape = request.orientation && *request.orientation > 1;
   copy.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
   if (request.margins) {
     // The margins of the text, which lie inside what the printer can print: shown as they are.
     copy.setFullPage(true);
     const PageMargins& m = *request.margins;
-    copy.setPageMargins(QMarginsF(m.left * kMmPerCm, m.top * kMmPerCm, m.right * kMmPerCm,
-                                  m.bottom * kMmPerCm),
-                        QPageLayout::Millimeter);
+    copy.setPageMargins(
+        QMarginsF(m.left * kMmPerCm, m.top * kMmPerCm, m.right * kMmPerCm, m.bottom * kMmPerCm),
+        QPageLayout::Millimeter);
   }
 
   int result = QDialog::Rejected;
@@ -96,10 +97,9 @@ std::optional<PageSetupAnswer> RunQtDialog(const PageSetupRequest& request) {
     answer.paper = chosen.pageSize().key().toStdString();
     if (request.margins) {
       const QMarginsF m = chosen.margins(QPageLayout::Millimeter);
-      answer.margins = PageMargins{static_cast<float>(m.left() / kMmPerCm),
-                                   static_cast<float>(m.top() / kMmPerCm),
-                                   static_cast<float>(m.right() / kMmPerCm),
-                                   static_cast<float>(m.bottom() / kMmPerCm)};
+      answer.margins = PageMargins{
+          static_cast<float>(m.left() / kMmPerCm), static_cast<float>(m.top() / kMmPerCm),
+          static_cast<float>(m.right() / kMmPerCm), static_cast<float>(m.bottom() / kMmPerCm)};
     }
   }
   return answer;

@@ -8,6 +8,8 @@ class QWidget;
 
 namespace platform {
 
+class PrinterDevice;
+
 // The four margins of the text, cm.
 struct PageMargins {
   float left = 0, top = 0, right = 0, bottom = 0;
@@ -21,6 +23,7 @@ struct PageMargins {
 struct PageSetupRequest {
   QWidget* owner = nullptr;
   std::string printer_name;            // the current printer's device name
+  PrinterDevice* printer = nullptr;    // the printer in use, whose setup the dialog starts from
   std::optional<int16_t> orientation;  // 1 portrait, 2 landscape; none: the printer's default
   bool setup_dialog = true;            // the page-setup dialog; false: the print dialog
   bool allow_selection = false;        // the print dialog offers printing the selection

@@ -1,6 +1,5 @@
 #include "platform/printer_device.h"
 
-#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QString>
 #include <cmath>
@@ -10,22 +9,6 @@
 #include "platform/text_decode.h"
 
 namespace platform {
-namespace {
-
-PrinterDevice* g_override = nullptr;
-QtPrinterDevice* g_system = nullptr;
-std::string g_pdf_base;
-std::string g_in_use;
-
-// The system's device holds a QPrinter and maybe an open document, which need the application's
-// font machinery: it goes while the application object is taken down, not after it.
-void DestroySystemPrinter() {
-  delete g_system;
-  g_system = nullptr;
-}
-
-}  // namespace
-
 void PrinterDevice::Print(const std::string& text, bool line_end) {
   const double to_points = GetScaleMode() == ScaleMode::Points ? 1.0 : 1.0 / 20.0;
   TextPage page;
@@ -64,31 +47,28 @@ void SetUpForLayout(PrinterDevice& printer, const std::string& paper, int16_t or
   });
 }
 
-PrinterDevice& Printer() {
-  if (g_override) return *g_override;
-  if (!g_system) {
-    g_system = new QtPrinterDevice(g_pdf_base);
-    qAddPostRoutine(DestroySystemPrinter);
+PrinterInUse::PrinterInUse(PrinterDevice* twin) : twin_(twin) {}
+
+PrinterInUse::~PrinterInUse() = default;
+
+PrinterDevice& PrinterInUse::Device() {
+  if (twin_) return *twin_;
+  if (!system_) {
+    PrinterChoice choice;
+    choice.in_use = queue_;
+    system_ = std::make_unique<QtPrinterDevice>(choice, pdf_base_);
   }
-  return *g_system;
+  return *system_;
 }
 
-void SetPrinterInUse(const std::string& queue) {
-  g_in_use = queue;
-  if (g_system) g_system->FollowPrinterInUse();
+void PrinterInUse::SetQueue(const std::string& queue) {
+  queue_ = queue;
+  if (system_) system_->FollowPrinterInUse(queue);
 }
 
-const std::string& PrinterInUse() {
-  return g_in_use;
-}
-
-void SetPrinterOverride(PrinterDevice* device) {
-  g_override = device;
-}
-
-void SetPdfOutputBase(const std::string& text_file) {
-  g_pdf_base = text_file;
-  if (g_system) g_system->SetPdfOutputBase(text_file);
+void PrinterInUse::SetPdfOutputBase(const std::string& text_file) {
+  pdf_base_ = text_file;
+  if (system_) system_->SetPdfOutputBase(text_file);
 }
 
 }  // namespace platform

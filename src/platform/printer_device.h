@@ -134,23 +134,39 @@ class LayoutSettingRefused : public AppError {
 void SetUpForLayout(PrinterDevice& printer, const std::string& paper, int16_t orientation,
                     const std::string& font_name, float font_size, bool bold, bool italic);
 
-// The printer in use: the queue PrinterInUse() names, the CUPS default destination when it
-// names none or one the print system does not have, or the PDF writer when the system has no
-// printer. Created on first use.
-PrinterDevice& Printer();
+class QtPrinterDevice;
 
-// The printer in use by name: a CUPS queue ("name" or "name/instance"), empty for the system's
-// default. Start-up and the batch modes take it from the settings file, Print... sets it. The
-// system's device, and every device made later without a queue of its own, goes there; the
-// system's device moves at once (between jobs: a document open on it is thrown away).
-void SetPrinterInUse(const std::string& queue);
-const std::string& PrinterInUse();
+// The printer in use, one for the program, made by its start-up and handed to who prints or
+// lays out: by name, a CUPS queue ("name" or "name/instance"), empty for the system's default
+// (start-up takes it from the settings file, Print... sets it); as a device, the queue it names,
+// the CUPS default destination when it names none or one the print system does not have, or the
+// PDF writer when the system has no printer. The system's device is made on first use and moves
+// at once when the name changes (between jobs: a document open on it is thrown away). It goes
+// before the application object does: the device needs its fonts.
+class PrinterInUse {
+ public:
+  // `twin`: a device of the caller's in the system's place (tests); none: the system's printer.
+  explicit PrinterInUse(PrinterDevice* twin = nullptr);
+  ~PrinterInUse();
+  PrinterInUse(const PrinterInUse&) = delete;
+  PrinterInUse& operator=(const PrinterInUse&) = delete;
 
-// Tests put a twin of the device in its place; nullptr goes back to the system's printer.
-void SetPrinterOverride(PrinterDevice* device);
+  PrinterDevice& Device();
+  // Another twin in the system's place; nullptr goes back to the system's printer.
+  void UseDevice(PrinterDevice* twin) { twin_ = twin; }
 
-// Where the PDF writer puts a document when the system has no printer: this name with ".pdf"
-// added, beside it, never overwriting an existing file. Start-up sets it to the text file.
-void SetPdfOutputBase(const std::string& text_file);
+  void SetQueue(const std::string& queue);
+  const std::string& Queue() const { return queue_; }
+
+  // Where the PDF writer puts a document when the system has no printer: this name with ".pdf"
+  // added, beside it, never overwriting an existing file. Start-up sets it to the text file.
+  void SetPdfOutputBase(const std::string& text_file);
+
+ private:
+  PrinterDevice* twin_ = nullptr;
+  std::unique_ptr<QtPrinterDevice> system_;
+  std::string queue_;
+  std::string pdf_base_;
+};
 
 }  // namespace platform

@@ -108,6 +108,7 @@ QtPrinterDevice::QtPrinterDevice(std::string pdf_base)
 
 QtPrinterDevice::QtPrinterDevice(const PrinterChoice& choice, std::string pdf_base)
     : pdf_base_(std::move(pdf_base)),
+      in_use_(choice.in_use),
       export_file_(choice.pdf_file),
       own_queue_(choice.queue),
       pdf_when_no_printer_(choice.pdf_when_no_printer),
@@ -124,7 +125,7 @@ QtPrinterDevice::QtPrinterDevice(const PrinterChoice& choice, std::string pdf_ba
 // Puts a new QPrinter on the queue asked for, the printer in use, the default or the PDF writer,
 // on the paper and in the orientation asked for so far.
 void QtPrinterDevice::ChoosePrinter() {
-  const std::string wanted = own_queue_.empty() ? PrinterInUse() : own_queue_;
+  const std::string wanted = own_queue_.empty() ? in_use_ : own_queue_;
   std::optional<PrinterInfo> found = FindPrinter(wanted);
   if (!found && !own_queue_.empty()) {
     queue_ = own_queue_;
@@ -168,7 +169,8 @@ void QtPrinterDevice::ChoosePrinter() {
   if (orientation_ == 2) printer_->setPageOrientation(QPageLayout::Landscape);
 }
 
-void QtPrinterDevice::FollowPrinterInUse() {
+void QtPrinterDevice::FollowPrinterInUse(const std::string& queue) {
+  in_use_ = queue;
   if (!own_queue_.empty()) return;
   AbortDoc();
   ChoosePrinter();

@@ -27,10 +27,10 @@ class PdfDocument;
 // The printer device on Qt's QPrinter (high resolution) and the CUPS client library.
 //
 // The printer is chosen when the device is made: the queue asked for, else the printer in use
-// (PrinterInUse), else the CUPS default destination (CUPS_SERVER and the user's lpoptions count,
-// as for every CUPS client), else the first destination, else the PDF writer, which puts each
-// document in a new file beside the text file. The queue's paper and printable margins come from
-// its driver through Qt.
+// (PrinterChoice::in_use), else the CUPS default destination (CUPS_SERVER and the user's lpoptions
+// count, as for every CUPS client), else the first destination, else the PDF writer, which puts
+// each document in a new file beside the text file. The queue's paper and printable margins come
+// from its driver through Qt.
 //
 // A document is drawn into a file without a name: for a queue our own spool, which EndDoc hands
 // to CUPS as one job from its descriptor; for the PDF writer a file in the output's directory,
@@ -57,6 +57,8 @@ struct PrinterChoice {
   // Asked while standard output takes no more of a document; true gives up the write (an end
   // signal came), which fails as cancelled.
   std::function<bool()> give_up = {};
+  // The printer in use, for a device without a queue of its own (empty: the system's default).
+  std::string in_use = {};
 };
 
 class QtPrinterDevice : public PrinterDevice {
@@ -120,11 +122,11 @@ class QtPrinterDevice : public PrinterDevice {
   bool IsPdfWriter() const { return queue_.empty() || !export_file_.empty(); }
   // The CUPS job id of the last document handed to the print system; 0 before the first.
   int LastJobId() const { return last_job_id_; }
-  // A device made without a queue of its own goes to the printer in use as it is now (the
+  // A device made without a queue of its own goes to the printer in use, now `queue` (the
   // print system may have come or gone meanwhile): its paper, printable area and resolution
   // are that printer's, the paper, orientation and font asked for are kept. An open document
   // is thrown away.
-  void FollowPrinterInUse();
+  void FollowPrinterInUse(const std::string& queue);
   double Dpi() const override { return dpi_; }
   // The underlying QPrinter, for the print-setup dialog (never while a document is open).
   QPrinter& QtPrinter() { return *printer_; }
@@ -164,6 +166,7 @@ class QtPrinterDevice : public PrinterDevice {
   std::string queue_;       // CUPS destination ("name" or "name/instance"); empty: PDF writer
   std::string device_uri_;  // the queue's device URI, shown as its port
   std::string pdf_base_;
+  std::string in_use_;       // the printer in use, followed without a queue of its own
   std::string export_file_;  // the PDF file every document replaces; empty: none
   std::string own_queue_;    // the queue asked for; empty: the printer in use
   bool pdf_when_no_printer_ = true;

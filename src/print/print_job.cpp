@@ -48,64 +48,6 @@ class QtTimers : public PrintJobTimers {
   }
 };
 
-// The one thread every window print job draws on, for the program's whole run: Qt keeps a
-// thread's fonts (the FreeType faces behind QFont, QFontMetricsF and QRawFont) in that thread's
-// own font cache, which goes when the thread ends. The PDF writer's fonts are made while the
-// lines are drawn and used again when the document ends, and the device keeps the fonts it
-// measured with, so the thread that made them must outlive them. Tasks run one after another.
-class PrintThread {
- public:
-  static PrintThread& Get() {
-    static PrintThread* thread = [] {
-      auto* made = new PrintThread;
-      // Before the printer device goes (its routine was added earlier, so it runs later).
-      qAddPostRoutine([] { PrintThread::Get().Quit(); });
-      return made;
-    }();
-    return *thread;
-  }
-
-  void Post(std::function<void()> task) {
-    {
-      const std::lock_guard<std::mutex> lock(mutex_);
-      tasks_.push_back(std::move(task));
-    }
-    wake_.notify_one();
-  }
-
- private:
-  PrintThread() : thread_([this] { Loop(); }) {}
-
-  void Loop() {
-    for (;;) {
-      std::function<void()> task;
-      {
-        std::unique_lock<std::mutex> lock(mutex_);
-        wake_.wait(lock, [this] { return quit_ || !tasks_.empty(); });
-        if (tasks_.empty()) return;
-        task = std::move(tasks_.front());
-        tasks_.pop_front();
-      }
-      task();
-    }
-  }
-
-  void Quit() {
-    {
-      const std::lock_guard<std::mutex> lock(mutex_);
-      quit_ = true;
-    }
-    wake_.notify_one();
-    if (thread_.joinable()) thread_.join();
-  }
-
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::deque<std::function<void()>> tasks_;
-  bool quit_ = false;
-  std::thread thread_;
-};
-
 PrintJobTimers& Timers() {
   static QtTimers qt;
   return g_timers ? *g_timers : qt;
@@ -198,13 +140,46 @@ void SetPrintJobTimers(PrintJobTimers* timers) {
   g_timers = timers;
 }
 
-void RunOnPrintThread(const std::function<void()>& task) {
+PrintThread::PrintThread() : thread_([this] { Loop(); }) {}
+
+PrintThread::~PrintThread() {
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    quit_ = true;
+  }
+  wake_.notify_one();
+  if (thread_.joinable()) thread_.join();
+}
+
+void PrintThread::Post(std::function<void()> task) {
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    tasks_.push_back(std::move(task));
+  }
+  wake_.notify_one();
+}
+
+void PrintThread::Run(const std::function<void()>& task) {
   std::promise<void> done;
-  PrintThread::Get().Post([&] {
+  Post([&] {
     task();
     done.set_value();
   });
   done.get_future().wait();
+}
+
+void PrintThread::Loop() {
+  for (;;) {
+    std::function<void()> task;
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      wake_.wait(lock, [this] { return quit_ || !tasks_.empty(); });
+      if (tasks_.empty()) return;
+      task = std::move(tasks_.front());
+      tasks_.pop_front();
+    }
+    task();
+  }
 }
 
 void SetPrintLineSeam(std::function<void(int32_t lines)> seam) {
@@ -305,7 +280,7 @@ void WindowPrintJob::Run(std::function<void()> work, std::function<void()> then)
   Join();
   auto done = std::make_shared<std::promise<void>>();
   worker_ = done->get_future();
-  PrintThread::Get().Post([this, done, work = std::move(work), then = std::move(then)] {
+  job_.thread.Post([this, done, work = std::move(work), then = std::move(then)] {
     work();
     // Queued before the job may go: a job deleted meanwhile never gets it.
     QMetaObject::invokeMethod(

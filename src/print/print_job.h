@@ -3,11 +3,15 @@
 #include <QObject>
 #include <QPointer>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "fileio/text_file_state.h"
 #include "layout/layout_state.h"
@@ -24,6 +28,36 @@ class PrinterDevice;
 class SettingsAccess;
 }  // namespace platform
 
+// The thread every window print job of a run draws on, for the run's whole life (its owner
+// makes it with the printer in use and ends it before that printer goes): Qt keeps a thread's
+// fonts (the FreeType faces behind QFont, QFontMetricsF and QRawFont) in that thread's own font
+// cache, which goes when the thread ends. The PDF writer's fonts are made while the lines are
+// drawn and used again when the document ends, and the device keeps the fonts it measured with,
+// so the thread that made them must outlive the jobs. Tasks run one after another; its end runs
+// those posted, then ends the thread.
+class PrintThread {
+ public:
+  PrintThread();
+  ~PrintThread();
+  PrintThread(const PrintThread&) = delete;
+  PrintThread& operator=(const PrintThread&) = delete;
+
+  void Post(std::function<void()> task);
+  // Runs `task` on the thread and waits for it. What a thread keeps of its own stays there: the
+  // print system's client library, for one, keeps the server it talks to per thread, so a test
+  // that makes the print system go or come back tells this thread too.
+  void Run(const std::function<void()>& task);
+
+ private:
+  void Loop();
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<std::function<void()>> tasks_;
+  bool quit_ = false;
+  std::thread thread_;
+};
+
 // Told when a print job starts and when it has ended (the window keeps its Print, Font and
 // Setup buttons disabled meanwhile).
 class PrintJobObserver {
@@ -34,13 +68,15 @@ class PrintJobObserver {
 };
 
 // What a print job works with: the text file, the layout settings, where the running job is
-// kept, the settings file (the header size), the printer, and who is told of the job.
+// kept, the settings file (the header size), the printer, the thread it draws on, and who is
+// told of the job.
 struct PrintJobContext {
   TextFileState& files;
   layout::LayoutState& layout;
   PrintState& print;
   platform::SettingsAccess& settings;
   platform::PrinterDevice& printer;
+  PrintThread& thread;  // where the job lays out and draws
   PrintJobObserver* observer = nullptr;
   // The pages to print, by their page numbers (every page when empty), and how the user wrote
   // them, for the message when none of them is in the document.
@@ -60,12 +96,6 @@ class PrintJobTimers {
 };
 // nullptr goes back to Qt's timers.
 void SetPrintJobTimers(PrintJobTimers* timers);
-
-// Runs `task` on the thread every window print job draws on, and waits for it. What a thread
-// keeps of its own stays there: the print system's client library, for one, keeps the server it
-// talks to per thread, so a test that makes the print system go or come back tells that thread
-// too.
-void RunOnPrintThread(const std::function<void()>& task);
 
 // Runs on the worker after each step of the window's job's loop (a line, or the end of the text),
 // with the count so far: how a test acts while the lines print, at a line of its choice. Empty

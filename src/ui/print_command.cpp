@@ -77,7 +77,7 @@ void OnPrintDialogClicked(PrintDialogCommand& command) {
   platform::PrinterDevice& printer = job.printer;
   if (printer.PrintsToFile()) {
     // The print system may have come since the printer was chosen.
-    platform::SetPrinterInUse(platform::PrinterInUse());
+    command.printers.SetQueue(command.printers.Queue());
     if (printer.PrintsToFile()) {
       std::string cause = platform::NoPrinterCause();
       if (cause.empty()) cause = platform::Tr("print job", "the print system has no printer");
@@ -106,13 +106,13 @@ void OnPrintDialogClicked(PrintDialogCommand& command) {
   if (!answer || command.view.Closing) return;
 
   if (!answer->printer.empty() && answer->printer != printer.DeviceName()) {
-    const std::string before = platform::PrinterInUse();
-    platform::SetPrinterInUse(answer->printer);
+    const std::string before = command.printers.Queue();
+    command.printers.SetQueue(answer->printer);
     if (!LayOutAgain(command)) {
       // A printer the layout cannot be put on (it said why) is not kept: the pages go back to
       // the one they were on, and nothing is printed.
       if (command.view.Closing) return;
-      platform::SetPrinterInUse(before);
+      command.printers.SetQueue(before);
       LayOutAgain(command);
       return;
     }

@@ -4,6 +4,9 @@
 
 class MainWindow;
 struct ViewState;
+namespace platform {
+class PrinterInUse;
+}
 
 // What Print... works with: the print job's surroundings, the page shown, and the window whose
 // pages are laid out again when the printer changes.
@@ -11,6 +14,7 @@ struct PrintDialogCommand {
   PrintJobContext& job;
   ViewState& view;
   MainWindow& window;
+  platform::PrinterInUse& printers;  // whose device `job.printer` is
 };
 
 // Print...: the print dialog on the printer in use. A cancel prints nothing. A confirmation

@@ -17,6 +17,7 @@ bool DialogPrinter(platform::PrinterDevice& printer, QWidget* owner, bool AllowS
   platform::PageSetupRequest request;
   request.owner = owner;
   request.printer_name = printer.DeviceName();
+  request.printer = &printer;
   // Portrait starts from the printer's own defaults; only landscape is handed to the dialog.
   if (Orientation > 1) request.orientation = Orientation;
   request.setup_dialog = SetupDialog;
@@ -78,7 +79,8 @@ void OnSetupClicked(CommandContext& command) {
     settings.Write("Margins", "LeftRight", platform::FormatReal(layout.MarginLeftRight));
     settings.Write("Margins", "TopBottom", platform::FormatReal(layout.MarginTopBottom));
     // The right and bottom margins are kept when they differ, or when the file keeps them.
-    if (layout.MarginRight != layout.MarginLeftRight || !settings.Read("Margins", "Right", "").empty())
+    if (layout.MarginRight != layout.MarginLeftRight ||
+        !settings.Read("Margins", "Right", "").empty())
       settings.Write("Margins", "Right", platform::FormatReal(layout.MarginRight));
     if (layout.MarginBottom != layout.MarginTopBottom ||
         !settings.Read("Margins", "Bottom", "").empty())

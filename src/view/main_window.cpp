@@ -46,11 +46,6 @@
 
 namespace {
 
-MainWindow*& Instance() {
-  static MainWindow* form = nullptr;
-  return form;
-}
-
 // The height of the panel's row for the Wrap Lines switch, twips: the step from Header to Page
 // Numbers.
 constexpr double kWrapRow = 330;
@@ -132,26 +127,6 @@ std::optional<QString> DraggedFile(const QMimeData* data) {
 }
 
 }  // namespace
-
-MainWindow& MainWindow::Create(const WindowContext& context) {
-  if (Instance()) throw std::logic_error("the main window exists already");
-  Instance() = new MainWindow(context);
-  return *Instance();
-}
-
-MainWindow& MainWindow::Get() {
-  if (!Instance()) throw std::logic_error("the main window has not been made");
-  return *Instance();
-}
-
-MainWindow* MainWindow::Existing() {
-  return Instance();
-}
-
-void MainWindow::Destroy() {
-  delete Instance();
-  Instance() = nullptr;
-}
 
 MainWindow::MainWindow(const WindowContext& context)
     : files_(context.files),

@@ -53,13 +53,11 @@ class MainWindow : public QWidget, public WindowPlacementSource {
   Q_OBJECT
 
  public:
-  // The one main window, built and not yet loaded.
-  static MainWindow& Create(const WindowContext& context);
-  // The window made by Create; it must exist.
-  static MainWindow& Get();
-  static MainWindow* Existing();
-  // Ends the window's life (the program's end; tests between cases).
-  static void Destroy();
+  // The main window, built and not yet loaded; its owner (the program's session) ends its life.
+  explicit MainWindow(const WindowContext& context);
+  ~MainWindow() override;
+  MainWindow(const MainWindow&) = delete;
+  MainWindow& operator=(const MainWindow&) = delete;
 
   // The load step: caption, layout gaps, scroll steps, the page-number and header switches
   // from the settings, the English captions. Runs once, before the window is shown.
@@ -212,9 +210,6 @@ class MainWindow : public QWidget, public WindowPlacementSource {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  explicit MainWindow(const WindowContext& context);
-  ~MainWindow() override;
-
   void Place(QWidget* w, double left, double top, double width, double height);
   // Close stands over the panel but is no part of it: a panel disabled during a pagination, or
   // after one that failed, never takes the way out with it.

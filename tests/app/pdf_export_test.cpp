@@ -50,8 +50,8 @@ class PdfExportTest : public PrintFixture {
     });
     std::optional<bool> written;
     QEventLoop loop;
-    PrintJobContext job = PrintJob();
-    ExportPdfFromWindow(job, [&](bool done) {
+    PrintJobContext job = session.PrintJob();
+    ExportPdfFromWindow(job, Window(), app, [&](bool done) {
       written = done;
       loop.quit();
     });
@@ -126,11 +126,11 @@ TEST_F(PdfExportTest, ACancelLeavesTheOldFileAsItWas) {
     EXPECT_FALSE(WindowExportRunning());
     EXPECT_EQ(ReadFileBytes(pdf), "the old file");
     EXPECT_EQ(ProgressDialog::Showing(), nullptr);
-    EXPECT_FALSE(App.PrintCancelled && std::string(c.what) == "cancel");
+    EXPECT_FALSE(app.PrintCancelled && std::string(c.what) == "cancel");
   }
 
   file_dialog.answer = std::nullopt;
-  App.Closing = false;
+  app.Closing = false;
   EXPECT_EQ(ExportFromWindow(), false);
   EXPECT_EQ(ReadFileBytes(pdf), "the old file");
   EXPECT_TRUE(messages.shown.empty());

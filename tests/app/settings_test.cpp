@@ -55,19 +55,19 @@ TEST_F(SettingsTest, WindowPlacementFollowsTheWindowState) {
   WriteDefaultSettings(window);
   window.left = 1000;
   window.state = WindowState::Maximized;
-  SaveWindowPlacement(ProgramSettings(), window);
+  SaveWindowPlacement(session.settings, window);
   EXPECT_EQ(ReadSetting("Window", "Maximized", ""), "yes");
   EXPECT_EQ(ReadSetting("Window", "Left", ""), "405");  // only Maximized is written
 
   window.state = WindowState::Minimized;
   window.left = 2000;
   const std::string before = ReadFileBytes(SettingsFile());
-  SaveWindowPlacement(ProgramSettings(), window);
+  SaveWindowPlacement(session.settings, window);
   EXPECT_EQ(ReadFileBytes(SettingsFile()), before);
 
   window.state = WindowState::Normal;
   window.width = 7000.25f;
-  SaveWindowPlacement(ProgramSettings(), window);
+  SaveWindowPlacement(session.settings, window);
   EXPECT_EQ(ReadSetting("Window", "Left", ""), "2000");
   EXPECT_EQ(ReadSetting("Window", "Width", ""), "7000.25");
   EXPECT_EQ(ReadSetting("Window", "Maximized", ""), "no");

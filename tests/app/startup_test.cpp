@@ -34,16 +34,16 @@
 namespace {
 
 // A start as the program makes it, until its first pagination has ended in the event loop.
-std::optional<int> Start(const std::vector<std::string>& files) {
-  const std::optional<int> status = Main(files);
-  if (MainWindow* window = MainWindow::Existing(); window && window->Paginating()) {
+std::optional<int> Start(Session& session, const std::vector<std::string>& files) {
+  const std::optional<int> status = Main(session, files);
+  if (MainWindow* window = session.ExistingWindow(); window && window->Paginating()) {
     QEventLoop loop;
     QObject::connect(window, &MainWindow::PaginationEnded, &loop, &QEventLoop::quit);
     QTimer::singleShot(60000, &loop, &QEventLoop::quit);  // a hung run fails, not the suite
     loop.exec();
   }
   // The files shown later are read once their pagination has ended.
-  if (MainWindow* window = MainWindow::Existing()) window->WaitForEachPagination(true);
+  if (MainWindow* window = session.ExistingWindow()) window->WaitForEachPagination(true);
   return status;
 }
 
@@ -51,9 +51,9 @@ class StartupTest : public ViewFixture {
  protected:
   void SetUp() override {
     ViewFixture::SetUp();
-    MainWindow::Destroy();  // Main makes its own window
-    ResetAppState();
-    App.AppDir = dir.Path();  // for the settings a test writes before Main
+    session.EndWindow();  // Main makes its own window
+    app = AppState{};
+    app.AppDir = dir.Path();  // for the settings a test writes before Main
     platform::SetAnotherInstanceOverride(false);
     // Names on the command line are taken from the current directory: the test's own.
     char* cwd = getcwd(nullptr, 0);
@@ -100,12 +100,12 @@ class BadNameTest : public StartupTest, public ::testing::WithParamInterface<Bad
 TEST_P(BadNameTest, EndsWithItsMessage) {
   const BadNameCase& c = GetParam();
   Settings({{"CommandLine", "File", c.file}, {"CommandLine", "Path", c.path}});
-  EXPECT_EQ(Start({}), 1);
+  EXPECT_EQ(Start(session, {}), 1);
   EXPECT_EQ(file_dialog.requests.size(), c.file[0] == '\0' ? 1u : 0u);  // a cancel, for no file
   EXPECT_EQ(OnlyMessage(), c.message);
   EXPECT_EQ(messages.shown[0].icon, platform::MessageIcon::Error);
   EXPECT_EQ(messages.shown[0].title, "Text Folvane");
-  EXPECT_FALSE(MainWindow::Existing() && MainWindow::Existing()->isVisible());
+  EXPECT_FALSE(session.ExistingWindow() && session.ExistingWindow()->isVisible());
 }
 
 // Started without a file and with none in the settings (from the desktop's menu), the program
@@ -117,7 +117,7 @@ TEST_F(StartupTest, AStartWithoutAFileAsksForOne) {
   const std::string saved_home = home ? home : "";
   setenv("HOME", dir.Path().c_str(), 1);
   file_dialog.answer = text;
-  const std::optional<int> status = Start({});
+  const std::optional<int> status = Start(session, {});
   setenv("HOME", saved_home.c_str(), 1);
   EXPECT_EQ(status, std::nullopt);
   ASSERT_EQ(file_dialog.requests.size(), 1u);
@@ -125,7 +125,7 @@ TEST_F(StartupTest, AStartWithoutAFileAsksForOne) {
   EXPECT_EQ(file_dialog.requests[0].filters.front(), platform::kTextFileFilter);
   EXPECT_EQ(file_dialog.requests[0].filters.back(), "All files (*)");
   EXPECT_TRUE(messages.shown.empty());
-  EXPECT_EQ(App.TextFileFullName(), text);
+  EXPECT_EQ(app.TextFileFullName(), text);
   EXPECT_EQ(FirstLine(), "Chosen");
   // The settings name no file still: the next start asks again.
   EXPECT_EQ(ReadSetting("CommandLine", "File", ""), "");
@@ -173,13 +173,13 @@ TEST_F(StartupTest, NameFromTheCommandLineOrTheSettings) {
   };
   for (const Case& c : cases) {
     const std::string what = c.names.empty() ? "(none)" : c.names.front();
-    ResetAppState();
-    App.AppDir = dir.Path();
-    MainWindow::Destroy();
+    app = AppState{};
+    app.AppDir = dir.Path();
+    session.EndWindow();
     for (const auto& k : c.keys) WriteSetting(k[0], k[1], k[2]);
-    Start(c.names);
-    EXPECT_EQ(App.TextFileName, c.name) << what;
-    EXPECT_EQ(App.TextFilePath, c.path) << what;
+    Start(session, c.names);
+    EXPECT_EQ(app.TextFileName, c.name) << what;
+    EXPECT_EQ(app.TextFilePath, c.path) << what;
   }
 }
 
@@ -229,21 +229,21 @@ TEST_F(StartupTest, ARelativeNameOpensInAWorkingDirectoryDeeperThanAnyPath) {
   ASSERT_GE(fd, 0);
   ASSERT_EQ(write(fd, "Deep\n", 5), 5);
   close(fd);
-  EXPECT_EQ(Start({"deep.txt"}), std::nullopt);
+  EXPECT_EQ(Start(session, {"deep.txt"}), std::nullopt);
   EXPECT_TRUE(messages.shown.empty()) << messages.shown.front().text.substr(0, 200);
-  ASSERT_NE(MainWindow::Existing(), nullptr);
-  MainWindow& form = *MainWindow::Existing();
+  ASSERT_NE(session.ExistingWindow(), nullptr);
+  MainWindow& form = *session.ExistingWindow();
   ASSERT_FALSE(form.pageView()->Runs().empty());
   EXPECT_EQ(FirstLine(), "Deep");
-  MainWindow::Destroy();  // lets go of the file before it goes
+  session.EndWindow();  // lets go of the file before it goes
 }
 
 // Given more names than one, the window says so and shows the first.
 TEST_F(StartupTest, TheWindowShowsTheFirstOfSeveralNames) {
   dir.Write("a.txt", "First\n");
   dir.Write("b.txt", "Second\n");
-  ASSERT_EQ(Start({"a.txt", "b.txt"}), std::nullopt);
-  EXPECT_EQ(App.TextFileName, "a.txt");
+  ASSERT_EQ(Start(session, {"a.txt", "b.txt"}), std::nullopt);
+  EXPECT_EQ(app.TextFileName, "a.txt");
   EXPECT_EQ(OnlyMessage(),
             "The window shows one text file at a time: a.txt is shown; the other 1 is not.\r\r"
             "To print several files, use folvane -p.");
@@ -253,22 +253,22 @@ TEST_F(StartupTest, TheWindowShowsTheFirstOfSeveralNames) {
 
 TEST_F(StartupTest, FirstStartWritesTheDefaultsAndShowsTheFirstPage) {
   dir.Write("a.txt", "First line\r\nSecond line\r\n");
-  ASSERT_EQ(Start({"a.txt"}), std::nullopt);
-  MainWindow& form = *MainWindow::Existing();
+  ASSERT_EQ(Start(session, {"a.txt"}), std::nullopt);
+  MainWindow& form = *session.ExistingWindow();
   EXPECT_TRUE(form.isVisible());
   EXPECT_TRUE(messages.shown.empty()) << messages.shown[0].text;
   // The window shows what the new file says.
   EXPECT_EQ(ReadSetting("Setup", "NumberPage", ""), "yes");
   EXPECT_EQ(ReadSetting("Setup", "Wrap", ""), "yes");
-  EXPECT_TRUE(App.ShowPageNumbers);
-  EXPECT_TRUE(App.WrapLines);
+  EXPECT_TRUE(app.ShowPageNumbers);
+  EXPECT_TRUE(app.WrapLines);
   EXPECT_TRUE(form.pageNumbersBox->isChecked());
   EXPECT_TRUE(form.wrapBox->isChecked());
   EXPECT_EQ(ReadSetting("Window", "Width", ""), "9885");
   EXPECT_EQ(ReadSetting("Setup", "Zoom", ""), "40");
   EXPECT_EQ(form.fontLabel->text(), "''Courier New'' (Size: 11; Bold: False; Italic: False)");
-  EXPECT_EQ(App.CurrentPage, 1);
-  EXPECT_EQ(App.TwipsPerPixelX, 15);
+  EXPECT_EQ(app.CurrentPage, 1);
+  EXPECT_EQ(app.TwipsPerPixelX, 15);
   EXPECT_EQ(FirstLine(), "First line");
 }
 
@@ -276,10 +276,10 @@ TEST_F(StartupTest, FirstStartWritesTheDefaultsAndShowsTheFirstPage) {
 TEST_F(StartupTest, AFileWithoutTheSwitchesShowsThemOff) {
   dir.Write("a.txt", "First line\n");
   dir.Write("FOLVANE.INI", "[Setup]\nZoom=60\n");
-  ASSERT_EQ(Start({"a.txt"}), std::nullopt);
-  MainWindow& form = *MainWindow::Existing();
-  EXPECT_FALSE(App.ShowPageNumbers);
-  EXPECT_FALSE(App.WrapLines);
+  ASSERT_EQ(Start(session, {"a.txt"}), std::nullopt);
+  MainWindow& form = *session.ExistingWindow();
+  EXPECT_FALSE(app.ShowPageNumbers);
+  EXPECT_FALSE(app.WrapLines);
   EXPECT_FALSE(form.pageNumbersBox->isChecked());
   EXPECT_FALSE(form.wrapBox->isChecked());
   EXPECT_EQ(ReadSetting("Setup", "NumberPage", ""), "");
@@ -289,23 +289,23 @@ TEST_F(StartupTest, AFileWithoutTheSwitchesShowsThemOff) {
 // them shows the page as they say, the window's controls with it.
 TEST_F(StartupTest, LineNumbersAndColumnsAtStart) {
   dir.Write("a.txt", NumberedLines(3, "\n"));
-  ASSERT_EQ(Start({"a.txt"}), std::nullopt);
+  ASSERT_EQ(Start(session, {"a.txt"}), std::nullopt);
   EXPECT_EQ(ReadSetting("Setup", "LineNumbers", ""), "no");
   EXPECT_EQ(ReadSetting("Setup", "Columns", ""), "1");
-  EXPECT_FALSE(App.LineNumbers);
-  EXPECT_EQ(App.Columns, 1);
-  EXPECT_FALSE(MainWindow::Existing()->lineNumbersBox->isChecked());
+  EXPECT_FALSE(app.LineNumbers);
+  EXPECT_EQ(app.Columns, 1);
+  EXPECT_FALSE(session.ExistingWindow()->lineNumbersBox->isChecked());
   EXPECT_EQ(PictureTexts(0).back(), "L3");
-  MainWindow::Destroy();
+  session.EndWindow();
 
-  ResetAppState();
-  App.AppDir = dir.Path();
+  app = AppState{};
+  app.AppDir = dir.Path();
   Settings(
       {{"Setup", "LineNumbers", "yes"}, {"Setup", "Columns", "3"}, {"Setup", "Header", "{file}"}});
-  ASSERT_EQ(Start({"a.txt"}), std::nullopt);
-  MainWindow& form = *MainWindow::Existing();
-  EXPECT_TRUE(App.LineNumbers);
-  EXPECT_EQ(App.Columns, 3);
+  ASSERT_EQ(Start(session, {"a.txt"}), std::nullopt);
+  MainWindow& form = *session.ExistingWindow();
+  EXPECT_TRUE(app.LineNumbers);
+  EXPECT_EQ(app.Columns, 3);
   EXPECT_TRUE(form.lineNumbersBox->isChecked());
   EXPECT_EQ(form.columnsBox->currentIndex(), 2);
   const std::vector<std::string> shown = PictureTexts(0);
@@ -322,51 +322,53 @@ TEST_F(StartupTest, SettingsAreReadWithTheirBounds) {
     std::function<void()> check;
   };
   const Case cases[] = {
-      {"zoom above 100", {{"Setup", "Zoom", "150"}}, [] { EXPECT_EQ(App.ZoomPercent, 100); }},
-      {"zoom below 40", {{"Setup", "Zoom", "10"}}, [] { EXPECT_EQ(App.ZoomPercent, 40); }},
-      {"zoom with a comma", {{"Setup", "Zoom", "60,5"}}, [] { EXPECT_EQ(App.ZoomPercent, 60.5f); }},
-      {"zoom missing", {}, [] { EXPECT_EQ(App.ZoomPercent, 45); }},
+      {"zoom above 100", {{"Setup", "Zoom", "150"}}, [this] { EXPECT_EQ(app.ZoomPercent, 100); }},
+      {"zoom below 40", {{"Setup", "Zoom", "10"}}, [this] { EXPECT_EQ(app.ZoomPercent, 40); }},
+      {"zoom with a comma",
+       {{"Setup", "Zoom", "60,5"}},
+       [this] { EXPECT_EQ(app.ZoomPercent, 60.5f); }},
+      {"zoom missing", {}, [this] { EXPECT_EQ(app.ZoomPercent, 45); }},
       {"negative margins",
        {{"Margins", "LeftRight", "-1"}, {"Margins", "TopBottom", "-3"}},
-       [] {
-         EXPECT_EQ(App.MarginLeftRight, 2);
-         EXPECT_EQ(App.MarginTopBottom, 1);
+       [this] {
+         EXPECT_EQ(app.MarginLeftRight, 2);
+         EXPECT_EQ(app.MarginTopBottom, 1);
          EXPECT_EQ(ReadSetting("Margins", "LeftRight", ""), "2");
          EXPECT_EQ(ReadSetting("Margins", "TopBottom", ""), "1");
        }},
-      {"missing margins are 0", {}, [] { EXPECT_EQ(App.MarginLeftRight, 0); }},
+      {"missing margins are 0", {}, [this] { EXPECT_EQ(app.MarginLeftRight, 0); }},
       {"font defaults",
        {{"Font", "Size", "3"}},
-       [] {
-         EXPECT_EQ(App.FontName, "Courier New");
-         EXPECT_EQ(App.FontSize, 11);
-         EXPECT_FALSE(App.FontBold);
+       [this] {
+         EXPECT_EQ(app.FontName, "Courier New");
+         EXPECT_EQ(app.FontSize, 11);
+         EXPECT_FALSE(app.FontBold);
        }},
       {"bold in capitals",
        {{"Font", "Bold", "YES"}, {"Font", "Italic", "maybe"}},
-       [] {
-         EXPECT_TRUE(App.FontBold);
-         EXPECT_FALSE(App.FontItalic);
+       [this] {
+         EXPECT_TRUE(app.FontBold);
+         EXPECT_FALSE(app.FontItalic);
        }},
       {"orientation below 1",
        {{"Setup", "Orientation", "-4"}},
-       [] { EXPECT_EQ(App.Orientation, 1); }},
+       [this] { EXPECT_EQ(app.Orientation, 1); }},
       {"orientation far too large",
        {{"Setup", "Orientation", "1e12"}},
-       [] { EXPECT_EQ(App.Orientation, 32767); }},
+       [this] { EXPECT_EQ(app.Orientation, 32767); }},
       {"orientation rounds ties to even",
        {{"Setup", "Orientation", "2.5"}},
-       [] { EXPECT_EQ(App.Orientation, 2); }},
+       [this] { EXPECT_EQ(app.Orientation, 2); }},
       {"header as it is",
        {{"Setup", "Header", "  Head  "}},
-       [] { EXPECT_EQ(App.HeaderText, "Head"); }},  // blanks dropped by the reader
+       [this] { EXPECT_EQ(app.HeaderText, "Head"); }},  // blanks dropped by the reader
   };
   for (const Case& c : cases) {
-    ResetAppState();
-    App.AppDir = dir.Path();
+    app = AppState{};
+    app.AppDir = dir.Path();
     std::remove(SettingsFile().c_str());
     for (const auto& k : c.keys) WriteSetting(k[0], k[1], k[2]);
-    ReadLayoutSettings();
+    ReadLayoutSettings(app, session.settings);
     SCOPED_TRACE(c.what);
     c.check();
   }
@@ -404,36 +406,36 @@ TEST_F(StartupTest, WindowIsPlacedInsideTheWorkArea) {
             {"Window", "Width", "30000"},
             {"Window", "Top", "15"},
             {"Window", "Height", "3000"}});
-  ASSERT_EQ(Start({"a.txt"}), std::nullopt);
-  EXPECT_EQ(MainWindow::Existing()->WindowLeft(), 0);
-  EXPECT_EQ(MainWindow::Existing()->WindowWidth(), 19200);
-  EXPECT_EQ(MainWindow::Existing()->WindowTop(), 15);
+  ASSERT_EQ(Start(session, {"a.txt"}), std::nullopt);
+  EXPECT_EQ(session.ExistingWindow()->WindowLeft(), 0);
+  EXPECT_EQ(session.ExistingWindow()->WindowWidth(), 19200);
+  EXPECT_EQ(session.ExistingWindow()->WindowTop(), 15);
 }
 
 // A second start that reaches no running window (the real hand-over is tested with the program
 // itself under the test X server) beeps and ends with status 1.
 TEST_F(StartupTest, SecondInstanceThatReachesNoWindowBeepsAndEnds) {
   platform::SetAnotherInstanceOverride(true);
-  EXPECT_EQ(Start({"a.txt"}), 1);
+  EXPECT_EQ(Start(session, {"a.txt"}), 1);
   EXPECT_EQ(messages.beeps, 1);
   EXPECT_TRUE(messages.shown.empty());
-  EXPECT_EQ(MainWindow::Existing(), nullptr);
+  EXPECT_EQ(session.ExistingWindow(), nullptr);
 }
 
 TEST_F(StartupTest, PrinterFaultEndsBeforeTheWindowIsShown) {
   dir.Write("a.txt", "x\r\n");
   printer.SetUnreachable(true);
-  EXPECT_EQ(Start({"a.txt"}), 1);
+  EXPECT_EQ(Start(session, {"a.txt"}), 1);
   ASSERT_EQ(messages.shown.size(), 1u);
   EXPECT_EQ(messages.shown[0].title, "Error Printer Setting");
-  ASSERT_NE(MainWindow::Existing(), nullptr);
-  EXPECT_FALSE(MainWindow::Existing()->isVisible());
+  ASSERT_NE(session.ExistingWindow(), nullptr);
+  EXPECT_FALSE(session.ExistingWindow()->isVisible());
 }
 
 TEST_F(StartupTest, MissingTextFileKeepsTheWindowOpen) {
-  EXPECT_EQ(Start({"nothing-here.txt"}), std::nullopt);
+  EXPECT_EQ(Start(session, {"nothing-here.txt"}), std::nullopt);
   EXPECT_NE(OnlyMessage().find("No such file"), std::string::npos);
-  EXPECT_TRUE(MainWindow::Existing()->isVisible());
+  EXPECT_TRUE(session.ExistingWindow()->isVisible());
 }
 
 // What killed settings writes left beside the file is removed at start once it is a minute old;
@@ -446,7 +448,7 @@ TEST_F(StartupTest, StartRemovesLeftoversOfKilledSettingsWrites) {
   const timespec two_minutes_ago[2] = {{time(nullptr) - 120, 0}, {time(nullptr) - 120, 0}};
   ASSERT_EQ(utimensat(AT_FDCWD, old_temp.c_str(), two_minutes_ago, 0), 0);
   ASSERT_EQ(utimensat(AT_FDCWD, other.c_str(), two_minutes_ago, 0), 0);
-  ASSERT_EQ(Start({"a.txt"}), std::nullopt);
+  ASSERT_EQ(Start(session, {"a.txt"}), std::nullopt);
   EXPECT_FALSE(std::filesystem::exists(old_temp));
   EXPECT_TRUE(std::filesystem::exists(young_temp));
   EXPECT_TRUE(std::filesystem::exists(other));
@@ -457,17 +459,17 @@ TEST_F(StartupTest, StartRemovesLeftoversOfKilledSettingsWrites) {
 TEST_F(StartupTest, AnotherFileIsShownWithTheSameSettingsAndWritesNothing) {
   dir.Write("a.txt", "First\n");
   const std::string second = dir.Write("b.txt", "Second\n");
-  ASSERT_EQ(Start({"a.txt"}), std::nullopt);
-  const std::string settings = ReadFileBytes(App.AppDir + "FOLVANE.INI");
-  const float zoom = App.ZoomPercent;
-  ShowTextFile(second);
-  EXPECT_EQ(App.TextFileName, "b.txt");
-  EXPECT_EQ(App.TextFilePath, dir.Path());
+  ASSERT_EQ(Start(session, {"a.txt"}), std::nullopt);
+  const std::string settings = ReadFileBytes(app.AppDir + "FOLVANE.INI");
+  const float zoom = app.ZoomPercent;
+  ShowTextFile(session, second);
+  EXPECT_EQ(app.TextFileName, "b.txt");
+  EXPECT_EQ(app.TextFilePath, dir.Path());
   EXPECT_EQ(FirstLine(), "Second");
-  EXPECT_EQ(App.ZoomPercent, zoom);
-  EXPECT_EQ(ReadFileBytes(App.AppDir + "FOLVANE.INI"), settings);
-  ShowTextFile("relative.txt");  // only full paths are taken
-  EXPECT_EQ(App.TextFileName, "b.txt");
+  EXPECT_EQ(app.ZoomPercent, zoom);
+  EXPECT_EQ(ReadFileBytes(app.AppDir + "FOLVANE.INI"), settings);
+  ShowTextFile(session, "relative.txt");  // only full paths are taken
+  EXPECT_EQ(app.TextFileName, "b.txt");
   EXPECT_TRUE(messages.shown.empty());
 }
 
@@ -478,8 +480,8 @@ TEST_F(StartupTest, AFileThatCannotBeShownLeavesTheShownOneAsItWas) {
   std::string text;
   for (int i = 1; i <= 200; ++i) text += "line " + std::to_string(i) + "\n";
   dir.Write("a.txt", text);
-  ASSERT_EQ(Start({"a.txt"}), std::nullopt);
-  MainWindow& form = *MainWindow::Existing();
+  ASSERT_EQ(Start(session, {"a.txt"}), std::nullopt);
+  MainWindow& form = *session.ExistingWindow();
   ASSERT_GT(form.PageCount(), 2);
   form.pageBar->setValue(1);
   const std::string shown = FirstLine();
@@ -498,12 +500,12 @@ TEST_F(StartupTest, AFileThatCannotBeShownLeavesTheShownOneAsItWas) {
   };
   for (const Case& c : cases) {
     messages.shown.clear();
-    EXPECT_FALSE(ShowTextFile(c.name));
+    EXPECT_FALSE(ShowTextFile(session, c.name));
     ASSERT_EQ(messages.shown.size(), 1u) << c.name;
     EXPECT_NE(messages.shown[0].text.find(c.name), std::string::npos) << messages.shown[0].text;
     EXPECT_NE(messages.shown[0].text.find(c.cause), std::string::npos) << messages.shown[0].text;
-    EXPECT_EQ(App.TextFileName, "a.txt");
-    EXPECT_EQ(App.CurrentPage, 2);
+    EXPECT_EQ(app.TextFileName, "a.txt");
+    EXPECT_EQ(app.CurrentPage, 2);
     EXPECT_EQ(FirstLine(), shown);
     EXPECT_EQ(form.windowTitle().toStdString(), title);
     EXPECT_TRUE(form.panel->isEnabled());
@@ -515,15 +517,15 @@ TEST_F(StartupTest, AFileThatCannotBeShownLeavesTheShownOneAsItWas) {
 // and Close still closes.
 TEST_F(StartupTest, TheTitleNamesTheFileShownAndCloseIsNeverDisabled) {
   dir.Write("report.txt", "Report\n");
-  ASSERT_EQ(Start({"report.txt"}), std::nullopt);
-  EXPECT_EQ(MainWindow::Existing()->windowTitle(),
+  ASSERT_EQ(Start(session, {"report.txt"}), std::nullopt);
+  EXPECT_EQ(session.ExistingWindow()->windowTitle(),
             QString::fromUtf8("report.txt \u2014 Text Folvane"));
-  MainWindow::Destroy();
-  ResetAppState();
-  App.AppDir = dir.Path();
+  session.EndWindow();
+  app = AppState{};
+  app.AppDir = dir.Path();
   messages.shown.clear();
-  ASSERT_EQ(Start({"missing.txt"}), std::nullopt);
-  MainWindow& form = *MainWindow::Existing();
+  ASSERT_EQ(Start(session, {"missing.txt"}), std::nullopt);
+  MainWindow& form = *session.ExistingWindow();
   EXPECT_EQ(form.windowTitle(), "Text Folvane");
   EXPECT_FALSE(form.panel->isEnabled());
   EXPECT_TRUE(form.closeButton->isEnabled());
@@ -535,13 +537,10 @@ TEST_F(StartupTest, TheTitleNamesTheFileShownAndCloseIsNeverDisabled) {
 // pages are laid out on it; one the print system does not have is said so, the system's default
 // is used and the key stays.
 TEST_F(StartupTest, ThePrinterKeptIsThePrinterInUse) {
-  struct Reset {
-    ~Reset() { platform::SetPrinterInUse(""); }
-  } reset;
   dir.Write("a.txt", "x\r\n");
   Settings({{"Setup", "Printer", "folvane-no-such-queue"}});
-  ASSERT_EQ(Start({"a.txt"}), std::nullopt);
-  EXPECT_EQ(platform::PrinterInUse(), "folvane-no-such-queue");
+  ASSERT_EQ(Start(session, {"a.txt"}), std::nullopt);
+  EXPECT_EQ(session.printers.Queue(), "folvane-no-such-queue");
   EXPECT_EQ(ReadSetting("Setup", "Printer", ""), "folvane-no-such-queue");
   if (!HaveTestCups()) {
     EXPECT_TRUE(messages.shown.empty());  // no print system: the PDF writer, as without a key
@@ -552,17 +551,17 @@ TEST_F(StartupTest, ThePrinterKeptIsThePrinterInUse) {
             "the printer " +
                 TestCupsQueue() + " is used instead.");
 
-  MainWindow::Destroy();
+  session.EndWindow();
   messages.shown.clear();
   const char* other = getenv("FOLVANE_TEST_CUPS_OTHER");
   ASSERT_NE(other, nullptr);
-  platform::SetPrinterOverride(nullptr);  // the system's printer: the test scheduler's queues
+  session.printers.UseDevice(nullptr);  // the system's printer: the test scheduler's queues
   Settings({{"Setup", "Printer", other}});
-  ASSERT_EQ(Start({"a.txt"}), std::nullopt);
+  ASSERT_EQ(Start(session, {"a.txt"}), std::nullopt);
   EXPECT_TRUE(messages.shown.empty()) << messages.shown[0].text;
-  EXPECT_EQ(platform::PrinterInUse(), other);
-  EXPECT_EQ(platform::Printer().DeviceName(), other);
-  EXPECT_EQ(MainWindow::Existing()->Printer(), &platform::Printer());
+  EXPECT_EQ(session.printers.Queue(), other);
+  EXPECT_EQ(session.printers.Device().DeviceName(), other);
+  EXPECT_EQ(session.ExistingWindow()->Printer(), &session.printers.Device());
 }
 
 namespace {
@@ -635,14 +634,14 @@ TEST_F(StartupTest, ANewFileHoldsTheTablesDefaults) {
 // until start-up reads the layout settings again; the program's own writes are read back at once.
 TEST_F(StartupTest, TheSettingsFileIsReadOnceIntoMemory) {
   Settings({{"Setup", "TabSize", "4"}});
-  ReadLayoutSettings();
-  EXPECT_EQ(App.TabSize, 4);
+  ReadLayoutSettings(app, session.settings);
+  EXPECT_EQ(app.TabSize, 4);
   dir.Write("FOLVANE.INI", "[Setup]\nTabSize=6\n");
   EXPECT_EQ(ReadSetting("Setup", "TabSize", ""), "4");
   WriteSetting("Setup", "Columns", "2");  // written into the file as it is now
   EXPECT_EQ(ReadSetting("Setup", "Columns", ""), "2");
   EXPECT_EQ(ReadSetting("Setup", "TabSize", ""), "6");
   dir.Write("FOLVANE.INI", "[Setup]\nTabSize=3\n");
-  ReadLayoutSettings();
-  EXPECT_EQ(App.TabSize, 3);
+  ReadLayoutSettings(app, session.settings);
+  EXPECT_EQ(app.TabSize, 3);
 }

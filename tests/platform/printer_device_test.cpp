@@ -266,12 +266,12 @@ TEST(SetUpForLayoutTest, ARefusalNamesTheSettingThatAskedForIt) {
   }
 }
 
-TEST(PrinterOverrideTest, TwinStandsInForTheSystemPrinter) {
+TEST(PrinterInUseTest, TwinStandsInForTheSystemPrinter) {
   RecordingPrinterDevice twin;
-  platform::SetPrinterOverride(&twin);
-  EXPECT_EQ(&platform::Printer(), &twin);
-  platform::SetPrinterOverride(nullptr);
-  EXPECT_NE(&platform::Printer(), &twin);
+  platform::PrinterInUse printers(&twin);
+  EXPECT_EQ(&printers.Device(), &twin);
+  printers.UseDevice(nullptr);
+  EXPECT_NE(&printers.Device(), &twin);
 }
 
 // The names in a directory, sorted.
@@ -673,32 +673,30 @@ TEST_F(TestQueue, JobOptionsReachTheQueueOverTheDevicesOwn) {
 // paper; one that the print system does not have gives the default. A queue asked for stays.
 TEST_F(TestQueue, DevicesGoToThePrinterInUse) {
   const std::string a4 = EnvOr("FOLVANE_TEST_CUPS_A4", "folvane-a4");
-  struct Reset {
-    ~Reset() { platform::SetPrinterInUse(""); }
-  } reset;
-  platform::SetPrinterInUse(a4);
-  QtPrinterDevice follows(TextFile("follows.txt"));
-  QtPrinterDevice own(platform::PrinterChoice{TestCupsQueue()}, TextFile("own.txt"));
+  const std::string other = EnvOr("FOLVANE_TEST_CUPS_OTHER", "folvane-other");
+  platform::PrinterChoice in_use;
+  in_use.in_use = a4;
+  QtPrinterDevice follows(in_use, TextFile("follows.txt"));
+  platform::PrinterChoice queue{TestCupsQueue()};
+  queue.in_use = a4;
+  QtPrinterDevice own(queue, TextFile("own.txt"));
   follows.SetScaleMode(ScaleMode::Points);
   EXPECT_EQ(follows.DeviceName(), a4);
   EXPECT_NEAR(follows.ScaleHeight(), 806, 0.01);  // A4 less a quarter inch all round
   EXPECT_EQ(own.DeviceName(), TestCupsQueue());
 
-  platform::SetPrinterInUse("folvane-no-such-queue");
-  follows.FollowPrinterInUse();
-  own.FollowPrinterInUse();
+  follows.FollowPrinterInUse("folvane-no-such-queue");
+  own.FollowPrinterInUse("folvane-no-such-queue");
   EXPECT_EQ(follows.DeviceName(), TestCupsQueue());  // the default
   EXPECT_NEAR(follows.ScaleHeight(), 756, 0.01);     // Letter
   EXPECT_EQ(own.DeviceName(), TestCupsQueue());
 
   // The paper, orientation and font asked for are kept across the move.
-  platform::SetPrinterInUse("");
   ASSERT_TRUE(follows.SetPaperSize("A4"));
   follows.SetOrientation(2);
   follows.SetFontSize(10);
   const float size = follows.FontSize();
-  platform::SetPrinterInUse(EnvOr("FOLVANE_TEST_CUPS_OTHER", "folvane-other"));
-  follows.FollowPrinterInUse();
+  follows.FollowPrinterInUse(other);
   EXPECT_EQ(follows.PaperSize(), "A4");
   EXPECT_EQ(follows.Orientation(), 2);
   EXPECT_NEAR(follows.ScaleWidth(), 806, 0.01);
@@ -707,7 +705,25 @@ TEST_F(TestQueue, DevicesGoToThePrinterInUse) {
   ASSERT_GT(job, 0);
   ASSERT_TRUE(WaitForKeptJob(job));
   EXPECT_EQ(ReadFileBytes(TestCupsOutput() + "/job-" + std::to_string(job) + ".queue"),
-            EnvOr("FOLVANE_TEST_CUPS_OTHER", "folvane-other") + std::string("\n"));
+            other + std::string("\n"));
+}
+
+// The program's printer in use: its system device is made on the queue named so far and moves
+// with the name.
+TEST_F(TestQueue, PrinterInUseMovesItsDevice) {
+  const std::string a4 = EnvOr("FOLVANE_TEST_CUPS_A4", "folvane-a4");
+  const std::string other = EnvOr("FOLVANE_TEST_CUPS_OTHER", "folvane-other");
+  platform::PrinterInUse printers;
+  printers.SetQueue(a4);
+  printers.SetPdfOutputBase(TextFile("in-use.txt"));
+  platform::PrinterDevice& device = printers.Device();
+  EXPECT_EQ(device.DeviceName(), a4);
+  printers.SetQueue(other);
+  EXPECT_EQ(&printers.Device(), &device);
+  EXPECT_EQ(device.DeviceName(), other);
+  EXPECT_EQ(printers.Queue(), other);
+  printers.SetQueue("");
+  EXPECT_EQ(device.DeviceName(), TestCupsQueue());  // the default
 }
 
 // The queue's state as the print system reports it; none for the PDF writer.

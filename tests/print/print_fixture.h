@@ -132,18 +132,18 @@ class LineGate {
   std::function<void(int)> each_line_;
 };
 
-// Yields until the window's print job (App.RunningJob) has ended.
-inline void WaitForPrintJob(FakeClock& clock) {
+// Yields until the window's print job (print.RunningJob) has ended.
+inline void WaitForPrintJob(PrintState& print, FakeClock& clock) {
   const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-  while (App.RunningJob) {
+  while (print.RunningJob) {
     if (std::chrono::steady_clock::now() > give_up) {
       ADD_FAILURE() << "the print job never ended";
-      App.RunningJob->Stop();
+      print.RunningJob->Stop();
       break;
     }
     clock.Yield();
     // The worker's report comes in real time: no need to spin the clock meanwhile.
-    if (App.RunningJob) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    if (print.RunningJob) std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
@@ -151,7 +151,7 @@ inline void WaitForPrintJob(FakeClock& clock) {
 // The window's print job on `job`, run to its end.
 inline void RunPrintJob(FakeClock& clock, const PrintJobContext& job) {
   OnPrintClicked(job);
-  WaitForPrintJob(clock);
+  WaitForPrintJob(job.print, clock);
 }
 
 // A print job's surroundings as at a usual start (the page view's fixture: settings in a
@@ -161,7 +161,7 @@ class PrintFixture : public ViewFixture {
  protected:
   void TearDown() override {
     gate.Release();
-    if (App.RunningJob) App.RunningJob->Stop();
+    if (app.RunningJob) app.RunningJob->Stop();
     if (ProgressDialog* dialog = ProgressDialog::Showing()) dialog->CloseByProgram();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ViewFixture::TearDown();
@@ -170,8 +170,8 @@ class PrintFixture : public ViewFixture {
   // The header and page-number switches as the window's load step leaves them.
   void UseHeader(const std::string& header, bool numbers) {
     MainWindow& form = Window();
-    App.HeaderText = header;
-    App.ShowPageNumbers = numbers;
+    app.HeaderText = header;
+    app.ShowPageNumbers = numbers;
     form.headerBox->setChecked(!header.empty());
     form.pageNumbersBox->setChecked(numbers);
   }
@@ -183,22 +183,22 @@ class PrintFixture : public ViewFixture {
     if (!ApplyPrinter()) return false;
     form.show();
     form.BuildPages();
-    return !App.Closing;
+    return !app.Closing;
   }
 
   // The Print button's job on the system's printer as it is now, to its end.
   // `lines_done_at` is the clock's time when its last line was drawn, -1 before.
   void Print() {
     lines_done_at = -1;
-    WindowPrintJob* job = OnPrintClicked(PrintJob());
-    if (App.RunningJob == job)
+    WindowPrintJob* job = OnPrintClicked(session.PrintJob());
+    if (app.RunningJob == job)
       QObject::connect(job, &WindowPrintJob::LinesDone, [this] { lines_done_at = clock.now; });
-    WaitForPrintJob(clock);
+    WaitForPrintJob(app, clock);
   }
   // The Print button, and the job it starts to its end.
   void ClickPrint() {
     Window().printButton->click();
-    WaitForPrintJob(clock);
+    WaitForPrintJob(app, clock);
   }
 
   FakeClock clock;

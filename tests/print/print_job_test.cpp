@@ -74,12 +74,12 @@ class PrintJobTest : public PrintFixture {
   void UseLinesPerPage(int n) { printer.SetPrintableArea(576, 2 * 28.346 + 12.0 * n + 3); }
 
   // The body lines (printed in the body font) of each page of a document.
-  static Pages Bodies(const RecordingPrinterDevice::Document& document) {
+  Pages Bodies(const RecordingPrinterDevice::Document& document) const {
     Pages pages;
     for (const RecordingPrinterDevice::Page& page : document) {
       pages.emplace_back();
       for (const RecordingPrinterDevice::Printed& p : page)
-        if (p.font.name == App.FontName) pages.back().push_back(p.text);
+        if (p.font.name == app.FontName) pages.back().push_back(p.text);
     }
     return pages;
   }
@@ -88,7 +88,7 @@ class PrintJobTest : public PrintFixture {
   int LinesPrinted() const {
     int n = 0;
     for (const auto& op : printer.Log())
-      if (op.kind == Kind::Print && op.font.name == App.FontName) ++n;
+      if (op.kind == Kind::Print && op.font.name == app.FontName) ++n;
     return n;
   }
 
@@ -100,11 +100,11 @@ class PrintJobTest : public PrintFixture {
 
   void ExpectJobOver() {
     EXPECT_EQ(ProgressDialog::Showing(), nullptr) << "the progress dialog is still open";
-    EXPECT_EQ(App.RunningJob, nullptr);
-    EXPECT_EQ(App.FileIO, nullptr);
+    EXPECT_EQ(app.RunningJob, nullptr);
+    EXPECT_EQ(app.FileIO, nullptr);
     EXPECT_FALSE(printer.DocumentOpen());
-    MainWindow& form = MainWindow::Get();
-    if (!App.Closing) {
+    MainWindow& form = session.Window();
+    if (!app.Closing) {
       EXPECT_TRUE(form.printButton->isEnabled());
       EXPECT_TRUE(form.setupButton->isEnabled());
       EXPECT_TRUE(form.fontButton->isEnabled());
@@ -116,8 +116,8 @@ TEST_F(PrintJobTest, PrintsThePagesOfTheViewAndEndsTheDocumentFiveSecondsAfterTh
   UseLinesPerPage(20);
   UseTextFile("report.txt", NumberedLines(45, "\r\n"));
   ASSERT_TRUE(Start());
-  ASSERT_EQ(App.LinesPerPage, 20);
-  MainWindow& form = MainWindow::Get();
+  ASSERT_EQ(app.LinesPerPage, 20);
+  MainWindow& form = session.Window();
 
   const double start = clock.now;
   double first_read = -1, last_line = -1;
@@ -128,7 +128,7 @@ TEST_F(PrintJobTest, PrintsThePagesOfTheViewAndEndsTheDocumentFiveSecondsAfterTh
                    stamp->MessageText() ==
                        "Printer: Recording printer on record:\r\rPrinting...\r''report.txt''";
     }
-    if (!App.RunningJob) return;
+    if (!app.RunningJob) return;
     buttons_disabled = buttons_disabled && !form.printButton->isEnabled() &&
                        !form.setupButton->isEnabled() && !form.fontButton->isEnabled();
     others_enabled = others_enabled && form.panel->isEnabled() &&
@@ -136,9 +136,9 @@ TEST_F(PrintJobTest, PrintsThePagesOfTheViewAndEndsTheDocumentFiveSecondsAfterTh
     if (first_read < 0 && LinesRead() > 0) first_read = clock.now;
   };
   form.printButton->click();
-  ASSERT_NE(App.RunningJob, nullptr);
-  QObject::connect(App.RunningJob, &WindowPrintJob::LinesDone, [&] { last_line = clock.now; });
-  WaitForPrintJob(clock);
+  ASSERT_NE(app.RunningJob, nullptr);
+  QObject::connect(app.RunningJob, &WindowPrintJob::LinesDone, [&] { last_line = clock.now; });
+  WaitForPrintJob(app, clock);
 
   EXPECT_TRUE(stamp_seen);
   EXPECT_TRUE(buttons_disabled);
@@ -221,7 +221,7 @@ TEST_P(PrintCancel, NothingComesOut) {
   UseLinesPerPage(10);
   const std::string file = UseTextFile("report.txt", NumberedLines(25, "\r\n"));
   ASSERT_TRUE(Start());
-  MainWindow& form = MainWindow::Get();
+  MainWindow& form = session.Window();
 
   const double start = clock.now;
   double last_line = -1;
@@ -249,8 +249,8 @@ TEST_P(PrintCancel, NothingComesOut) {
     printed_at_cancel = LinesPrinted();
     if (c.by_window_close) {
       form.close();
-      EXPECT_TRUE(App.Closing);
-      EXPECT_EQ(App.FileIO, nullptr);
+      EXPECT_TRUE(app.Closing);
+      EXPECT_EQ(app.FileIO, nullptr);
     } else {
       ASSERT_NE(ProgressDialog::Showing(), nullptr);
       ProgressDialog::Showing()->cancelButton()->click();
@@ -260,9 +260,9 @@ TEST_P(PrintCancel, NothingComesOut) {
   };
   const int handles_before_job = HandlesOn(file);
   form.printButton->click();
-  ASSERT_NE(App.RunningJob, nullptr);
-  QObject::connect(App.RunningJob, &WindowPrintJob::LinesDone, [&] { last_line = clock.now; });
-  WaitForPrintJob(clock);
+  ASSERT_NE(app.RunningJob, nullptr);
+  QObject::connect(app.RunningJob, &WindowPrintJob::LinesDone, [&] { last_line = clock.now; });
+  WaitForPrintJob(app, clock);
 
   ASSERT_GE(lines_at_cancel, 0) << "the cancel was never made";
   EXPECT_TRUE(printer.Delivered().empty());
@@ -373,7 +373,7 @@ TEST_P(PrintHeader, LaidOutOnTheFirstAndLaterPages) {
     if (c.numbers) expected.push_back({number_x(number), top, number_font, number});
     std::vector<RecordingPrinterDevice::Printed> got;
     for (const auto& p : doc[page])
-      if (p.font.name != App.FontName && !p.text.empty()) got.push_back(p);
+      if (p.font.name != app.FontName && !p.text.empty()) got.push_back(p);
     ASSERT_EQ(got.size(), expected.size()) << "page " << page + 1;
     for (size_t i = 0; i < got.size(); ++i) {
       EXPECT_EQ(got[i].text, expected[i].text);
@@ -381,8 +381,9 @@ TEST_P(PrintHeader, LaidOutOnTheFirstAndLaterPages) {
       EXPECT_NEAR(got[i].x, expected[i].x, 1e-3) << expected[i].text;
       EXPECT_NEAR(got[i].y, expected[i].y, 1e-3) << expected[i].text;
     }
-    const auto first_body = std::find_if(doc[page].begin(), doc[page].end(),
-                                         [](const auto& p) { return p.font.name == App.FontName; });
+    const auto first_body = std::find_if(doc[page].begin(), doc[page].end(), [this](const auto& p) {
+      return p.font.name == app.FontName;
+    });
     ASSERT_NE(first_body, doc[page].end());
     EXPECT_EQ(first_body->font, body) << "page " << page + 1;
     EXPECT_NEAR(first_body->x, left, 1e-3);
@@ -420,7 +421,7 @@ TEST_F(PrintJobTest, PrintsTheLaidOutPages) {
 
   PagePrinter measure(printer);
   const std::vector<layout::Page> pages =
-      LayOutNumberedLines(layout::PaperPage(App, printer.ScaleWidth()), measure, 25);
+      LayOutNumberedLines(session, layout::PaperPage(app, printer.ScaleWidth()), measure, 25);
   size_t index = 0;
   for (const layout::Page& page : pages) {
     ASSERT_LT(index, doc.size());
@@ -536,14 +537,14 @@ TEST_F(PrintJobTest, PaginationDuringTheJob) {
   UseLinesPerPage(10);
   UseTextFile("report.txt", NumberedLines(35, "\r\n"));
   ASSERT_TRUE(Start());
-  MainWindow& form = MainWindow::Get();
+  MainWindow& form = session.Window();
   bool zoomed = false, buttons_stayed_disabled = false;
   gate.HoldAfter(12);
   clock.on_yield = [&] {
     if (zoomed || !gate.Held()) return;
     zoomed = true;
     form.zoomOptions[1]->click();
-    EXPECT_EQ(App.ZoomPercent, 60);  // a repaint, also while the job lays its pages out
+    EXPECT_EQ(app.ZoomPercent, 60);  // a repaint, also while the job lays its pages out
     buttons_stayed_disabled = !form.printButton->isEnabled() && !form.setupButton->isEnabled() &&
                               !form.fontButton->isEnabled() && form.panel->isEnabled();
     gate.Release();
@@ -565,7 +566,7 @@ TEST_F(PrintJobTest, PageNumbersSwitchedOnDuringTheLinesApplyToTheNextJob) {
   UseLinesPerPage(10);
   UseTextFile("report.txt", NumberedLines(20, "\r\n"));
   ASSERT_TRUE(Start());
-  MainWindow& form = MainWindow::Get();
+  MainWindow& form = session.Window();
   bool switched = false;
   gate.HoldAfter(5);
   clock.on_yield = [&] {
@@ -576,7 +577,7 @@ TEST_F(PrintJobTest, PageNumbersSwitchedOnDuringTheLinesApplyToTheNextJob) {
   };
   Print();
   ASSERT_TRUE(switched);
-  ASSERT_TRUE(App.ShowPageNumbers);
+  ASSERT_TRUE(app.ShowPageNumbers);
   ASSERT_EQ(printer.Delivered().size(), 1u);
   const Pages printed = Bodies(printer.Delivered()[0]);
   ASSERT_EQ(printed.size(), 2u);
@@ -619,7 +620,7 @@ TEST_F(PrintJobTest, AWrappedLineOfAnyLengthPrintsWhole) {
   int last = 0;
   while (line.size() < 300000) line += std::to_string(++last) + ' ';
   UseTextFile("long.txt", line + "\nafter\n");
-  App.WrapLines = true;
+  app.WrapLines = true;
   ASSERT_TRUE(Start());
   Print();
   ASSERT_EQ(printer.Delivered().size(), 1u);

@@ -60,9 +60,9 @@ class PrintQueueTest : public PrintFixture {
     std::string leaf = dir.Path().substr(0, dir.Path().size() - 1);
     title = leaf.substr(leaf.rfind('/') + 1) + "-" + name;
     UseTextFile(title, bytes);
-    device = std::make_unique<platform::QtPrinterDevice>(App.TextFilePath + App.TextFileName);
+    device = std::make_unique<platform::QtPrinterDevice>(app.TextFilePath + app.TextFileName);
     ASSERT_FALSE(device->IsPdfWriter());
-    platform::SetPrinterOverride(device.get());
+    session.printers.UseDevice(device.get());
   }
 
   bool TitleKnownToScheduler() const {
@@ -91,7 +91,7 @@ TEST_F(PrintQueueTest, PrintedPagesHoldTheLinesOfTheirPagePictures) {
   UseUniqueTextFile("pages.txt", LogLines(110));
   ASSERT_TRUE(Start());
   const std::vector<std::vector<std::string>> pictures = PageLines();
-  ASSERT_GE(pictures.size(), 3u) << "lines per page: " << App.LinesPerPage;
+  ASSERT_GE(pictures.size(), 3u) << "lines per page: " << app.LinesPerPage;
 
   Print();
   EXPECT_TRUE(messages.shown.empty()) << messages.shown[0].text;
@@ -126,7 +126,7 @@ TEST_F(PrintQueueTest, PrintedPagesHoldTheLinesOfTheirPagePictures) {
 // The window's job draws the pages the batch export draws for the same file and layout: the
 // one print loop, page for page.
 TEST_F(PrintQueueTest, PrintsThePagesTheBatchExportWrites) {
-  App.FontName = "Liberation Mono";  // one the system has: the command line takes no stand-in
+  app.FontName = "Liberation Mono";  // one the system has: the command line takes no stand-in
   UseHeader("Harbour works", true);
   UseUniqueTextFile("batch.txt", LogLines(140) + "\fafter a form feed\r\n\tand a tab\r\n");
   ASSERT_TRUE(Start());
@@ -150,7 +150,7 @@ TEST_F(PrintQueueTest, PrintsThePagesTheBatchExportWrites) {
               {"-q", "-o", QString::fromStdString(pdf), "--settings",
                QString::fromStdString(SettingsFile()), "--font=Liberation Mono", "--font-size=12",
                "--margins=2,1,2,1", "--portrait", "--header=Harbour works", "--page-numbers",
-               QString::fromStdString(App.TextFileFullName())});
+               QString::fromStdString(app.TextFileFullName())});
   ASSERT_TRUE(batch.waitForFinished(60000));
   ASSERT_EQ(batch.exitCode(), 0) << batch.readAllStandardError().toStdString();
   const std::vector<std::string> printed = PdfPageTexts(*kept), exported = PdfPageTexts(pdf);
@@ -190,7 +190,7 @@ TEST_P(PrintQueueFault, EndsWithItsCauseOrPrintsTheTextAsItWas) {
   const FaultCase& c = GetParam();
   const std::string original = LogLines(150);
   UseUniqueTextFile("fault.txt", original);
-  const std::string file = App.TextFileFullName();
+  const std::string file = app.TextFileFullName();
   ASSERT_TRUE(Start());
   const std::vector<std::vector<std::string>> pictures = PageLines();
   ASSERT_GE(pictures.size(), 3u);
@@ -199,7 +199,7 @@ TEST_P(PrintQueueFault, EndsWithItsCauseOrPrintsTheTextAsItWas) {
   struct rlimit saved_limit {};
   if (c.fault == Fault::SchedulerGoneBefore) {
     gone.emplace();
-    RunOnPrintThread([] { cupsSetServer(nullptr); });  // for the worker too
+    session.print_thread.Run([] { cupsSetServer(nullptr); });  // for the worker too
   }
   if (c.fault == Fault::SpoolFull) {
     // The spool's file may not grow past 4 KiB: its writes fail as on a full disk.
@@ -256,7 +256,7 @@ TEST_P(PrintQueueFault, EndsWithItsCauseOrPrintsTheTextAsItWas) {
   Print();
   if (c.fault == Fault::SpoolFull) setrlimit(RLIMIT_FSIZE, &saved_limit);
   gone.reset();
-  RunOnPrintThread([] { cupsSetServer(nullptr); });  // the worker finds the scheduler again
+  session.print_thread.Run([] { cupsSetServer(nullptr); });  // the worker finds the scheduler again
   if (c.fault != Fault::SchedulerGoneBefore && c.fault != Fault::SpoolFull) {
     EXPECT_TRUE(done) << "the fault was never made";
   }
@@ -332,7 +332,7 @@ TEST_P(PrintQueueCancel, SendsNothingToTheQueue) {
     }
     done = true;
     if (GetParam().when == CancelAt::WindowClosed)
-      MainWindow::Get().close();
+      session.Window().close();
     else
       ProgressDialog::Showing()->cancelButton()->click();
     gate.Release();
@@ -381,8 +381,8 @@ TEST_P(PrintQueueState, IsSaidBeforeThePrint) {
   ASSERT_TRUE(queue.Made());
   UseUniqueTextFile("state.txt", LogLines(20));
   device = std::make_unique<platform::QtPrinterDevice>(platform::PrinterChoice{queue.Name()},
-                                                       App.TextFilePath + App.TextFileName);
-  platform::SetPrinterOverride(device.get());
+                                                       app.TextFilePath + app.TextFileName);
+  session.printers.UseDevice(device.get());
   ASSERT_TRUE(Start());
   Print();
   ASSERT_EQ(messages.shown.size(), 1u);
@@ -412,9 +412,9 @@ TEST_F(NoPrintSystemTest, TheMessageAfterTheJobNamesThePdfFileWritten) {
   NoCupsScheduler no_cups;
   UseTextFile("report.txt", LogLines(5));
   dir.Write("report.txt.pdf", "an older document");
-  platform::QtPrinterDevice pdf(App.TextFilePath + App.TextFileName);
+  platform::QtPrinterDevice pdf(app.TextFilePath + app.TextFileName);
   ASSERT_TRUE(pdf.PrintsToFile());
-  platform::SetPrinterOverride(&pdf);
+  session.printers.UseDevice(&pdf);
   ASSERT_TRUE(Start());
   Print();
   const std::string written = dir.File("report.txt (2).pdf");
@@ -428,5 +428,5 @@ TEST_F(NoPrintSystemTest, TheMessageAfterTheJobNamesThePdfFileWritten) {
                                         written + ".");
   EXPECT_EQ(PdfPageTexts(written).size(), 1u);
   EXPECT_EQ(ReadFileBytes(dir.File("report.txt.pdf")), "an older document");
-  platform::SetPrinterOverride(nullptr);
+  session.printers.UseDevice(nullptr);
 }

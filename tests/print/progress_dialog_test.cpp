@@ -9,7 +9,7 @@
 #include <QPointer>
 #include <QPushButton>
 
-#include "app/app_state.h"
+#include "app/session.h"
 #include "platform/printer_device.h"
 #include "platform/screen.h"
 #include "support/case_name.h"
@@ -20,19 +20,15 @@ namespace {
 class ProgressDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetAppState();
-    App.TextFileName = "report.txt";
+    app.TextFileName = "report.txt";
     printer.SetDeviceName("Office");
     printer.SetPort("LPT1:");
-    platform::SetPrinterOverride(&printer);
     platform::SetScreenOverride(ScreenAt(96, 1920, 1080));
   }
   void TearDown() override {
     if (dialog) dialog->CloseByProgram();
     Flush();
-    platform::SetPrinterOverride(nullptr);
     platform::SetScreenOverride(std::nullopt);
-    ResetAppState();
   }
 
   static platform::ScreenInfo ScreenAt(double dpi, int width, int height) {
@@ -46,13 +42,16 @@ class ProgressDialogTest : public ::testing::Test {
   // Runs the deletion of closed dialogs.
   static void Flush() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
-  // A dialog for the printer and App's file, as a job shows it; its cancels are counted.
+  // A dialog for the printer and the state's file, as a job shows it; its cancels are counted.
   ProgressDialog* Show() {
-    dialog = ProgressDialog::Show(platform::Printer(), App.TextFileName, [this] { ++cancels; });
+    dialog =
+        ProgressDialog::Show(session.printers.Device(), app.TextFileName, [this] { ++cancels; });
     return dialog;
   }
 
   platform::RecordingPrinterDevice printer;
+  Session session{&printer};
+  AppState& app = session.state;
   QPointer<ProgressDialog> dialog;
   int cancels = 0;
 };
@@ -74,7 +73,7 @@ TEST_F(ProgressDialogTest, ShowsPrinterAndFile) {
 }
 
 TEST_F(ProgressDialogTest, FullPathAndEightBitNameShowAsGiven) {
-  App.TextFileName = "/home/ann/r\xE9sum\xE9.txt";  // Windows-1252 bytes
+  app.TextFileName = "/home/ann/r\xE9sum\xE9.txt";  // Windows-1252 bytes
   ASSERT_NE(Show(), nullptr);
   EXPECT_EQ(dialog->messageLabel()->text().split(QChar('\n')).last(),
             QString::fromUtf8("''/home/ann/r\u00E9sum\u00E9.txt''"));

@@ -25,7 +25,7 @@ namespace {
 struct InkCase {
   const char* what;
   std::string text;
-  std::function<void()> arrange;
+  std::function<void(AppState& app)> arrange;
 };
 
 void PrintTo(const InkCase& c, std::ostream* os) {
@@ -78,15 +78,15 @@ TEST_P(WindowPaperInkTest, EachLinesInkStandsAlike) {
   // The window on the device the export writes with: the same paper, printable area and fonts.
   device = std::make_unique<platform::QtPrinterDevice>(platform::PrinterChoice{"", window_pdf, 1},
                                                        dir.Path() + "text.txt");
-  platform::SetPrinterOverride(device.get());
-  App.ZoomPercent = 100;
-  c.arrange();
+  session.printers.UseDevice(device.get());
+  app.ZoomPercent = 100;
+  c.arrange(app);
   ASSERT_TRUE(Start());
   MainWindow& form = Window();
-  ASSERT_EQ(App.ZoomPercent, 100);
+  ASSERT_EQ(app.ZoomPercent, 100);
 
   const std::string pdf = dir.Path() + "text.pdf";
-  PrintJobContext job = PrintJob();
+  PrintJobContext job = session.PrintJob();
   ASSERT_TRUE(ExportPdf(job, pdf));
   const int pages = std::min(form.PageCount(), 2);
   ASSERT_GE(pages, 1);
@@ -124,21 +124,22 @@ TEST_P(WindowPaperInkTest, EachLinesInkStandsAlike) {
 INSTANTIATE_TEST_SUITE_P(
     Texts, WindowPaperInkTest,
     ::testing::Values(
-        InkCase{"plain", "The harbour master's log\nCrane 4 out of service\nTide 3.2 m\n", [] {}},
-        InkCase{"tabs", "a\tb\tc\n\tindented\tand more\n12345678\tafter\n", [] {}},
+        InkCase{"plain", "The harbour master's log\nCrane 4 out of service\nTide 3.2 m\n",
+                [](AppState&) {}},
+        InkCase{"tabs", "a\tb\tc\n\tindented\tand more\n12345678\tafter\n", [](AppState&) {}},
         InkCase{"wrapped",
                 std::string(300, 'w') + "\nwords that go on " + std::string(40, 'x') +
                     " and on and on past the right margin of the page until they wrap\n",
-                [] { App.WrapLines = true; }},
-        InkCase{"form feeds", "first page\fsecond page\nmore\n", [] {}},
+                [](AppState& app) { app.WrapLines = true; }},
+        InkCase{"form feeds", "first page\fsecond page\nmore\n", [](AppState&) {}},
         InkCase{"header and numbers", "line one\nline two\n",
-                [] {
-                  App.HeaderText = "Harbour {page} of {pages}";
-                  App.ShowPageNumbers = true;
+                [](AppState& app) {
+                  app.HeaderText = "Harbour {page} of {pages}";
+                  app.ShowPageNumbers = true;
                 }},
         InkCase{"landscape", "a line on landscape paper\nand another one\n",
-                [] { App.Orientation = 2; }},
-        InkCase{"large font", "Big type\nWide\n", [] { App.FontSize = 28; }},
+                [](AppState& app) { app.Orientation = 2; }},
+        InkCase{"large font", "Big type\nWide\n", [](AppState& app) { app.FontSize = 28; }},
         InkCase{"small font", "tiny type, many columns of it, 0123456789\nsecond\n",
-                [] { App.FontSize = 6; }}),
+                [](AppState& app) { app.FontSize = 6; }}),
     CaseName());

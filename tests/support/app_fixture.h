@@ -2,28 +2,28 @@
 
 #include <gtest/gtest.h>
 
-#include "app/app_state.h"
+#include "app/session.h"
 #include "app/settings.h"
 #include "platform/app_dir.h"
 #include "platform/number_format.h"
 #include "support/message_recorder.h"
 #include "support/temp_dir.h"
 
-// Starting state for a test of the program: the state reset, the program's directory (and so
+// Starting state for a test of the program: a session of its own (a fresh state, no window yet,
+// the system's printer until a test puts a twin in its place), the program's directory (and so
 // the settings file) in a fresh temporary directory, English number separators, message boxes
 // recorded instead of shown.
 class AppFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetAppState();
     ResetReadOnlyNotice();
-    UseSettingsFile("");  // App.AppDir's, as a start would choose for a writable directory
+    UseSettingsFile("");  // the program directory's, as a start would choose for a writable one
     platform::SetProgramDirectoryOverride(dir.Path());
     platform::SetSeparatorsOverride(platform::NumberSeparators{".", ","});
-    App.AppDir = dir.Path();
+    app.AppDir = dir.Path();
   }
   void TearDown() override {
-    ResetAppState();
+    session.EndWindow();
     UseSettingsFile("");
     platform::SetProgramDirectoryOverride(std::nullopt);
     platform::SetSeparatorsOverride(std::nullopt);
@@ -33,4 +33,6 @@ class AppFixture : public ::testing::Test {
 
   TempDir dir;
   MessageRecorder messages;
+  Session session;
+  AppState& app = session.state;
 };

@@ -18,26 +18,26 @@ void ViewFixture::SetUp() {
   platform::SetScreenOverride(screen);
   printer.SetPrintableArea(576, 792);
   printer.SetDpi(600);
-  platform::SetPrinterOverride(&printer);
-  App.TwipsPerPixelX = App.TwipsPerPixelY = 15;
-  App.FontName = "Courier New";
-  App.FontSize = 12;
-  App.ZoomPercent = 100;
-  App.Orientation = 1;
-  App.MarginLeftRight = App.MarginRight = 2;
-  App.MarginTopBottom = App.MarginBottom = 1;
+  session.printers.UseDevice(&printer);
+  app.TwipsPerPixelX = app.TwipsPerPixelY = 15;
+  app.FontName = "Courier New";
+  app.FontSize = 12;
+  app.ZoomPercent = 100;
+  app.Orientation = 1;
+  app.MarginLeftRight = app.MarginRight = 2;
+  app.MarginTopBottom = app.MarginBottom = 1;
   Window();  // loaded now, so that its load step does not undo what a test sets up
 }
 
 void ViewFixture::TearDown() {
-  MainWindow::Destroy();
-  platform::SetPrinterOverride(nullptr);
+  session.EndWindow();
+  session.printers.UseDevice(nullptr);
   platform::SetScreenOverride(std::nullopt);
   AppFixture::TearDown();
 }
 
 MainWindow& ViewFixture::Window() {
-  MainWindow& form = TheMainWindow();
+  MainWindow& form = session.Window();
   if (!form.Loaded()) {
     // A test reads the pages once BuildPages returns; the tests of the running pagination
     // turn this off.
@@ -48,12 +48,12 @@ MainWindow& ViewFixture::Window() {
 }
 
 bool ViewFixture::ApplyPrinter() {
-  return ApplyPrinterSettings(platform::Printer(), App, Window());
+  return ApplyPrinterSettings(session.printers.Device(), app, Window());
 }
 
 std::string ViewFixture::UseTextFile(const std::string& name, const std::string& bytes) {
-  App.TextFilePath = dir.Path();
-  App.TextFileName = name;
+  app.TextFilePath = dir.Path();
+  app.TextFileName = name;
   return dir.Write(name, bytes);
 }
 
@@ -63,20 +63,21 @@ namespace {
 // when the reader is done.
 class PageDrawn {
  public:
-  PageDrawn(MainWindow& form, int index) : form_(form) {
+  PageDrawn(MainWindow& form, const ViewState& view, int index) : form_(form), view_(view) {
     EXPECT_TRUE(form.ShowIndexedPage(index + 1)) << "page " << index + 1;
   }
-  ~PageDrawn() { form_.ShowIndexedPage(App.CurrentPage); }
+  ~PageDrawn() { form_.ShowIndexedPage(view_.CurrentPage); }
 
  private:
   MainWindow& form_;
+  const ViewState& view_;
 };
 
 }  // namespace
 
 std::vector<std::string> ViewFixture::PictureTexts(int index) {
   std::vector<std::string> texts;
-  const PageDrawn drawn(Window(), index);
+  const PageDrawn drawn(Window(), app, index);
   const PagePicture* picture = Window().pageView();
   for (const PagePicture::Run& run : picture->Runs()) texts.push_back(picture->RunText(run));
   return texts;
@@ -86,26 +87,26 @@ std::vector<std::vector<std::string>> ViewFixture::PageLines() {
   MainWindow& form = Window();
   std::vector<std::vector<std::string>> pages;
   for (int i = 0; i < form.PageCount(); ++i) {
-    const PageDrawn drawn(form, i);
+    const PageDrawn drawn(form, app, i);
     const PagePicture* picture = form.pageView();
     std::vector<std::string> lines;
     for (const PagePicture::Run& run : picture->Runs())
-      if (picture->Fonts()[run.font].name == App.FontName &&
-          picture->Fonts()[run.font].size == App.FontSize)
+      if (picture->Fonts()[run.font].name == app.FontName &&
+          picture->Fonts()[run.font].size == app.FontSize)
         lines.push_back(picture->RunText(run));
     pages.push_back(lines);
   }
   return pages;
 }
 
-std::vector<layout::Page> LayOutNumberedLines(const layout::PageSpec& spec,
+std::vector<layout::Page> LayOutNumberedLines(Session& session, const layout::PageSpec& spec,
                                               layout::TextMeasure& measure, int n) {
   layout::PaperMeasure paper;
   layout::PageLayout laid(
       spec, measure,
-      [](layout::PageCursor& page, int32_t number, int32_t& lines) {
-        layout::LayOutPageHeader(page, layout::CurrentHeader(App, ProgramSettings(), number),
-                                 number, lines);
+      [&session](layout::PageCursor& page, int32_t number, int32_t& lines) {
+        layout::LayOutPageHeader(
+            page, layout::CurrentHeader(session.state, session.settings, number), number, lines);
       },
       &paper);
   for (int i = 1; i <= n; ++i) laid.AddLine("L" + std::to_string(i), false, i < n);

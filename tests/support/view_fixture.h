@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
+#include "app/session.h"
 #include "layout/page_layout.h"
 #include "platform/printer_device.h"
 #include "platform/screen.h"
@@ -39,8 +39,8 @@ class ViewFixture : public AppFixture {
 };
 
 // Lays out the lines "L1" ... "Ln" as the page view and the print job do, with the header and
-// page numbers the state and the settings file give, and returns the pages.
-std::vector<layout::Page> LayOutNumberedLines(const layout::PageSpec& spec,
+// page numbers the session's state and settings file give, and returns the pages.
+std::vector<layout::Page> LayOutNumberedLines(Session& session, const layout::PageSpec& spec,
                                               layout::TextMeasure& measure, int n);
 
 // Lines "L1" ... "Ln" joined with the given line end, with or without one after the last.

@@ -50,7 +50,7 @@ class CommandFixture : public ViewFixture {
     MainWindow& form = Window();
     WriteDefaultSettings(form);
     ASSERT_TRUE(ApplyPrinter());
-    form.SetFontLine(MainWindow::FontDescription(App));
+    form.SetFontLine(MainWindow::FontDescription(app));
     form.BuildPages();
     ASSERT_TRUE(form.fontButton->isEnabled());
     ASSERT_TRUE(messages.shown.empty());

@@ -27,8 +27,8 @@ class FontCommandTest : public CommandFixture {
 }  // namespace
 
 TEST_F(FontCommandTest, OpensOnTheCurrentFontWithItsTitle) {
-  App.FontBold = true;
-  App.FontItalic = true;
+  app.FontBold = true;
+  app.FontItalic = true;
   Window().fontButton->click();
   ASSERT_EQ(dialog.requests.size(), 1u);
   const platform::FontDialogRequest& request = dialog.requests[0];
@@ -53,8 +53,8 @@ TEST_F(FontCommandTest, CancelChangesAndWritesNothing) {
     Window().fontButton->click();
     EXPECT_EQ(ReadFileBytes(SettingsFile()), before);
     EXPECT_EQ(ExistFile(SettingsFile()), file_there);
-    EXPECT_EQ(App.FontName, "Courier New");
-    EXPECT_EQ(App.FontSize, 12.0f);
+    EXPECT_EQ(app.FontName, "Courier New");
+    EXPECT_EQ(app.FontSize, 12.0f);
     EXPECT_EQ(FontLine(), line);
     EXPECT_TRUE(printer.Log().empty());
     EXPECT_FALSE(Rebuilt());
@@ -72,8 +72,8 @@ TEST_F(FontCommandTest, FractionalSizeIsWrittenInTheLocaleAndShown) {
     platform::SetSeparatorsOverride(platform::NumberSeparators{locale.decimal, "."});
     ChangeText();
     Choose("Liberation Serif", 105);
-    EXPECT_EQ(App.FontName, "Liberation Serif");
-    EXPECT_EQ(App.FontSize, 10.5f);
+    EXPECT_EQ(app.FontName, "Liberation Serif");
+    EXPECT_EQ(app.FontSize, 10.5f);
     EXPECT_EQ(Setting("Font", "Name"), "Liberation Serif");
     EXPECT_EQ(Setting("Font", "Size"), locale.written);
     EXPECT_EQ(FontLine(), std::string("''Liberation Serif'' (Size: ") + locale.written +
@@ -100,8 +100,8 @@ class FontWeightTest : public FontCommandTest, public ::testing::WithParamInterf
 TEST_P(FontWeightTest, AnyWeightAbove400CountsAsBold) {
   const WeightCase& c = GetParam();
   Choose("Liberation Mono", 110, c.weight, c.italic);
-  EXPECT_EQ(App.FontBold, c.bold);
-  EXPECT_EQ(App.FontItalic, c.italic);
+  EXPECT_EQ(app.FontBold, c.bold);
+  EXPECT_EQ(app.FontItalic, c.italic);
   EXPECT_EQ(Setting("Font", "Bold"), c.bold_key);
   EXPECT_EQ(Setting("Font", "Italic"), c.italic_key);
   EXPECT_EQ(FontLine(), std::string("''Liberation Mono'' (Size: 11; Bold: ") +
@@ -128,7 +128,7 @@ TEST(FontWeightScale, ToolkitWeightsOnTheHundredScale) {
 }
 
 TEST_F(FontCommandTest, SettingsFileGoneIsRecreatedBeforeTheFontKeys) {
-  App.Orientation = 2;  // the state is not what the defaults hold
+  app.Orientation = 2;  // the state is not what the defaults hold
   std::remove(SettingsFile().c_str());
   ChangeText();
   Choose("Liberation Sans", 90, 700);
@@ -258,7 +258,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(FontCommandTest, LongChosenNameIsCutTo31) {
   Choose(k40, 100);
-  EXPECT_EQ(App.FontName, k40.substr(0, 31));
+  EXPECT_EQ(app.FontName, k40.substr(0, 31));
   EXPECT_EQ(Setting("Font", "Name"), k40.substr(0, 31));
 }
 

@@ -49,21 +49,21 @@ class PrintCommandTest : public CommandFixture {
   void SetUp() override {
     CommandFixture::SetUp();
     UseTextFile("report.txt", NumberedLines(61 * 6 + 10, "\r\n"));
-    App.ShowPageNumbers = true;  // each printed page says its number
+    app.ShowPageNumbers = true;  // each printed page says its number
     Window().BuildPages();
-    ASSERT_EQ(Window().PageCount(), 7) << App.LinesPerPage;
+    ASSERT_EQ(Window().PageCount(), 7) << app.LinesPerPage;
     printer.ClearLog();
   }
   void TearDown() override {
-    if (App.RunningJob) App.RunningJob->Stop();
-    platform::SetPrinterInUse("");
+    if (app.RunningJob) app.RunningJob->Stop();
+    session.printers.SetQueue("");
     CommandFixture::TearDown();
   }
 
   // Print... as the window menu asks for it, and the job it starts to its end.
   void PrintDialog() {
     emit Window().PrintDialogClicked();
-    WaitForPrintJob(clock);
+    WaitForPrintJob(app, clock);
   }
 
   // The page numbers printed on each page of each document that reached the printer.
@@ -89,7 +89,7 @@ class PrintCommandTest : public CommandFixture {
 TEST_F(PrintCommandTest, CancelPrintsNothingAndTheDialogOpensOnWhatIsInUse) {
   printer.SetDeviceName("Office laser");
   Window().pageBar->setValue(2);  // page 3 shown
-  App.Orientation = 2;
+  app.Orientation = 2;
   PrintDialog();
   ASSERT_EQ(dialog.requests.size(), 1u);
   const platform::PrintDialogRequest& request = dialog.requests[0];
@@ -212,7 +212,7 @@ TEST_F(PrintCommandTest, APrinterTheLayoutCannotBePutOnIsNotKept) {
   PrintDialog();
   ASSERT_EQ(shown.shown.size(), 1u);
   EXPECT_EQ(shown.shown[0].title, "Error Printer Setting");
-  EXPECT_EQ(platform::PrinterInUse(), "");
+  EXPECT_EQ(session.printers.Queue(), "");
   EXPECT_EQ(ReadFileBytes(SettingsFile()), before);
   // Laid out again on the printer in use.
   EXPECT_EQ(PageLines(), std::vector<std::vector<std::string>>{{"changed"}});
@@ -261,19 +261,19 @@ class PrintCommandQueueTest : public PrintCommandTest {
   void SetUp() override {
     if (!HaveTestCups()) GTEST_SKIP() << kNoTestCups;
     PrintCommandTest::SetUp();
-    platform::SetPrinterOverride(nullptr);
-    platform::SetPrinterInUse("");
+    session.printers.UseDevice(nullptr);
+    session.printers.SetQueue("");
     std::string leaf = dir.Path().substr(0, dir.Path().size() - 1);
     title = leaf.substr(leaf.rfind('/') + 1) + "-dialog.txt";
     UseTextFile(title, NumberedLines(150, "\r\n"));
-    platform::SetPdfOutputBase(App.TextFilePath + App.TextFileName);
+    session.printers.SetPdfOutputBase(app.TextFilePath + app.TextFileName);
     ASSERT_TRUE(ApplyPrinter());
     Window().BuildPages();
     ASSERT_EQ(Device().DeviceName(), TestCupsQueue());
   }
 
-  static platform::QtPrinterDevice& Device() {
-    return dynamic_cast<platform::QtPrinterDevice&>(platform::Printer());
+  platform::QtPrinterDevice& Device() {
+    return dynamic_cast<platform::QtPrinterDevice&>(session.printers.Device());
   }
 
   // The kept job's options, once its document is there.
@@ -300,7 +300,7 @@ TEST_F(PrintCommandQueueTest, TheChosenPrinterIsKeptTheLayoutFollowsAndTheOption
   const char* a4 = getenv("FOLVANE_TEST_CUPS_A4");
   ASSERT_NE(a4, nullptr);
   const double line = Device().TextHeight("A");
-  EXPECT_EQ(App.LinesPerPage, layout::ComputeLinesPerPage(756, 1, 1, line));  // Letter
+  EXPECT_EQ(app.LinesPerPage, layout::ComputeLinesPerPage(756, 1, 1, line));  // Letter
   dialog.answer = Answer{a4,
                          Answer::Range::Pages,
                          "1",
@@ -312,12 +312,12 @@ TEST_F(PrintCommandQueueTest, TheChosenPrinterIsKeptTheLayoutFollowsAndTheOption
   PrintDialog();
   ASSERT_TRUE(messages.shown.empty()) << messages.shown[0].text;
   EXPECT_EQ(Setting("Setup", "Printer"), a4);
-  EXPECT_EQ(platform::PrinterInUse(), a4);
+  EXPECT_EQ(session.printers.Queue(), a4);
   EXPECT_EQ(Device().DeviceName(), a4);
   // A4 less a quarter inch all round is 806 points high: the page view holds its lines (less
   // the three slots of the page number's block).
-  EXPECT_EQ(App.LinesPerPage, layout::ComputeLinesPerPage(806, 1, 1, line));
-  EXPECT_EQ(PageLines().front().size(), static_cast<size_t>(App.LinesPerPage - 3));
+  EXPECT_EQ(app.LinesPerPage, layout::ComputeLinesPerPage(806, 1, 1, line));
+  EXPECT_EQ(PageLines().front().size(), static_cast<size_t>(app.LinesPerPage - 3));
 
   const int first = Device().LastJobId();
   const std::string options = KeptOptions();
@@ -329,7 +329,7 @@ TEST_F(PrintCommandQueueTest, TheChosenPrinterIsKeptTheLayoutFollowsAndTheOption
   EXPECT_EQ(PdfPageTexts(*WaitForKeptJob(first)).size(), 1u);  // page 1 only
 
   // Print, then: the printer in use, none of the options.
-  RunPrintJob(clock, PrintJob());
+  RunPrintJob(clock, session.PrintJob());
   ASSERT_TRUE(messages.shown.empty()) << messages.shown[0].text;
   ASSERT_NE(Device().LastJobId(), first);
   const std::string later = KeptOptions();
@@ -357,7 +357,7 @@ TEST_F(PrintCommandQueueTest, TheSamePrinterWritesNothing) {
 TEST_F(PrintCommandQueueTest, WithoutAPrintSystemItSaysWhyThenFindsItAgain) {
   {
     NoCupsScheduler gone;
-    platform::SetPrinterInUse("");
+    session.printers.SetQueue("");
     ASSERT_TRUE(Device().PrintsToFile());
     PrintDialog();
     EXPECT_TRUE(dialog.requests.empty());

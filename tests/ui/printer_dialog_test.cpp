@@ -38,7 +38,7 @@ class SetupCommandTest : public CommandFixture {
 TEST_F(SetupCommandTest, DialogStartsOnTheCurrentPrinterAndOrientation) {
   printer.SetDeviceName("Office laser");
   Window().setupButton->click();  // cancelled
-  App.Orientation = 2;
+  app.Orientation = 2;
   Window().setupButton->click();
   ASSERT_EQ(dialog.requests.size(), 2u);
   for (const platform::PageSetupRequest& request : dialog.requests) {
@@ -58,7 +58,7 @@ TEST_F(SetupCommandTest, CancelChangesAndWritesNothing) {
   ChangeText();
   dialog.answer.reset();
   Window().setupButton->click();
-  EXPECT_EQ(App.Orientation, 1);
+  EXPECT_EQ(app.Orientation, 1);
   EXPECT_EQ(printer.Orientation(), 1);
   EXPECT_EQ(ReadFileBytes(SettingsFile()), before);
   EXPECT_FALSE(Rebuilt());
@@ -70,15 +70,15 @@ TEST_F(SetupCommandTest, LandscapeRebuildsThePagesWithTheLandscapeGeometry) {
   ASSERT_EQ(LinesPerPicture(), (std::vector<size_t>{61, 59}));  // 792 points high
   printer.Print("left over", true);
   Confirm(2);
-  EXPECT_EQ(App.Orientation, 2);
+  EXPECT_EQ(app.Orientation, 2);
   EXPECT_EQ(printer.Orientation(), 2);
   EXPECT_EQ(Setting("Setup", "Orientation"), "2");
   // The pending document went out before the printer changed.
   ASSERT_EQ(printer.Delivered().size(), 1u);
   // 576 points high now, and a page picture wider than high.
-  EXPECT_EQ(App.LinesPerPage, 43);
+  EXPECT_EQ(app.LinesPerPage, 43);
   EXPECT_EQ(LinesPerPicture(), (std::vector<size_t>{43, 43, 34}));
-  EXPECT_FLOAT_EQ(App.PageAspect, 576.0f / 792.0f);
+  EXPECT_FLOAT_EQ(app.PageAspect, 576.0f / 792.0f);
   EXPECT_GT(Window().pageView()->WidthTwips(), Window().pageView()->HeightTwips());
   EXPECT_EQ(Window().pageBar->maximum(), 2);
   EXPECT_TRUE(messages.shown.empty());
@@ -97,11 +97,11 @@ TEST_F(SetupCommandTest, ConfirmationWithoutChangeStillWritesAndRebuilds) {
                         {"0 is portrait", 2, 0, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    App.Orientation = c.current;
+    app.Orientation = c.current;
     WriteSetting("Setup", "Orientation", "");
     ChangeText();
     Confirm(c.answered);
-    EXPECT_EQ(App.Orientation, c.result);
+    EXPECT_EQ(app.Orientation, c.result);
     EXPECT_EQ(printer.Orientation(), c.result);
     EXPECT_EQ(Setting("Setup", "Orientation"), std::to_string(c.result));
     EXPECT_TRUE(Rebuilt());
@@ -112,7 +112,7 @@ TEST_F(SetupCommandTest, ConfirmationWithoutChangeStillWritesAndRebuilds) {
 TEST_F(SetupCommandTest, RefusedOrientationWritesAndRebuildsNothing) {
   ChangeText();
   Confirm(3);
-  EXPECT_EQ(App.Orientation, 3);  // the state carries it, the settings file does not
+  EXPECT_EQ(app.Orientation, 3);  // the state carries it, the settings file does not
   EXPECT_EQ(Setting("Setup", "Orientation"), "1");
   EXPECT_FALSE(Rebuilt());
   ASSERT_EQ(messages.shown.size(), 1u);  // one message, from the printer configuration
@@ -167,12 +167,12 @@ class SetupPrintTest : public SetupCommandTest {
   void SetUp() override {
     if (!HaveTestCups()) GTEST_SKIP() << kNoTestCups;
     ViewFixture::SetUp();
-    platform::SetPrinterOverride(nullptr);  // the system's printer: the test queue
+    session.printers.UseDevice(nullptr);  // the system's printer: the test queue
     // A text file named after the test's directory, so that its job title is unique.
     std::string leaf = dir.Path().substr(0, dir.Path().size() - 1);
     leaf = leaf.substr(leaf.rfind('/') + 1);
     UseTextFile(leaf + "-landscape.txt", NumberedLines(120, "\r\n"));
-    platform::SetPdfOutputBase(App.TextFilePath + App.TextFileName);
+    session.printers.SetPdfOutputBase(app.TextFilePath + app.TextFileName);
     MainWindow& form = Window();
     WriteDefaultSettings(form);
     ASSERT_TRUE(ApplyPrinter());
@@ -184,7 +184,7 @@ class SetupPrintTest : public SetupCommandTest {
 }  // namespace
 
 TEST_F(SetupPrintTest, LandscapeSetupPrintsLandscapePages) {
-  auto* device = dynamic_cast<platform::QtPrinterDevice*>(&platform::Printer());
+  auto* device = dynamic_cast<platform::QtPrinterDevice*>(&session.printers.Device());
   ASSERT_NE(device, nullptr);
   ASSERT_FALSE(device->IsPdfWriter());
   const int portrait_pages = Window().pageBar->maximum() + 1;
@@ -196,7 +196,7 @@ TEST_F(SetupPrintTest, LandscapeSetupPrintsLandscapePages) {
   EXPECT_GT(landscape_pages, portrait_pages);
 
   FakeClock clock;  // the job's two waits pass without waiting
-  PrintJobContext job = PrintJob();
+  PrintJobContext job = session.PrintJob();
   RunPrintJob(clock, job);
   ASSERT_TRUE(messages.shown.empty()) << messages.shown[0].text;
   ASSERT_GT(device->LastJobId(), 0);
@@ -214,8 +214,8 @@ TEST_F(SetupPrintTest, LandscapeSetupPrintsLandscapePages) {
   const std::vector<std::string> texts = PdfPageTexts(*kept);
   ASSERT_FALSE(texts.empty());
   // The first page holds the page view's first page.
-  const std::string last = "L" + std::to_string(App.LinesPerPage);
-  const std::string next = "L" + std::to_string(App.LinesPerPage + 1);
+  const std::string last = "L" + std::to_string(app.LinesPerPage);
+  const std::string next = "L" + std::to_string(app.LinesPerPage + 1);
   EXPECT_NE(texts[0].find(last), std::string::npos) << texts[0];
   EXPECT_EQ(texts[0].find(next), std::string::npos) << texts[0];
 }
@@ -223,7 +223,7 @@ TEST_F(SetupPrintTest, LandscapeSetupPrintsLandscapePages) {
 // After A4 and margins are chosen, the job comes out on A4 with the text within those margins,
 // and its pages are the page view's.
 TEST_F(SetupPrintTest, A4SetupPrintsA4PagesWithTheMarginsChosen) {
-  auto* device = dynamic_cast<platform::QtPrinterDevice*>(&platform::Printer());
+  auto* device = dynamic_cast<platform::QtPrinterDevice*>(&session.printers.Device());
   ASSERT_NE(device, nullptr);
   dialog.answer = PageSetupAnswer{1, "A4", platform::PageMargins{1.5f, 1, 2.5f, 3}};
   Window().setupButton->click();
@@ -232,7 +232,7 @@ TEST_F(SetupPrintTest, A4SetupPrintsA4PagesWithTheMarginsChosen) {
   const std::vector<std::vector<std::string>> shown = PageLines();
 
   FakeClock clock;
-  PrintJobContext job = PrintJob();
+  PrintJobContext job = session.PrintJob();
   RunPrintJob(clock, job);
   ASSERT_TRUE(messages.shown.empty()) << messages.shown[0].text;
   const auto kept = WaitForKeptJob(device->LastJobId());
@@ -257,8 +257,8 @@ TEST_F(SetupPrintTest, A4SetupPrintsA4PagesWithTheMarginsChosen) {
   QProcess bbox;
   bbox.start("pdftotext", {"-f", "1", "-l", "1", "-bbox", QString::fromStdString(*kept), "-"});
   ASSERT_TRUE(bbox.waitForFinished(30000));
-  const QRegularExpressionMatch first =
-      QRegularExpression(R"re(<word xMin="([\d.]+)")re").match(QString::fromUtf8(bbox.readAllStandardOutput()));
+  const QRegularExpressionMatch first = QRegularExpression(R"re(<word xMin="([\d.]+)")re")
+                                            .match(QString::fromUtf8(bbox.readAllStandardOutput()));
   ASSERT_TRUE(first.hasMatch());
   EXPECT_NEAR(first.captured(1).toDouble(), 18 + 1.5 * 72 / 2.54, 0.5);
 }
@@ -284,9 +284,9 @@ TEST_F(SetupCommandTest, ConfirmedPaperAndMarginsAreWrittenAndTheLayoutFollows) 
   EXPECT_EQ(Setting("Margins", "Bottom"), "3");
   EXPECT_TRUE(Rebuilt());
   // A4 less a quarter inch all round: 806 points high, less 1 and 3 cm, in lines of 12 points.
-  EXPECT_EQ(App.LinesPerPage, layout::ComputeLinesPerPage(806, 1, 3, 12));
-  EXPECT_EQ(App.LinesPerPage, 58);
-  EXPECT_NEAR(App.PageAspect, 806.0 / 559.0, 0.01);  // in whole pixels
+  EXPECT_EQ(app.LinesPerPage, layout::ComputeLinesPerPage(806, 1, 3, 12));
+  EXPECT_EQ(app.LinesPerPage, 58);
+  EXPECT_NEAR(app.PageAspect, 806.0 / 559.0, 0.01);  // in whole pixels
 
   // The next dialog opens on what is in use now.
   Window().setupButton->click();
@@ -299,10 +299,10 @@ TEST_F(SetupCommandTest, ConfirmedPaperAndMarginsAreWrittenAndTheLayoutFollows) 
 // margins the user left alone are not written.
 TEST_F(SetupCommandTest, AnUnknownPaperNameGivesThePrintersOwn) {
   WriteSetting("Setup", "PaperSize", "Elephant");
-  App.PaperSize = "Elephant";
+  app.PaperSize = "Elephant";
   ASSERT_TRUE(ApplyPrinter());
   EXPECT_EQ(printer.PaperSize(), "");
-  EXPECT_NEAR(App.PageAspect, 792.0 / 576.0, 0.01);  // the printer's own 576 x 792 area
+  EXPECT_NEAR(app.PageAspect, 792.0 / 576.0, 0.01);  // the printer's own 576 x 792 area
   dialog.answer = PageSetupAnswer{1, std::string(), platform::PageMargins{2, 1, 2, 1}};
   Window().setupButton->click();
   EXPECT_EQ(Setting("Setup", "PaperSize"), "Elephant");

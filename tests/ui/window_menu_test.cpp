@@ -10,11 +10,11 @@
 #include <QMouseEvent>
 #include <QPushButton>
 
-#include "view/printer_settings.h"
 #include "app/settings.h"
 #include "support/file_dialog_recorder.h"
 #include "support/view_fixture.h"
 #include "ui/about_box.h"
+#include "view/printer_settings.h"
 
 namespace {
 
@@ -110,7 +110,7 @@ TEST_F(WindowMenuTest, AboutShowsTheBoxAndLeavesTheWindowAsItWas) {
   EXPECT_EQ(messages.shown[0].icon, platform::MessageIcon::Information);
   EXPECT_TRUE(form.isVisible());
   EXPECT_EQ(form.geometry(), geometry);
-  EXPECT_FALSE(App.Closing);
+  EXPECT_FALSE(app.Closing);
 }
 
 TEST_F(WindowMenuTest, WindowStateCommands) {
@@ -154,8 +154,8 @@ TEST_F(WindowMenuTest, OpenAsksForTheChosenFile) {
 TEST_F(WindowMenuTest, CloseRunsTheWindowsCloseHandling) {
   Item("&Close")->trigger();
   EXPECT_FALSE(Window().isVisible());
-  EXPECT_TRUE(App.Closing);
-  EXPECT_TRUE(App.PrintCancelled);
+  EXPECT_TRUE(app.Closing);
+  EXPECT_TRUE(app.PrintCancelled);
   EXPECT_FALSE(ReadSetting("Setup", "Zoom", "").empty());
   EXPECT_FALSE(ReadSetting("Window", "Width", "").empty());
 }

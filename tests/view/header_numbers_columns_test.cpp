@@ -35,9 +35,9 @@ class HeaderNumbersColumnsTest : public ViewFixture {
   // Every text the print job draws, page by page, as the recording printer received it.
   std::vector<std::vector<std::string>> Printed() {
     FileAccess reader;
-    const std::string name = App.TextFileFullName();
+    const std::string name = app.TextFileFullName();
     const int32_t handle = OpenTextFile(reader, name);
-    FilePrinter paper(reader, handle, name, App, ProgramSettings(), printer);
+    FilePrinter paper(reader, handle, name, app, session.settings, printer);
     FilePrinter::Step step = FilePrinter::Step::More;
     while (step == FilePrinter::Step::More) step = paper.Next();
     EXPECT_EQ(step, FilePrinter::Step::Done);
@@ -56,13 +56,13 @@ class HeaderNumbersColumnsTest : public ViewFixture {
 // Line Numbers is written at once and the pages are built again: each line's number before it.
 TEST_F(HeaderNumbersColumnsTest, LineNumbersSwitchWritesAndRebuilds) {
   MainWindow& form = Ready(NumberedLines(12, "\r\n"));
-  ASSERT_FALSE(App.LineNumbers);
+  ASSERT_FALSE(app.LineNumbers);
   form.lineNumbersBox->click();
-  EXPECT_TRUE(App.LineNumbers);
+  EXPECT_TRUE(app.LineNumbers);
   EXPECT_EQ(ReadSetting("Setup", "LineNumbers", ""), "yes");
   EXPECT_EQ(PictureTexts(1), (std::vector<std::string>{"11", "L11", "12", "L12"}));
   form.lineNumbersBox->click();
-  EXPECT_FALSE(App.LineNumbers);
+  EXPECT_FALSE(app.LineNumbers);
   EXPECT_EQ(ReadSetting("Setup", "LineNumbers", ""), "no");
   EXPECT_EQ(PictureTexts(1), (std::vector<std::string>{"L11", "L12"}));
 }
@@ -74,7 +74,7 @@ TEST_F(HeaderNumbersColumnsTest, ColumnsChoiceWritesAndRebuilds) {
   ASSERT_EQ(form.PageCount(), 4);
   ASSERT_EQ(form.columnsBox->currentText(), "1");
   form.columnsBox->setCurrentIndex(1);
-  EXPECT_EQ(App.Columns, 2);
+  EXPECT_EQ(app.Columns, 2);
   EXPECT_EQ(ReadSetting("Setup", "Columns", ""), "2");
   EXPECT_EQ(form.PageCount(), 2);
   ASSERT_TRUE(form.ShowIndexedPage(1));
@@ -100,12 +100,12 @@ TEST_F(HeaderNumbersColumnsTest, AccessKeys) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
   QTest::keyClick(form.pageView(), Qt::Key_L, Qt::AltModifier);
   // A button's access key clicks it once its pressed look has shown.
-  QTRY_VERIFY(App.LineNumbers);
+  QTRY_VERIFY(app.LineNumbers);
   EXPECT_EQ(ReadSetting("Setup", "LineNumbers", ""), "yes");
   QTest::keyClick(form.pageView(), Qt::Key_M, Qt::AltModifier);
   EXPECT_TRUE(form.columnsBox->hasFocus());
   QTest::keyClick(form.columnsBox, Qt::Key_2);
-  EXPECT_EQ(App.Columns, 2);
+  EXPECT_EQ(app.Columns, 2);
   EXPECT_EQ(ReadSetting("Setup", "Columns", ""), "2");
   EXPECT_EQ(form.PageCount(), 2);
 }
@@ -121,13 +121,13 @@ TEST_F(HeaderNumbersColumnsTest, LoadTakesTheSwitchesFromTheSettings) {
   } cases[] = {{"yes", "3", true, 3}, {"", "", false, 1},   {"no", "7", false, 1},
                {"on", "0", true, 1},  {"0", "4", false, 4}, {"1", "2.4", true, 2}};
   for (const auto& c : cases) {
-    MainWindow::Destroy();
+    session.EndWindow();
     WriteSetting("Setup", "LineNumbers", c.line_numbers);
     WriteSetting("Setup", "Columns", c.columns);
     MainWindow& form = Window();
-    EXPECT_EQ(App.LineNumbers, c.numbered) << c.line_numbers;
+    EXPECT_EQ(app.LineNumbers, c.numbered) << c.line_numbers;
     EXPECT_EQ(form.lineNumbersBox->isChecked(), c.numbered) << c.line_numbers;
-    EXPECT_EQ(App.Columns, c.shown_columns) << c.columns;
+    EXPECT_EQ(app.Columns, c.shown_columns) << c.columns;
     EXPECT_EQ(form.columnsBox->currentText().toInt(), c.shown_columns) << c.columns;
     // Taking them in writes nothing.
     EXPECT_EQ(ReadSetting("Setup", "Columns", "none"), *c.columns ? c.columns : "none");
@@ -137,7 +137,7 @@ TEST_F(HeaderNumbersColumnsTest, LoadTakesTheSwitchesFromTheSettings) {
 // {pages} is the count found so far followed by "+" while the pagination runs, and the count
 // once it has found every page, when the page shown is laid out again.
 TEST_F(HeaderNumbersColumnsTest, ThePageCountIsFilledInOnceEveryPageIsFound) {
-  App.HeaderText = "{file} page {page} of {pages}";
+  app.HeaderText = "{file} page {page} of {pages}";
   printer.SetPrintableArea(576, kTenLinePage);
   UseTextFile("text.txt", NumberedLines(40, "\r\n"));  // six pages of seven lines
   ASSERT_TRUE(ApplyPrinter());
@@ -166,11 +166,11 @@ TEST_F(HeaderNumbersColumnsTest, ThePageCountIsFilledInOnceEveryPageIsFound) {
 // What the window shows is what the print job draws: the filled-in header (the page count known
 // before the first page), the numbers and the columns, on every page.
 TEST_F(HeaderNumbersColumnsTest, TheWindowShowsThePagesThePrintJobDraws) {
-  App.HeaderText = "{file} page {page} of {pages} ({path})";
-  App.ShowPageNumbers = true;
-  App.LineNumbers = true;
-  App.Columns = 2;
-  App.WrapLines = true;
+  app.HeaderText = "{file} page {page} of {pages} ({path})";
+  app.ShowPageNumbers = true;
+  app.LineNumbers = true;
+  app.Columns = 2;
+  app.WrapLines = true;
   std::string text;
   for (int i = 1; i <= 30; ++i)
     text += "line " + std::to_string(i) + (i % 7 == 0 ? " with words enough to wrap it" : "") +
@@ -183,7 +183,7 @@ TEST_F(HeaderNumbersColumnsTest, TheWindowShowsThePagesThePrintJobDraws) {
     const std::vector<std::string> shown = PictureTexts(page - 1);
     EXPECT_EQ(shown, printed[static_cast<size_t>(page - 1)]) << "page " << page;
     EXPECT_EQ(shown.at(0), "text.txt page " + std::to_string(page) + " of " +
-                               std::to_string(printed.size()) + " (" + App.TextFileFullName() +
+                               std::to_string(printed.size()) + " (" + app.TextFileFullName() +
                                ")");
   }
 }

@@ -77,7 +77,7 @@ class KeysTest : public ViewFixture {
   void ExpectShown(int page, int v, int h) {
     MainWindow& form = Window();
     const int v_twips = v == kFoot ? form.verticalBar->maximum() : v;
-    EXPECT_EQ(App.CurrentPage, page);
+    EXPECT_EQ(app.CurrentPage, page);
     EXPECT_EQ(form.pageBar->value(), page - 1);
     EXPECT_EQ(form.pageBox->Page(), page);
     const PagePicture* picture = form.pageView();
@@ -115,9 +115,9 @@ class KeysTest : public ViewFixture {
   }
 
   // The zoom option shown as chosen: the one the zoom reached, and checked.
-  static int ZoomShown() {
-    const int index = ZoomOptionIndex(App.ZoomPercent);
-    EXPECT_TRUE(MainWindow::Get().zoomOptions[static_cast<size_t>(index)]->isChecked()) << index;
+  int ZoomShown() {
+    const int index = ZoomOptionIndex(app.ZoomPercent);
+    EXPECT_TRUE(session.Window().zoomOptions[static_cast<size_t>(index)]->isChecked()) << index;
     return index;
   }
 
@@ -171,11 +171,11 @@ TEST_P(KeyTableTest, LeadsToItsPageOrScrollPosition) {
   const KeyCase& c = GetParam();
   MainWindow& form = Ready();
   Start(c.start_page);
-  const float zoom = App.ZoomPercent;
+  const float zoom = app.ZoomPercent;
   Press(c.focus(form), c.key);
   ExpectShown(c.page, c.v, c.h);
-  EXPECT_EQ(App.ZoomPercent, zoom);
-  EXPECT_FALSE(App.Closing);
+  EXPECT_EQ(app.ZoomPercent, zoom);
+  EXPECT_FALSE(app.Closing);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -224,9 +224,9 @@ TEST_P(CloseKeyTest, ClosesThroughTheCloseHandling) {
   MainWindow& form = Ready();
   Press(form.verticalBar, GetParam().key);
   EXPECT_FALSE(form.isVisible());
-  EXPECT_TRUE(App.Closing);
-  EXPECT_TRUE(App.PrintCancelled);
-  EXPECT_EQ(ReadSetting("Setup", "Zoom", ""), platform::FormatZoom(App.ZoomPercent));
+  EXPECT_TRUE(app.Closing);
+  EXPECT_TRUE(app.PrintCancelled);
+  EXPECT_EQ(ReadSetting("Setup", "Zoom", ""), platform::FormatZoom(app.ZoomPercent));
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, CloseKeyTest,
@@ -266,21 +266,21 @@ TEST_F(KeysTest, FitKeysAndStepsFromAFit) {
   const std::vector<PagePicture::Run> runs = form.pageView()->Runs();
   const int64_t passes = form.LayoutPasses();
   Press(form.pageView(), Qt::CTRL | Qt::Key_0);
-  EXPECT_EQ(App.Fit, layout::ZoomFit::Page);
+  EXPECT_EQ(app.Fit, layout::ZoomFit::Page);
   EXPECT_TRUE(form.fitOptions[0]->isChecked());
   EXPECT_LE(form.pageView()->height(), form.frame->height());
-  const float fitted = App.ZoomPercent;
+  const float fitted = app.ZoomPercent;
   Press(form.verticalBar, Qt::CTRL | Qt::Key_9);
-  EXPECT_EQ(App.Fit, layout::ZoomFit::Width);
+  EXPECT_EQ(app.Fit, layout::ZoomFit::Width);
   EXPECT_TRUE(form.fitOptions[1]->isChecked());
   EXPECT_LE(form.pageView()->width(), form.frame->width());
-  EXPECT_GE(App.ZoomPercent, fitted);
-  const float width_zoom = App.ZoomPercent;
+  EXPECT_GE(app.ZoomPercent, fitted);
+  const float width_zoom = app.ZoomPercent;
   Press(form.pageView(), Qt::CTRL | Qt::Key_Plus);
-  EXPECT_EQ(App.Fit, layout::ZoomFit::None);
+  EXPECT_EQ(app.Fit, layout::ZoomFit::None);
   int above = 0;
   while (above < 3 && kZoomOptions[above] <= width_zoom) ++above;
-  EXPECT_EQ(App.ZoomPercent, kZoomOptions[above]);
+  EXPECT_EQ(app.ZoomPercent, kZoomOptions[above]);
   EXPECT_EQ(form.LayoutPasses(), passes);
   ASSERT_EQ(form.pageView()->Runs().size(), runs.size());
   for (size_t i = 0; i < runs.size(); ++i) {
@@ -448,12 +448,12 @@ TEST_F(KeysTest, DuringAPagination) {
   Press(form.pageView(), Qt::Key_Down);
   Press(form.pageView(), Qt::CTRL | Qt::Key_O);
   DragAndDrop(form, data);
-  EXPECT_EQ(App.CurrentPage, 1);
+  EXPECT_EQ(app.CurrentPage, 1);
   EXPECT_EQ(form.verticalBar->value(), 100);
   Press(form.pageView(), Qt::CTRL | Qt::Key_Q);
   EXPECT_FALSE(form.Paginating());
   EXPECT_EQ(opened, (std::vector<std::string>{*dialog.answer, dropped}));
-  EXPECT_TRUE(App.Closing);
+  EXPECT_TRUE(app.Closing);
   EXPECT_FALSE(form.isVisible());
 }
 

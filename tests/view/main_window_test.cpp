@@ -172,7 +172,7 @@ TEST_F(MainWindowTest, EscapeClosesLikeTheCloseButton) {
   QApplication::setActiveWindow(&form);
   ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
   QTest::keyClick(form.pageView(), Qt::Key_Escape);
-  EXPECT_TRUE(App.Closing);
+  EXPECT_TRUE(app.Closing);
   EXPECT_FALSE(form.isVisible());
 }
 
@@ -194,11 +194,11 @@ TEST_F(MainWindowTest, ResizeKeepsThePanelAtTheRightEdge) {
 
 TEST_F(MainWindowTest, CloseWritesZoomPlacementAndMissingKeys) {
   MainWindow& form = Ready(5);
-  App.ZoomPercent = 45;
+  app.ZoomPercent = 45;
   form.SetWindowLeft(300);
   form.close();
-  EXPECT_TRUE(App.Closing);
-  EXPECT_TRUE(App.PrintCancelled);
+  EXPECT_TRUE(app.Closing);
+  EXPECT_TRUE(app.PrintCancelled);
   EXPECT_EQ(ReadSetting("Setup", "Zoom", ""), "45.0");
   EXPECT_EQ(ReadSetting("Setup", "HeaderSize", ""), "11");
   EXPECT_EQ(ReadSetting("Setup", "NumberPage", ""), "yes");
@@ -243,7 +243,7 @@ TEST_F(MainWindowTest, HeaderSwitchAsksAndRebuilds) {
     EXPECT_EQ(answer.asked[0],
               (std::vector<std::string>{"Edit text of header page:", "Header", ""}));
   }
-  EXPECT_EQ(App.HeaderText, "Quarterly report");
+  EXPECT_EQ(app.HeaderText, "Quarterly report");
   EXPECT_TRUE(form.headerBox->isChecked());
   EXPECT_EQ(PictureTexts(0).front(), "Quarterly report");
   EXPECT_EQ(ReadSetting("Setup", "Header", ""), "Quarterly report");
@@ -252,7 +252,7 @@ TEST_F(MainWindowTest, HeaderSwitchAsksAndRebuilds) {
     form.headerBox->click();
     EXPECT_EQ(cancel.asked[0][2], "Quarterly report");
   }
-  EXPECT_EQ(App.HeaderText, "");
+  EXPECT_EQ(app.HeaderText, "");
   EXPECT_FALSE(form.headerBox->isChecked());
   EXPECT_EQ(PictureTexts(0).front(), "L1");
   EXPECT_EQ(ReadSetting("Setup", "Header", "x"), "x");  // written as empty
@@ -262,11 +262,11 @@ TEST_F(MainWindowTest, HeaderSwitchAsksAndRebuilds) {
 TEST_F(MainWindowTest, PageNumberSwitchWritesAndRebuilds) {
   MainWindow& form = Ready(5);
   form.pageNumbersBox->click();
-  EXPECT_TRUE(App.ShowPageNumbers);
+  EXPECT_TRUE(app.ShowPageNumbers);
   EXPECT_EQ(ReadSetting("Setup", "NumberPage", ""), "yes");
   EXPECT_EQ(PictureTexts(0).front(), "- 1 -");
   form.pageNumbersBox->click();
-  EXPECT_FALSE(App.ShowPageNumbers);
+  EXPECT_FALSE(app.ShowPageNumbers);
   EXPECT_EQ(ReadSetting("Setup", "NumberPage", ""), "no");
 }
 
@@ -277,10 +277,10 @@ TEST_F(MainWindowTest, WrapSwitchWritesAndRebuilds) {
   ASSERT_TRUE(ApplyPrinter());
   MainWindow& form = Window();
   form.BuildPages();
-  ASSERT_FALSE(App.WrapLines);
+  ASSERT_FALSE(app.WrapLines);
   ASSERT_EQ(PageLines()[0].size(), 2u);
   form.wrapBox->click();
-  EXPECT_TRUE(App.WrapLines);
+  EXPECT_TRUE(app.WrapLines);
   EXPECT_EQ(ReadSetting("Setup", "Wrap", ""), "yes");
   const std::vector<std::string> wrapped = PageLines()[0];
   ASSERT_GT(wrapped.size(), 3u);
@@ -294,23 +294,23 @@ TEST_F(MainWindowTest, WrapSwitchWritesAndRebuilds) {
 }
 
 TEST_F(MainWindowTest, LoadTakesTheSwitchesFromTheSettings) {
-  MainWindow::Destroy();
+  session.EndWindow();
   WriteSetting("Setup", "NumberPage", "yes");
   WriteSetting("Setup", "Header", "  Head  ");
   WriteSetting("Setup", "Wrap", "yes");
   MainWindow& form = Window();
-  EXPECT_TRUE(App.ShowPageNumbers);
+  EXPECT_TRUE(app.ShowPageNumbers);
   EXPECT_TRUE(form.pageNumbersBox->isChecked());
-  EXPECT_EQ(App.HeaderText, "Head");
+  EXPECT_EQ(app.HeaderText, "Head");
   EXPECT_TRUE(form.headerBox->isChecked());
-  EXPECT_TRUE(App.WrapLines);
+  EXPECT_TRUE(app.WrapLines);
   EXPECT_TRUE(form.wrapBox->isChecked());
 
   // A settings file from before the key cuts its lines as it did.
-  MainWindow::Destroy();
+  session.EndWindow();
   WriteSetting("Setup", "Wrap", "");
   EXPECT_FALSE(Window().wrapBox->isChecked());
-  EXPECT_FALSE(App.WrapLines);
+  EXPECT_FALSE(app.WrapLines);
 }
 
 TEST_F(MainWindowTest, PageBarKeepsThePartOfThePageShown) {
@@ -319,7 +319,7 @@ TEST_F(MainWindowTest, PageBarKeepsThePartOfThePageShown) {
   form.verticalBar->setValue(500);
   EXPECT_EQ(form.pageView()->y() * 15, -495);  // -500 twips at whole pixels
   form.pageBar->setValue(2);                   // page 3
-  EXPECT_EQ(App.CurrentPage, 3);
+  EXPECT_EQ(app.CurrentPage, 3);
   EXPECT_EQ(form.pageBox->Page(), 3);
   EXPECT_TRUE(form.pageView()->isVisibleTo(form.frame));
   std::vector<std::string> shown;
@@ -345,7 +345,7 @@ TEST_F(MainWindowTest, PageBoxShowsTheCountAndTakesATypedPage) {
     form.pageBar->setValue(1);
     form.pageBox->setText(QString::fromUtf8(c.typed));
     QTest::keyClick(form.pageBox, Qt::Key_Return);
-    EXPECT_EQ(App.CurrentPage, c.page) << c.typed;
+    EXPECT_EQ(app.CurrentPage, c.page) << c.typed;
     EXPECT_EQ(form.pageBar->value(), c.page - 1) << c.typed;
     EXPECT_EQ(form.pageBox->text(), QString::number(c.page) + " of 4") << c.typed;
   }
@@ -361,11 +361,11 @@ TEST_F(MainWindowTest, ZoomChoiceKeepsThePage) {
   const std::vector<PagePicture::Run> runs = form.pageView()->Runs();
   const int64_t passes = form.LayoutPasses();
   form.zoomOptions[1]->click();
-  EXPECT_EQ(App.ZoomPercent, 60);  // as the option says, whatever the font reaches
+  EXPECT_EQ(app.ZoomPercent, 60);  // as the option says, whatever the font reaches
   // The page shown is scaled, not laid out again.
   EXPECT_EQ(form.LayoutPasses(), passes);
   ASSERT_EQ(form.pageView()->Runs().size(), runs.size());
-  EXPECT_EQ(App.CurrentPage, 4);
+  EXPECT_EQ(app.CurrentPage, 4);
   EXPECT_EQ(form.pageBox->Page(), 4);
   EXPECT_TRUE(form.pageView()->isVisibleTo(form.frame));
   EXPECT_EQ(form.PageCount(), 4);
@@ -383,17 +383,17 @@ TEST_F(MainWindowTest, TheProgramsOwnChangesAreNoClicks) {
   form.lineNumbersBox->setChecked(true);
   form.zoomOptions[0]->setChecked(true);
   form.fitOptions[1]->setChecked(true);
-  EXPECT_FALSE(App.ShowPageNumbers);
-  EXPECT_FALSE(App.WrapLines);
-  EXPECT_FALSE(App.LineNumbers);
-  EXPECT_EQ(App.ZoomPercent, 100);
-  EXPECT_EQ(App.Fit, layout::ZoomFit::None);
+  EXPECT_FALSE(app.ShowPageNumbers);
+  EXPECT_FALSE(app.WrapLines);
+  EXPECT_FALSE(app.LineNumbers);
+  EXPECT_EQ(app.ZoomPercent, 100);
+  EXPECT_EQ(app.Fit, layout::ZoomFit::None);
   EXPECT_EQ(form.LayoutPasses(), passes);
   EXPECT_EQ(ReadSetting("Setup", "NumberPage", "none"), "none");
 
   form.pageNumbersBox->setChecked(false);
   form.pageNumbersBox->click();
-  EXPECT_TRUE(App.ShowPageNumbers);
+  EXPECT_TRUE(app.ShowPageNumbers);
   EXPECT_GT(form.LayoutPasses(), passes);
   EXPECT_EQ(ReadSetting("Setup", "NumberPage", "none"), "yes");
 }

@@ -25,21 +25,21 @@ using GeometryTest = ViewFixture;
 TEST_F(GeometryTest, PrinterPassTakesTheLinesFromThePrinter) {
   Window();
   ASSERT_TRUE(ApplyPrinter());
-  EXPECT_EQ(App.LinesPerPage, 61);  // 792 points, 1 cm, 12-point lines
-  EXPECT_FLOAT_EQ(App.PageAspect, 792.0f / 576.0f);
-  EXPECT_DOUBLE_EQ(App.PrintableWidth, 576);
-  EXPECT_DOUBLE_EQ(App.PrintableHeight, 792);
+  EXPECT_EQ(app.LinesPerPage, 61);  // 792 points, 1 cm, 12-point lines
+  EXPECT_FLOAT_EQ(app.PageAspect, 792.0f / 576.0f);
+  EXPECT_DOUBLE_EQ(app.PrintableWidth, 576);
+  EXPECT_DOUBLE_EQ(app.PrintableHeight, 792);
   // At 100 per cent the picture is the printable area at the screen's 96 dots per inch.
   const PagePicture* picture = Window().pageView();
   EXPECT_EQ(picture->size(), QSize(768, 1056));
-  EXPECT_EQ(picture->Font(), App.BodyFont());
+  EXPECT_EQ(picture->Font(), app.BodyFont());
 }
 
 // The options set the zoom as they say, at any font size: the picture is the paper's area at
 // that scale, and the caption and the Zoom key say it.
 TEST_F(GeometryTest, ZoomOptionsSetTheZoomExactly) {
   MainWindow& form = Window();
-  App.FontSize = 11;  // 60 per cent of it reaches no whole number of screen pixels
+  app.FontSize = 11;  // 60 per cent of it reaches no whole number of screen pixels
   ASSERT_TRUE(ApplyPrinter());
   const struct {
     int option;
@@ -53,11 +53,11 @@ TEST_F(GeometryTest, ZoomOptionsSetTheZoomExactly) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.caption);
     form.zoomOptions[static_cast<size_t>(c.option)]->click();
-    EXPECT_EQ(App.ZoomPercent, c.zoom);
-    EXPECT_EQ(App.Fit, layout::ZoomFit::None);
+    EXPECT_EQ(app.ZoomPercent, c.zoom);
+    EXPECT_EQ(app.Fit, layout::ZoomFit::None);
     EXPECT_EQ(form.pageView()->size(), c.size);
     EXPECT_EQ(form.zoomLabel->text().toStdString(), c.caption);
-    EXPECT_EQ(ZoomSetting(App), platform::FormatZoom(c.zoom));
+    EXPECT_EQ(ZoomSetting(app), platform::FormatZoom(c.zoom));
   }
 }
 
@@ -65,11 +65,11 @@ TEST_F(GeometryTest, ZoomOptionsSetTheZoomExactly) {
 // it.
 TEST_F(GeometryTest, AStoredZoomIsKeptAsItIs) {
   MainWindow& form = Window();
-  App.FontSize = 11;
-  App.ZoomPercent = 61.364f;
+  app.FontSize = 11;
+  app.ZoomPercent = 61.364f;
   ASSERT_TRUE(ApplyPrinter());
   form.ShowZoomCaption();
-  EXPECT_FLOAT_EQ(App.ZoomPercent, 61.364f);
+  EXPECT_FLOAT_EQ(app.ZoomPercent, 61.364f);
   EXPECT_EQ(form.zoomLabel->text().toStdString(), "Zoom: 61.364%");
   EXPECT_TRUE(form.zoomOptions[1]->isChecked());
   EXPECT_EQ(form.pageView()->width(), std::lround(768 * 0.61364));
@@ -101,8 +101,8 @@ TEST_F(GeometryTest, FitChoicesFollowTheFrame) {
   form.panel->setEnabled(true);
   const auto expect_fit = [&](layout::ZoomFit fit, const char* setting) {
     const double page_w = 768, page_h = 1056;
-    EXPECT_EQ(App.Fit, fit);
-    EXPECT_NEAR(App.ZoomPercent,
+    EXPECT_EQ(app.Fit, fit);
+    EXPECT_NEAR(app.ZoomPercent,
                 FitZoom(fit, page_w, page_h, form.frame->width() - 1, form.frame->height() - 1),
                 1e-3);
     EXPECT_LE(form.pageView()->width(), form.frame->width());
@@ -110,16 +110,16 @@ TEST_F(GeometryTest, FitChoicesFollowTheFrame) {
       EXPECT_LE(form.pageView()->height(), form.frame->height());
     }
     EXPECT_EQ(form.horizontalBar->maximum(), 0);
-    EXPECT_EQ(ZoomSetting(App), setting);
+    EXPECT_EQ(ZoomSetting(app), setting);
   };
   form.fitOptions[0]->click();
   expect_fit(layout::ZoomFit::Page, "page");
   EXPECT_TRUE(form.fitOptions[0]->isChecked());
   EXPECT_FALSE(form.zoomOptions[3]->isChecked());
-  const float small = App.ZoomPercent;
+  const float small = app.ZoomPercent;
   form.resize(form.width() + 200, form.height() + 300);
   expect_fit(layout::ZoomFit::Page, "page");
-  EXPECT_GT(App.ZoomPercent, small);
+  EXPECT_GT(app.ZoomPercent, small);
 
   form.fitOptions[1]->click();
   expect_fit(layout::ZoomFit::Width, "width");
@@ -128,10 +128,10 @@ TEST_F(GeometryTest, FitChoicesFollowTheFrame) {
 
   // An option leaves the fit.
   form.zoomOptions[2]->click();
-  EXPECT_EQ(App.Fit, layout::ZoomFit::None);
-  EXPECT_EQ(App.ZoomPercent, 80);
+  EXPECT_EQ(app.Fit, layout::ZoomFit::None);
+  EXPECT_EQ(app.ZoomPercent, 80);
   form.resize(form.width() - 100, form.height());
-  EXPECT_EQ(App.ZoomPercent, 80);
+  EXPECT_EQ(app.ZoomPercent, 80);
 }
 
 TEST_F(GeometryTest, ZoomCaptionSelectsTheNearestOption) {
@@ -143,9 +143,9 @@ TEST_F(GeometryTest, ZoomCaptionSelectsTheNearestOption) {
   } cases[] = {{45, 0, "Zoom: 45.0%"}, {62.5f, 1, "Zoom: 62.5%"}, {65, 1, "Zoom: 65.0%"},
                {85, 2, "Zoom: 85.0%"}, {85.5f, 3, "Zoom: 85.5%"}, {100, 3, "Zoom: 100.0%"}};
   for (const auto& c : cases) {
-    App.ZoomPercent = c.zoom;
+    app.ZoomPercent = c.zoom;
     form.ShowZoomCaption();
-    EXPECT_EQ(App.ZoomPercent, c.zoom);  // checked by the program: no click of the option
+    EXPECT_EQ(app.ZoomPercent, c.zoom);  // checked by the program: no click of the option
     EXPECT_TRUE(form.zoomOptions[static_cast<size_t>(c.option)]->isChecked()) << c.zoom;
     EXPECT_EQ(form.zoomLabel->text().toStdString(), c.caption);
     EXPECT_FALSE(form.panel->isEnabled());
@@ -161,12 +161,12 @@ TEST_F(GeometryTest, PrinterFaultsGiveTheirMessages) {
   };
   const std::string font_text = "FontName= 'Courier New'\rFontSize= 12\r\rNot valid Font settings.";
   const Case cases[] = {
-      {"orientation the printer refuses", [] { App.Orientation = 3; }, font_text},
+      {"orientation the printer refuses", [this] { app.Orientation = 3; }, font_text},
       {"font size the printer refuses", [this] { printer.RefuseFontSizes(11.5f, 12.5f); },
        font_text},
   };
   for (const Case& c : cases) {
-    App.Orientation = 1;
+    app.Orientation = 1;
     printer.AcceptAllFontSizes();
     messages.shown.clear();
     c.arrange();
@@ -177,7 +177,7 @@ TEST_F(GeometryTest, PrinterFaultsGiveTheirMessages) {
     EXPECT_EQ(messages.shown[0].icon, platform::MessageIcon::Exclamation);
   }
 
-  App.Orientation = 1;
+  app.Orientation = 1;
   printer.AcceptAllFontSizes();
   printer.SetUnreachable(true);
   messages.shown.clear();
@@ -188,8 +188,8 @@ TEST_F(GeometryTest, PrinterFaultsGiveTheirMessages) {
 }
 
 TEST_F(GeometryTest, MarginsTakingThePageStillGiveAPicture) {
-  App.MarginTopBottom = App.MarginBottom = 14;  // 2 x 14 cm > 792 points
+  app.MarginTopBottom = app.MarginBottom = 14;  // 2 x 14 cm > 792 points
   Window();
   EXPECT_TRUE(ApplyPrinter());
-  EXPECT_LE(App.LinesPerPage, 0);
+  EXPECT_LE(app.LinesPerPage, 0);
 }

@@ -47,12 +47,12 @@ class PaginationTest : public ViewFixture {
 }  // namespace
 
 TEST_F(PaginationTest, EmptyFileGivesItsOnePage) {
-  App.HeaderText = "Header";
-  App.ShowPageNumbers = true;
+  app.HeaderText = "Header";
+  app.ShowPageNumbers = true;
   Paginate("");
   EXPECT_EQ(PictureTexts(0), (std::vector<std::string>{"Header", "- 1 -"}));
   EXPECT_EQ(Window().pageBar->maximum(), 0);
-  EXPECT_EQ(App.CurrentPage, 1);
+  EXPECT_EQ(app.CurrentPage, 1);
   EXPECT_TRUE(Window().panel->isEnabled());
 }
 
@@ -88,18 +88,18 @@ TEST_F(PaginationTest, AnEofTextLineIsAnOrdinaryLine) {
 
 // The pictures show the layout's pages as they come: every run with its text, font and place.
 TEST_F(PaginationTest, PicturesShowTheLaidOutPages) {
-  App.HeaderText = "Report";
-  App.ShowPageNumbers = true;
-  App.ZoomPercent = 60;
+  app.HeaderText = "Report";
+  app.ShowPageNumbers = true;
+  app.ZoomPercent = 60;
   WriteSetting("Setup", "HeaderSize", "14");
   Paginate(NumberedLines(25, "\r\n"));
-  ASSERT_EQ(App.LinesPerPage, 10);
+  ASSERT_EQ(app.LinesPerPage, 10);
 
   MainWindow& form = Window();
   // The window lays the paper's pages out with the printer's measure, whatever the zoom.
   layout::DeviceMeasure measure(printer);
   const std::vector<layout::Page> pages =
-      LayOutNumberedLines(layout::PaperPage(App, App.PrintableWidth), measure, 25);
+      LayOutNumberedLines(session, layout::PaperPage(app, app.PrintableWidth), measure, 25);
   int index = 0;
   for (const layout::Page& page : pages) {
     ASSERT_TRUE(form.ShowIndexedPage(++index));
@@ -128,17 +128,17 @@ TEST_F(PaginationTest, PageBarStepsAndThePageShownAfterARebuild) {
   }
 
   MainWindow& form = Window();
-  App.CurrentPage = 5;  // on page 5 of 8, the new run builds 3
+  app.CurrentPage = 5;  // on page 5 of 8, the new run builds 3
   Paginate(NumberedLines(30, "\r\n"));
-  EXPECT_EQ(App.CurrentPage, 3);
+  EXPECT_EQ(app.CurrentPage, 3);
   EXPECT_EQ(form.pageBar->value(), 2);
   EXPECT_EQ(form.pageBox->Page(), 3);
   EXPECT_TRUE(form.pageView()->isVisibleTo(form.frame));
   EXPECT_EQ(form.pageView()->RunText(form.pageView()->Runs().at(0)), "L21");  // page 3 is drawn
 
-  App.CurrentPage = 2;  // on page 2, the new run builds 1
+  app.CurrentPage = 2;  // on page 2, the new run builds 1
   Paginate(NumberedLines(5, "\r\n"));
-  EXPECT_EQ(App.CurrentPage, 1);
+  EXPECT_EQ(app.CurrentPage, 1);
   EXPECT_EQ(form.pageBox->Page(), 1);
   EXPECT_EQ(form.pageBar->maximum(), 0);
   EXPECT_EQ(form.PageCount(), 1);
@@ -167,12 +167,12 @@ TEST_F(PaginationTest, ClosingDuringARunStopsIt) {
   gate.WaitUntilHeld();
   form.close();
   EXPECT_FALSE(form.Paginating());
-  EXPECT_TRUE(App.Closing);
+  EXPECT_TRUE(app.Closing);
   EXPECT_TRUE(messages.shown.empty());
   EXPECT_EQ(form.PageCount(), 2);  // stopped where the first page break began page 2
   EXPECT_FALSE(form.printButton->isEnabledTo(form.panel));  // no browsing set up
-  EXPECT_EQ(App.ProgressLine, nullptr);
-  EXPECT_EQ(App.FileIO, nullptr);
+  EXPECT_EQ(app.ProgressLine, nullptr);
+  EXPECT_EQ(app.FileIO, nullptr);
   EXPECT_EQ(ReadSetting("Setup", "Zoom", ""), "100.0");  // the close handling ran
   QCoreApplication::processEvents();  // a report posted before the stop changes nothing
   EXPECT_EQ(form.PageCount(), 2);
@@ -225,12 +225,13 @@ TEST_F(PaginationTest, AChangeMidWayStopsTheRunAndStartsTheNext) {
          form.pageNumbersBox->setChecked(true);
          form.OnPageNumbersClicked();
        }},
-      {"another file", [](MainWindow&, const std::string& other) { ShowTextFile(other); }},
+      {"another file",
+       [this](MainWindow&, const std::string& other) { ShowTextFile(session, other); }},
   };
   printer.SetPrintableArea(576, kTenLinePage);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    App.WrapLines = App.ShowPageNumbers = false;
+    app.WrapLines = app.ShowPageNumbers = false;
     UseTextFile("text.txt", NumberedLines(95, "\r\n") + std::string(300, 'w') + "\r\n");
     const std::string other = dir.Write("other.txt", NumberedLines(57, "\n"));
     MainWindow& form = Window();
@@ -262,7 +263,7 @@ TEST_F(PaginationTest, AChangeMidWayStopsTheRunAndStartsTheNext) {
 // The pagination lays its pages out on a thread of its own, through its own copy of the
 // printer's measure: the printer device itself is measured only on the window's thread.
 TEST_F(PaginationTest, PagesAreLaidOutOffTheWindowsThread) {
-  App.WrapLines = true;
+  app.WrapLines = true;
   printer.SetPrintableArea(576, kTenLinePage);
   UseTextFile("text.txt", std::string(400, 'w') + "\n" + NumberedLines(30, "\n"));
   MainWindow& form = Window();
@@ -279,8 +280,8 @@ TEST_F(PaginationTest, PagesAreLaidOutOffTheWindowsThread) {
 TEST_F(PaginationTest, TextFilesThatCannotBeReadGiveAMessage) {
   MainWindow& form = Window();
   ASSERT_TRUE(ApplyPrinter());
-  App.TextFilePath = dir.Path();
-  App.TextFileName = "missing.txt";
+  app.TextFilePath = dir.Path();
+  app.TextFileName = "missing.txt";
   form.BuildPages();
   ASSERT_EQ(messages.shown.size(), 1u);
   EXPECT_EQ(messages.shown[0].icon, platform::MessageIcon::Error);
@@ -291,13 +292,13 @@ TEST_F(PaginationTest, TextFilesThatCannotBeReadGiveAMessage) {
 
   messages.shown.clear();
   ASSERT_EQ(mkdir(dir.File("folder").c_str(), 0755), 0);
-  App.TextFileName = "folder";
+  app.TextFileName = "folder";
   form.BuildPages();
   ASSERT_EQ(messages.shown.size(), 1u);
   EXPECT_NE(messages.shown[0].text.find("directory"), std::string::npos) << messages.shown[0].text;
 
   messages.shown.clear();
-  App.TextFileName = "program";
+  app.TextFileName = "program";
   dir.Write("program", std::string("\x7F"
                                    "ELF\x02\x01\0\0",
                                    8));
@@ -309,8 +310,8 @@ TEST_F(PaginationTest, TextFilesThatCannotBeReadGiveAMessage) {
   EXPECT_FALSE(form.panel->isEnabled());
 
   messages.shown.clear();
-  App.TextFilePath = "";
-  App.TextFileName = "/dev/zero";  // would never end
+  app.TextFilePath = "";
+  app.TextFileName = "/dev/zero";  // would never end
   form.BuildPages();
   ASSERT_EQ(messages.shown.size(), 1u);
   EXPECT_NE(messages.shown[0].text.find("device"), std::string::npos) << messages.shown[0].text;
@@ -336,7 +337,7 @@ TEST_F(PaginationTest, AWrappedHugeLineIsShownToItsEnd) {
   std::string line;
   int last = 0;
   while (line.size() < 200000) line += std::to_string(++last) + ' ';
-  App.WrapLines = true;
+  app.WrapLines = true;
   Paginate(line + "\r\nlast\r\n");
   std::string shown;
   for (const auto& page : PageLines())
@@ -349,13 +350,13 @@ TEST_F(PaginationTest, AWrappedHugeLineIsShownToItsEnd) {
 // browsed to its last page.
 TEST_F(PaginationTest, MorePagesThanSixteenBitsHoldAreBrowsedToTheEnd) {
   Paginate(NumberedLines(40000, "\n"), 12 + 2.0 * kPointsPerCm);  // one line a page
-  ASSERT_EQ(App.LinesPerPage, 1);
+  ASSERT_EQ(app.LinesPerPage, 1);
   EXPECT_TRUE(messages.shown.empty());
   MainWindow& form = Window();
   EXPECT_EQ(form.PageCount(), 40000);
   EXPECT_EQ(form.pageBar->maximum(), 39999);
   form.pageBar->setValue(39999);
-  EXPECT_EQ(App.CurrentPage, 40000);
+  EXPECT_EQ(app.CurrentPage, 40000);
   EXPECT_EQ(form.pageBox->Page(), 40000);
   EXPECT_EQ(form.pageView()->RunText(form.pageView()->Runs().at(0)), "L40000");
   EXPECT_EQ(PictureTexts(32768), std::vector<std::string>{"L32769"});
@@ -374,7 +375,7 @@ TEST_F(PaginationTest, AFileChangedAfterItsIndexIsPaginatedAgain) {
   EXPECT_FALSE(form.ShowIndexedPage(2));
   form.pageBar->setValue(1);       // to page 2
   EXPECT_EQ(form.PageCount(), 5);  // paginated again
-  EXPECT_EQ(App.CurrentPage, 2);
+  EXPECT_EQ(app.CurrentPage, 2);
   EXPECT_EQ(form.pageView()->RunText(form.pageView()->Runs().at(0)), "new line 11 of the rewrite");
   EXPECT_TRUE(messages.shown.empty());
 }
