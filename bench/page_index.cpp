@@ -17,35 +17,12 @@
 #include <random>
 #include <string>
 
+#include "bench/bench_log.h"
 #include "bench/bench_window.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Ms(Clock::duration d) {
-  return std::chrono::duration<double, std::milli>(d).count();
-}
-
-void MakeLog(const std::string& name, double megabytes) {
-  std::FILE* out = std::fopen(name.c_str(), "wb");
-  std::mt19937 random(42);
-  const char* levels[] = {"INFO", "WARN", "DEBUG", "ERROR"};
-  const char* words[] = {"harbour", "crane", "fender", "bollard", "gauge", "hose",   "winch",
-                         "quay",    "berth", "shift",  "pump",    "valve", "sensor", "tide"};
-  std::string line;
-  const auto target = static_cast<long long>(megabytes * 1e6);
-  for (long long written = 0, n = 0; written < target; ++n) {
-    const size_t length = 20 + random() % 101;  // 20 to 120 characters
-    line = "2026-12-22 10:" + std::to_string(10 + n % 50) + " " + levels[random() % 4];
-    while (line.size() < length) line += std::string(" ") + words[random() % 14];
-    line.resize(length);
-    line += '\n';
-    std::fwrite(line.data(), 1, line.size(), out);
-    written += static_cast<long long>(line.size());
-  }
-  std::fclose(out);
-}
+using Clock = BenchClock;
 
 }  // namespace
 
