@@ -28,6 +28,10 @@
 // seconds of grace and five of last chance pass without waiting. `on_yield` runs after each
 // yield (never inside itself: a pagination it starts yields too), and is how a test acts "while
 // the job runs". The job's worker runs on its own meanwhile, in real time.
+// The fake clock's times are sums of steps, so a timer falls due within this much of its time,
+// and the tests compare times with the same slack.
+inline constexpr double kClockSlack = 1e-6;
+
 class FakeClock : public platform::EventLoopSeam, public PrintJobTimers {
  public:
   FakeClock() {
@@ -47,7 +51,7 @@ class FakeClock : public platform::EventLoopSeam, public PrintJobTimers {
     now += step;
     ++yields;
     for (size_t i = 0; i < timers_.size();) {
-      if (timers_[i].first > now + 1e-9) {
+      if (timers_[i].first > now + kClockSlack) {
         ++i;
         continue;
       }

@@ -144,9 +144,9 @@ TEST_F(PrintJobTest, PrintsThePagesOfTheViewAndEndsTheDocumentFiveSecondsAfterTh
   EXPECT_TRUE(buttons_disabled);
   EXPECT_TRUE(others_enabled);
   // Nothing before the two seconds of grace; the end five seconds after the last line.
-  EXPECT_GE(first_read - start, 2.0);
+  EXPECT_GE(first_read - start, 2.0 - kClockSlack);
   ASSERT_GE(last_line, first_read);
-  EXPECT_GE(clock.now - last_line, 5.0);
+  EXPECT_GE(clock.now - last_line, 5.0 - kClockSlack);
   EXPECT_EQ(LinesRead(), 45 + 1);  // every line, then the end
 
   ASSERT_EQ(printer.Delivered().size(), 1u);
@@ -316,7 +316,7 @@ TEST_F(PrintJobTest, EmptyAndBlankFilesPrintTheirPage) {
     const size_t before = printer.Delivered().size();
     Print();
     EXPECT_TRUE(stamp_until_the_end);
-    EXPECT_GE(clock.now - start, 7.0);
+    EXPECT_GE(clock.now - start, 7.0 - kClockSlack);
     ASSERT_EQ(printer.Delivered().size(), before + 1);
     const RecordingPrinterDevice::Document& doc = printer.Delivered().back();
     ASSERT_EQ(doc.size(), 1u);
