@@ -25,10 +25,17 @@ wait "$printing" || fail "the batch print failed: $(cat "$work/batch-print.log")
 wait "$exporting" || fail "the batch export failed: $(cat "$work/batch-export.log")"
 [ "$(cat "$work/FOLVANE.INI")" = "$settings_before" ] || fail "a batch run wrote the settings file"
 
-# The batch job, then the window's: two documents titled with the name.
+# The batch job, then the window's: two documents titled with the name. The scheduler's backend
+# keeps a job's files once it has run the job, which comes after the batch run has ended: waited
+# for up to ten seconds.
 batch_job=""
-for title in "$FOLVANE_TEST_CUPS_OUTPUT"/job-*.title; do
-  [ "$(cat "$title")" = "$name" ] && batch_job="${title%.title}"
+for _ in $(seq 1 100); do
+  for title in "$FOLVANE_TEST_CUPS_OUTPUT"/job-*.title; do
+    [ -f "$title" ] && [ "$(cat "$title")" = "$name" ] && [ -f "${title%.title}" ] &&
+      batch_job="${title%.title}"
+  done
+  [ -n "$batch_job" ] && break
+  sleep 0.1
 done
 [ -n "$batch_job" ] || fail "the batch print did not reach the queue"
 mv "$batch_job.title" "$batch_job.batch-title"  # so that wait_job finds the window's

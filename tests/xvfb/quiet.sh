@@ -11,7 +11,11 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 name="$(unique_name quiet.txt)"
 printf 'Latin text first\nनमस्ते दुनिया, Devanagari\nand Latin again\n' >"$work/$name"
 settings_file Header= NumberPage=no
-# Without a runtime directory the single-instance lock lies in /tmp/folvane-<uid> or below HOME.
+# Without a runtime directory the single-instance lock lies in /tmp/folvane-<uid> or below HOME,
+# which every run of this test shares (the test trees run at once): one at a time, or a second
+# start would hand its file to the other's window and end.
+exec 9>"/tmp/folvane-test-quiet-$(id -u).lock"
+flock 9
 mkdir "$work/home"
 (cd "$work" && exec env -u XDG_RUNTIME_DIR HOME="$work/home" "$work/folvane" "$name") \
   >"$work/program.log" 2>&1 &
