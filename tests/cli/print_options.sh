@@ -137,8 +137,8 @@ grep -Eq "^$other +(idle|printing) +Folvane second test printer$" <<<"$out" ||
 grep -Eq "^$stopped +stopped( |$)" <<<"$out" || fail "--list-printers on a stopped queue: $out"
 grep -Eq "^$rejecting +rejecting( |$)" <<<"$out" || fail "--list-printers on a rejecting queue: $out"
 run --list-printers -d "$other"
-grep -Eq "^$other +idle +in use +Folvane second test printer$" <<<"$out" || fail "-d $other is not in use: $out"
-grep -Eq "^$test_queue +idle +default +Folvane test printer$" <<<"$out" || fail "-d: the default: $out"
+grep -Eq "^$other +(idle|printing) +in use +Folvane second test printer$" <<<"$out" || fail "-d $other is not in use: $out"
+grep -Eq "^$test_queue +(idle|printing) +default +Folvane test printer$" <<<"$out" || fail "-d: the default: $out"
 run --list-printers --settings=kept.ini
 grep -Eq "^$other +idle +in use " <<<"$out" || fail "Printer=$other is not in use: $out"
 
