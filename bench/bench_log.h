@@ -2,8 +2,12 @@
 
 // The log the page benches read: lines of 20 to 120 characters of a harbour's sensors, from a
 // fixed seed, so that every run and every machine times the same text.
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string>
 
@@ -32,4 +36,28 @@ inline void MakeLog(const std::string& name, double megabytes) {
     written += static_cast<long long>(line.size());
   }
   std::fclose(out);
+}
+
+// A bench's log: its arguments (MB, default `megabytes`, and --wrap), the log made in a new
+// directory of TMPDIR (else /tmp).
+struct BenchLog {
+  double megabytes = 0;
+  bool wrap = false;
+  std::string dir, text;
+};
+inline BenchLog MakeBenchLog(int argc, char** argv, double megabytes) {
+  BenchLog log;
+  log.megabytes = megabytes;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--wrap") == 0)
+      log.wrap = true;
+    else
+      log.megabytes = std::atof(argv[i]);
+  }
+  const char* tmp = std::getenv("TMPDIR");
+  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/folvane-bench-XXXXXX";
+  log.dir = mkdtemp(pattern.data());
+  log.text = log.dir + "/log.txt";
+  MakeLog(log.text, log.megabytes);
+  return log;
 }

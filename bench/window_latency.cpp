@@ -38,20 +38,10 @@ int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication app(argc, argv);
   Session session;
-  double megabytes = 1000;
-  bool wrap = false;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--wrap") == 0)
-      wrap = true;
-    else
-      megabytes = std::atof(argv[i]);
-  }
-
-  const char* tmp = getenv("TMPDIR");
-  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/folvane-bench-XXXXXX";
-  const std::string dir = mkdtemp(pattern.data());
-  const std::string text = dir + "/log.txt";
-  MakeLog(text, megabytes);
+  const BenchLog log = MakeBenchLog(argc, argv, 1000);
+  const bool wrap = log.wrap;
+  const std::string& dir = log.dir;
+  const std::string& text = log.text;
 
   platform::RecordingPrinterDevice printer;
   MainWindow* window =
