@@ -19,6 +19,7 @@
 #include <QPainterPath>
 #include <QTimeZone>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <climits>
@@ -331,6 +332,7 @@ class PdfDocument::Compressors {
       Page& page = flight.pages[flight.taken++];
       if (flight.taken == flight.pages.size()) queue_.pop_front();
       lock.unlock();
+      DrawAsciiLines(page);
       page.content = deflate(page.content);
       lock.lock();
       if (++flight.done == flight.pages.size()) done_.notify_all();
@@ -375,7 +377,8 @@ struct PdfDocument::Face {
   std::array<uint16_t, kAsciiCount> ascii_code{};
   std::array<uint32_t, kAsciiCount> ascii_glyph{};
   std::array<std::string, kAsciiCount> ascii_bytes;
-  std::array<bool, kAsciiCount> ascii_used{};
+  // Set by the compressors too, which draw ASCII lines on every core.
+  std::array<std::atomic<bool>, kAsciiCount> ascii_used{};
   double ascii_width = 0;
   double space = 0;  // the advance of a blank: the grid's cell, text space units
 
@@ -560,9 +563,11 @@ void PdfDocument::Flush() {
 void PdfDocument::NoteHeld() {
   size_t held = buffer_.capacity() + offsets_.capacity() * sizeof(uint64_t) +
                 batch_.capacity() * sizeof(Page);
-  for (const Page& page : batch_) held += page.box.capacity() + page.content.capacity();
+  for (const Page& page : batch_)
+    held += page.box.capacity() + page.content.capacity() + page.ascii.capacity() +
+            page.lines.capacity() * sizeof(AsciiLine);
   for (const auto& flight : flights_) held += flight->held;
-  if (page_) held += page_->content.capacity();
+  if (page_) held += page_->content.capacity() + page_->ascii.capacity();
   for (const auto& face : faces_)
     held += face->codes.size() * (sizeof(Face::Used) + 40) +
             face->unicode.size() * (sizeof(QString) + 48) +
@@ -718,15 +723,60 @@ void PdfDocument::BeginPage(double width, double height) {
 }
 
 void PdfDocument::PutPage(const TextPage& page, const RunGrids& grids) {
-  std::vector<std::optional<DeviceFont>> fonts(page.fonts.size());
+  if (!page_) return;
+  put_fonts_.resize(page.fonts.size());
+  // Realised as a run first needs it, as the runs come.
+  const auto font_of = [&](const TextRun& run) -> const PutFont& {
+    PutFont& font = put_fonts_[run.font];
+    if (!font.device || !(font.spec == page.fonts[run.font])) {
+      font.device.reset();
+      font.spec = page.fonts[run.font];
+      font.device = RealiseDeviceFont(font.spec, frame_.dpi);
+      font.use = &UseFont(font.device->font);
+    }
+    return font;
+  };
+  // A page of printable ASCII in fixed-pitch fonts only waits for its compressor to draw it;
+  // any other is drawn here, in the order of the pages, which decides the order of the fonts'
+  // glyph codes and so keeps the document the same whatever the count of threads.
+  const auto ascii_only = [](std::string_view text) {
+    bool plain = !text.empty();
+    for (const char c : text) plain &= c >= static_cast<char>(kFirstAscii) && c <= kLastAscii;
+    return plain;
+  };
+  bool waits = true;
+  for (const TextRun& run : page.runs) {
+    const std::string_view text = page.RunText(run);
+    if (text.empty()) continue;
+    const Face* primary = font_of(run).use->primary;
+    if (!primary || !primary->ascii_ready || !ascii_only(text)) {
+      waits = false;
+      break;
+    }
+  }
+  if (waits) {
+    Page& out = *page_;
+    for (const TextRun& run : page.runs) {
+      if (run.length == 0) continue;
+      const PutFont& font = font_of(run);
+      const double baseline = frame_.top + run.y + font.device->ascent;
+      out.lines.push_back(AsciiLine{font.use->primary, font.device->points, frame_.left + run.x,
+                                    page_height_ - baseline,
+                                    static_cast<uint32_t>(out.ascii.size()), run.length});
+      out.ascii += page.RunText(run);
+    }
+    return;
+  }
+  DrawWaitingLines();
   for (size_t i = 0; i < page.runs.size(); ++i) {
     const TextRun& run = page.runs[i];
-    std::optional<DeviceFont>& font = fonts[run.font];
-    if (!font) font = RealiseDeviceFont(page.RunFont(run), frame_.dpi);
     const std::string_view text = page.RunText(run);
+    if (text.empty()) continue;
+    const PutFont& font = font_of(run);
     const std::vector<TextCluster>* grid =
         i < grids.size() && !grids[i].empty() ? &grids[i] : nullptr;
-    DrawText(font->font, font->points, frame_.left + run.x, frame_.top + run.y + font->ascent,
+    DrawText(font.device->font, font.device->points, frame_.left + run.x,
+             frame_.top + run.y + font.device->ascent,
              QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())), grid);
   }
 }
@@ -741,13 +791,22 @@ void PdfDocument::DrawText(const QFont& qfont, double size, double x, double bas
         return c.unicode() >= kFirstAscii && c.unicode() <= kLastAscii;
       });
   if (!plain_ascii) {
+    DrawWaitingLines();
     DrawShaped(use, size, x, baseline, text, grid);
     return;
   }
-  Page& page = *page_;
+  DrawWaitingLines();
+  std::string ascii(static_cast<size_t>(text.size()), '\0');
+  for (qsizetype i = 0; i < text.size(); ++i)
+    ascii[static_cast<size_t>(i)] = static_cast<char>(text[i].unicode());
+  DrawAscii(*page_, *primary, size, x, page_height_ - baseline, ascii);
+}
+
+// The text drawn in the font's own codes, its glyphs noted as used.
+void PdfDocument::DrawAscii(Page& page, const Face& face, double size, double x, double y,
+                            std::string_view ascii) {
   std::string& out = page.content;
   auto thousandths = [](double v) { return std::llround(v * 1000) / 1000.0; };
-  const double y = page_height_ - baseline;
   if (page.placed && std::abs(x - page.start_x) < 0.0005) {
     const double down = thousandths(y - page.shift - page.start_y);
     if (down != 0) {
@@ -762,25 +821,44 @@ void PdfDocument::DrawText(const QFont& qfont, double size, double x, double bas
     page.placed = true;
   }
   out += "BT ";
-  if (page.font != primary || page.font_size != size) {
+  if (page.font != &face || page.font_size != size) {
     out += '/';
-    out += primary->name;
+    out += face.name;
     out += ' ';
     AppendNum(out, size);
     out += " Tf ";
-    page.font = primary;
+    page.font = &face;
     page.font_size = size;
   }
   AppendNum(out, page.start_x);
   out += ' ';
   AppendNum(out, page.start_y);
   out += " Td (";
-  for (const QChar c : text) {
-    const size_t i = c.unicode() - kFirstAscii;
-    out += primary->ascii_bytes[i];
-    primary->ascii_used[i] = true;
+  std::array<bool, kAsciiCount> used{};
+  for (const char c : ascii) {
+    const size_t i = static_cast<unsigned char>(c) - kFirstAscii;
+    out += face.ascii_bytes[i];
+    used[i] = true;
   }
   out += ") Tj ET\n";
+  // Once a glyph is noted it stays so: most lines note nothing new, and no two threads then
+  // write the same flag.
+  std::atomic<bool>* noted = const_cast<Face&>(face).ascii_used.data();
+  for (size_t i = 0; i < kAsciiCount; ++i)
+    if (used[i] && !noted[i].load(std::memory_order_relaxed))
+      noted[i].store(true, std::memory_order_relaxed);
+}
+
+void PdfDocument::DrawAsciiLines(Page& page) {
+  for (const AsciiLine& line : page.lines)
+    DrawAscii(page, *line.face, line.size, line.x, line.y,
+              std::string_view(page.ascii).substr(line.offset, line.length));
+  page.lines = {};
+  page.ascii = {};
+}
+
+void PdfDocument::DrawWaitingLines() {
+  if (page_) DrawAsciiLines(*page_);
 }
 
 void PdfDocument::DrawShaped(FontUse& use, double size, double x, double baseline,
@@ -1003,7 +1081,8 @@ void PdfDocument::WriteBatch() {
   batch_.reserve(kPagesPerBatch);
   flight->held = sizeof(Flight) + flight->pages.capacity() * sizeof(Page);
   for (const Page& page : flight->pages)
-    flight->held += page.box.capacity() + page.content.capacity();
+    flight->held += page.box.capacity() + page.content.capacity() + page.ascii.capacity() +
+                    page.lines.capacity() * sizeof(AsciiLine);
   compressors_->Add(*flight);
   flights_.push_back(std::move(flight));
   NoteHeld();
@@ -1261,9 +1340,9 @@ std::string PdfDocument::Finish() {
   while (!flights_.empty()) WriteFlight();
   std::string fonts;
   for (const auto& face : faces_) {
-    const bool used =
-        !face->codes.empty() ||
-        std::find(face->ascii_used.begin(), face->ascii_used.end(), true) != face->ascii_used.end();
+    const bool used = !face->codes.empty() ||
+                      std::any_of(face->ascii_used.begin(), face->ascii_used.end(),
+                                  [](const std::atomic<bool>& noted) { return noted.load(); });
     if (!used || !face->Embedded()) continue;
     WriteFont(*face);
     fonts += " /" + face->name + ' ' + std::to_string(face->id) + " 0 R";

@@ -11,12 +11,13 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "platform/page_sink.h"
 #include "platform/device_font.h"
+#include "platform/page_sink.h"
 #include "platform/text_cluster.h"
 
 namespace platform {
@@ -86,9 +87,21 @@ class PdfDocument : public PageSink {
   class Deflater;
   class Compressors;
   class TextWriter;
+  // A line of printable ASCII in a fixed-pitch font, whose face is known: drawn into its page's
+  // content by the compressor that takes the page, so that the text of most pages is written on
+  // every core at once.
+  struct AsciiLine {
+    const Face* face = nullptr;
+    double size = 0;
+    double x = 0, y = 0;              // where it begins, points from the page's bottom-left corner
+    uint32_t offset = 0, length = 0;  // into the page's `ascii`
+  };
   struct Page {
     std::string box;      // its MediaBox entry
     std::string content;  // compressed when its batch goes out
+    // Lines still to be drawn after `content`, with their text, by the compressor.
+    std::vector<AsciiLine> lines;
+    std::string ascii;
     // Its lines of ASCII begin at one place, the page moved under them, so that the content
     // repeats itself from line to line and compresses to little more than the text.
     bool placed = false;
@@ -117,6 +130,19 @@ class PdfDocument : public PageSink {
   FontUse& UseFont(const QFont& font);
   void DrawShaped(FontUse& use, double size, double x, double baseline, const QString& text,
                   const std::vector<TextCluster>* grid);
+  // The ASCII lines a page has waiting, drawn now: before anything else is drawn after them.
+  void DrawWaitingLines();
+  static void DrawAsciiLines(Page& page);
+  static void DrawAscii(Page& page, const Face& face, double size, double x, double y,
+                        std::string_view ascii);
+  // The fonts of the last page put, as realised, and the document's use of each: a page's
+  // fonts are most often the page before's.
+  struct PutFont {
+    FontSpec spec;
+    std::optional<DeviceFont> device;
+    FontUse* use = nullptr;
+  };
+  std::vector<PutFont> put_fonts_;
 
   int fd_;
   std::string buffer_;
