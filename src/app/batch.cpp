@@ -419,6 +419,7 @@ Result LayOutText(RunState& state, const CommandLine& line, Text& text,
   if (line.pages) wanted = [&line](int32_t page) { return line.pages->Contains(page); };
   FilePrinter paper(reader, handle, text.opened, state.layout, state.settings, printer, wanted);
   if (!text.title.empty()) paper.ShowAs(text.title, !text.FromInput());
+  paper.LayOutAhead();
   int lines = 0;
   const FilePrinter::Step step = PrintLines(
       paper, [&] { return ++lines % kLinesBetweenSignalChecks == 0 && end_signals.Poll(); },

@@ -19,6 +19,8 @@ class PageSink {
   virtual ~PageSink() = default;
   // Draws the runs of `page` on the page being made; `grids` has one entry for each run.
   virtual void PutPage(const TextPage& page, const RunGrids& grids) = 0;
+  // The same for a page the caller has done with, which the sink may keep instead of a copy.
+  virtual void TakePage(TextPage&& page, RunGrids&& grids) { PutPage(page, grids); }
 };
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include "platform/posix_files.h"
 #include "platform/shaped_text.h"
 #include "platform/system_error.h"
+#include "platform/thread_count.h"
 
 #include <fcntl.h>
 #include <sched.h>
@@ -237,18 +238,6 @@ int OpenSpillFile() {
 
 // How many compressors: FOLVANE_THREADS when it is a number from 1, else a thread for every
 // core this process may run on.
-size_t CompressorCount() {
-  if (const char* given = getenv("FOLVANE_THREADS"); given && *given) {
-    unsigned long n = 0;
-    const auto [end, error] = std::from_chars(given, given + std::strlen(given), n);
-    if (error == std::errc() && *end == '\0' && n >= 1) return std::min<unsigned long>(n, 1024);
-  }
-  cpu_set_t cpus;
-  CPU_ZERO(&cpus);
-  if (sched_getaffinity(0, sizeof cpus, &cpus) == 0 && CPU_COUNT(&cpus) > 0)
-    return static_cast<size_t>(CPU_COUNT(&cpus));
-  return std::max(1u, std::thread::hardware_concurrency());
-}
 
 }  // namespace
 
@@ -723,6 +712,14 @@ void PdfDocument::BeginPage(double width, double height) {
 }
 
 void PdfDocument::PutPage(const TextPage& page, const RunGrids& grids) {
+  Put(page, grids, nullptr);
+}
+
+void PdfDocument::TakePage(TextPage&& page, RunGrids&& grids) {
+  Put(page, grids, &page.text);
+}
+
+void PdfDocument::Put(const TextPage& page, const RunGrids& grids, std::string* text) {
   if (!page_) return;
   put_fonts_.resize(page.fonts.size());
   // Realised as a run first needs it, as the runs come.
@@ -756,15 +753,19 @@ void PdfDocument::PutPage(const TextPage& page, const RunGrids& grids) {
   }
   if (waits) {
     Page& out = *page_;
+    // The page's own text where the lines are its first, else a copy of the runs' text.
+    const bool kept = text && out.lines.empty();
+    out.lines.reserve(out.lines.size() + page.runs.size());
     for (const TextRun& run : page.runs) {
       if (run.length == 0) continue;
       const PutFont& font = font_of(run);
       const double baseline = frame_.top + run.y + font.device->ascent;
-      out.lines.push_back(AsciiLine{font.use->primary, font.device->points, frame_.left + run.x,
-                                    page_height_ - baseline,
-                                    static_cast<uint32_t>(out.ascii.size()), run.length});
-      out.ascii += page.RunText(run);
+      out.lines.push_back(AsciiLine{
+          font.use->primary, font.device->points, frame_.left + run.x, page_height_ - baseline,
+          kept ? run.offset : static_cast<uint32_t>(out.ascii.size()), run.length});
+      if (!kept) out.ascii += page.RunText(run);
     }
+    if (kept) out.ascii = std::move(*text);
     return;
   }
   DrawWaitingLines();
@@ -1074,7 +1075,7 @@ void PdfDocument::EndPage() {
 // once compressed.
 void PdfDocument::WriteBatch() {
   if (batch_.empty()) return;
-  if (!compressors_) compressors_ = std::make_unique<Compressors>(CompressorCount());
+  if (!compressors_) compressors_ = std::make_unique<Compressors>(ThreadCount());
   auto flight = std::make_unique<Flight>();
   flight->pages = std::move(batch_);
   batch_ = {};

@@ -71,6 +71,7 @@ class PdfDocument : public PageSink {
   // The runs of a laid-out page, on the page begun last: each with its top-left corner at its
   // place in the frame and its baseline the font's ascent below (RealiseDeviceFont).
   void PutPage(const TextPage& page, const RunGrids& grids) override;
+  void TakePage(TextPage&& page, RunGrids&& grids) override;
   // The fonts, the page tree and the cross-reference table, after the last page; "" when the
   // whole document is written, else why not (the text of the errno of the write that failed).
   std::string Finish();
@@ -132,6 +133,8 @@ class PdfDocument : public PageSink {
                   const std::vector<TextCluster>* grid);
   // The ASCII lines a page has waiting, drawn now: before anything else is drawn after them.
   void DrawWaitingLines();
+  // `text` is `page`'s own text, which may be moved away, or null.
+  void Put(const TextPage& page, const RunGrids& grids, std::string* text);
   static void DrawAsciiLines(Page& page);
   static void DrawAscii(Page& page, const Face& face, double size, double x, double y,
                         std::string_view ascii);

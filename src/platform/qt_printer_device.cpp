@@ -359,6 +359,11 @@ void QtPrinterDevice::PutPage(const TextPage& page, const RunGrids& grids) {
   pdf_->PutPage(page, grids);
 }
 
+void QtPrinterDevice::TakePage(TextPage&& page, RunGrids&& grids) {
+  BeginDocument();
+  pdf_->TakePage(std::move(page), std::move(grids));
+}
+
 void QtPrinterDevice::NewPage() {
   BeginDocument();
   ResetPosition();

@@ -4,13 +4,21 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <optional>
+#include <stop_token>
+#include <thread>
 
 #include "fileio/file_access.h"
 #include "layout/header_fields.h"
 #include "layout/page_rules.h"
 #include "platform/app_dir.h"
 #include "platform/printer_device.h"
+#include "platform/thread_count.h"
 
 namespace {
 
@@ -21,7 +29,28 @@ layout::DocumentFacts FactsOfFile(const std::string& name) {
                          QDateTime::currentDateTime(), QLocale::system());
 }
 
+// Pages laid out ahead of the drawing at most: enough to keep the drawing busy, few enough to hold
+// little memory.
+constexpr size_t kPagesAhead = 128;
+
 }  // namespace
+
+// The layout's own thread and the pages it has finished that wait to be drawn.
+struct FilePrinter::Ahead {
+  std::mutex mutex;
+  std::condition_variable ready;
+  std::condition_variable_any room;
+  std::deque<std::pair<layout::Page, platform::RunGrids>>
+      pages;  // the grids as PrintPage takes them
+  bool ended = false;
+  Step end = Step::More;  // how the layout ended
+  std::exception_ptr fault;
+  std::atomic<double> position{0};
+  std::atomic<int32_t> laid{0};
+  std::jthread thread;  // last, so that it starts once everything above is made
+};
+
+FilePrinter::~FilePrinter() = default;
 
 FilePrinter::FilePrinter(FileAccess& reader, int32_t handle, std::string name,
                          const layout::LayoutState& layout, platform::SettingsAccess& settings,
@@ -67,7 +96,73 @@ layout::HeaderSettings FilePrinter::Header(int32_t page_number) {
 }
 
 double FilePrinter::Position() const {
+  return ahead_ ? ahead_->position.load(std::memory_order_relaxed) : ReadPosition();
+}
+
+double FilePrinter::ReadPosition() const {
   return reader_.Seek(handle_, 0, 3, true);
+}
+
+int32_t FilePrinter::PagesLaidOut() const {
+  return ahead_ ? ahead_->laid.load(std::memory_order_relaxed) : laid_.PagesBegun();
+}
+
+void FilePrinter::LayOutAhead() {
+  if (ahead_ || done_ || platform::ThreadCount() < 2) return;
+  ahead_ = std::make_unique<Ahead>();
+  Ahead& ahead = *ahead_;
+  ahead.thread = std::jthread([this, &ahead](const std::stop_token& stop) {
+    Step step = Step::More;
+    try {
+      while (step == Step::More && !stop.stop_requested()) {
+        step = LayOutLine([&](layout::Page&& page) {
+          if (pages_ && !pages_(page.number)) return;
+          platform::RunGrids grids = layout::RunGrids(page);
+          std::unique_lock<std::mutex> lock(ahead.mutex);
+          if (!ahead.room.wait(lock, stop, [&] { return ahead.pages.size() < kPagesAhead; }))
+            return;  // stopped: nothing more is drawn
+          ahead.pages.emplace_back(std::move(page), std::move(grids));
+          ahead.ready.notify_one();
+        });
+        ahead.position.store(ReadPosition(), std::memory_order_relaxed);
+        ahead.laid.store(laid_.PagesBegun(), std::memory_order_relaxed);
+      }
+    } catch (...) {
+      ahead.fault = std::current_exception();
+    }
+    const std::lock_guard<std::mutex> lock(ahead.mutex);
+    ahead.ended = true;
+    ahead.end = step;
+    ahead.ready.notify_one();
+  });
+}
+
+// The next page the layout has finished, drawn; the layout's end once every page is drawn. A
+// file that changed draws none of the pages still waiting.
+FilePrinter::Step FilePrinter::NextAhead() {
+  Ahead& ahead = *ahead_;
+  std::optional<std::pair<layout::Page, platform::RunGrids>> page;
+  {
+    std::unique_lock<std::mutex> lock(ahead.mutex);
+    // A while at most, so that the caller's progress and stop are heard.
+    ahead.ready.wait_for(lock, std::chrono::milliseconds(20),
+                         [&] { return !ahead.pages.empty() || ahead.ended; });
+    if (ahead.ended && (ahead.fault || ahead.end == Step::Changed)) {
+      ahead.pages.clear();
+      if (ahead.fault) std::rethrow_exception(ahead.fault);
+      return Step::Changed;
+    }
+    if (ahead.pages.empty()) {
+      if (!ahead.ended) return Step::More;
+      if (ahead.end == Step::Done) done_ = true;
+      return ahead.end;
+    }
+    page = std::move(ahead.pages.front());
+    ahead.pages.pop_front();
+  }
+  ahead.room.notify_one();
+  Draw(std::move(page->first), std::move(page->second));
+  return Step::More;
 }
 
 // Measured through the job's handle, which keeps the file it opened.
@@ -75,33 +170,44 @@ bool FilePrinter::Shrunk() const {
   return reader_.FileLength(name_, true) < length_;
 }
 
-void FilePrinter::Draw(const layout::Page& page) {
+void FilePrinter::Draw(layout::Page&& page) {
   if (pages_ && !pages_(page.number)) return;
-  paper_.PrintPage(page);
+  paper_.PrintPage(std::move(page));
+  ++drawn_;
+}
+
+void FilePrinter::Draw(layout::Page&& page, platform::RunGrids&& grids) {
+  paper_.PrintPage(std::move(page), std::move(grids));
   ++drawn_;
 }
 
 FilePrinter::Step FilePrinter::Next() {
   if (done_) return Step::Done;
+  if (ahead_) return NextAhead();
+  return LayOutLine([this](layout::Page&& page) { Draw(std::move(page)); });
+}
+
+FilePrinter::Step FilePrinter::LayOutLine(const std::function<void(layout::Page&&)>& page_done) {
+  if (done_) return Step::Done;
   if (counting_) return Count();
-  if (Position() >= length_ || at_end_) return Finish();
+  if (ReadPosition() >= length_ || at_end_) return Finish(page_done);
   if (reader_.AtEnd(handle_) || reader_.Length(handle_, true) < length_) return Step::Changed;
   int32_t bytes = 0;
   bool goes_on = false;
   // A read that fails is reported as what it is, not taken for the end.
   reader_.ReadLine(handle_, line_, bytes, false, &at_end_, layout::kMaxLineBytes, &goes_on);
-  const bool more = Position() < length_ && !reader_.AtEnd(handle_);
+  const bool more = ReadPosition() < length_ && !reader_.AtEnd(handle_);
   laid_.AddLine(line_, at_end_, more, goes_on && more);
   // Asked once a page: the document reaches the printer only at its end, where it is asked again.
   while (std::optional<layout::Page> page = laid_.TakeFinishedPage()) {
     if (Shrunk()) return Step::Changed;
-    Draw(*page);
+    page_done(std::move(*page));
   }
   return Step::More;
 }
 
 FilePrinter::Step FilePrinter::Count() {
-  if (Position() >= length_ || at_end_) {
+  if (ReadPosition() >= length_ || at_end_) {
     counting_->Finish();
     facts_.pages = counting_->PagesBegun();
     facts_.pages_known = true;
@@ -115,16 +221,16 @@ FilePrinter::Step FilePrinter::Count() {
   int32_t bytes = 0;
   bool goes_on = false;
   reader_.ReadLine(handle_, line_, bytes, false, &at_end_, layout::kMaxLineBytes, &goes_on);
-  const bool more = Position() < length_ && !reader_.AtEnd(handle_);
+  const bool more = ReadPosition() < length_ && !reader_.AtEnd(handle_);
   counting_->AddLine(line_, at_end_, more, goes_on && more);
   return Step::More;
 }
 
-FilePrinter::Step FilePrinter::Finish() {
+FilePrinter::Step FilePrinter::Finish(const std::function<void(layout::Page&&)>& page_done) {
   laid_.Finish();
-  while (std::optional<layout::Page> page = laid_.TakeFinishedPage()) Draw(*page);
+  while (std::optional<layout::Page> page = laid_.TakeFinishedPage()) page_done(std::move(*page));
   if (Shrunk()) return Step::Changed;
-  done_ = true;
+  if (!ahead_) done_ = true;  // else once its pages are drawn
   return Step::Done;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -45,19 +46,34 @@ class FilePrinter {
   // {path} is that name too and whose modification time is not known. Before the first Next().
   void ShowAs(const std::string& name, bool own_file);
 
+  // Lays the pages out on a thread of its own, ahead of the drawing, which stays on the
+  // caller's thread: each Next() then draws at most one page that is ready. Before the first
+  // Next(); the pages are the same.
+  void LayOutAhead();
+  ~FilePrinter();
+  FilePrinter(const FilePrinter&) = delete;
+  FilePrinter& operator=(const FilePrinter&) = delete;
+
   // Reads, lays out and draws one line (and the pages it finishes). Done at the end of the text,
   // with its last page drawn.
   Step Next();
 
   double Length() const { return length_; }  // bytes, as the file was when the job opened it
   double Position() const;                   // bytes read so far
-  int32_t PagesLaidOut() const { return laid_.PagesBegun(); }
+  int32_t PagesLaidOut() const;
   int32_t PagesDrawn() const { return drawn_; }
 
  private:
-  Step Finish();
+  struct Ahead;
+  Step Finish(const std::function<void(layout::Page&&)>& page_done);
   Step Count();
-  void Draw(const layout::Page& page);
+  double ReadPosition() const;
+  // One line's layout, its finished pages handed to `page_done`; Changed when the file has
+  // shrunk.
+  Step LayOutLine(const std::function<void(layout::Page&&)>& page_done);
+  Step NextAhead();
+  void Draw(layout::Page&& page);
+  void Draw(layout::Page&& page, platform::RunGrids&& grids);
   bool Shrunk() const;
   layout::HeaderSettings Header(int32_t page_number);
 
@@ -77,6 +93,7 @@ class FilePrinter {
   bool at_end_ = false;  // the reader's own end report; a text line "$EOF" is printed
   bool done_ = false;
   int32_t drawn_ = 0;
+  std::unique_ptr<Ahead> ahead_;  // last: its thread works on everything above
 };
 
 // The one print loop of the batch modes and the window: `paper`'s lines until the end of the text,

@@ -5,12 +5,17 @@
 PagePrinter::PagePrinter(platform::PrinterDevice& printer)
     : layout::DeviceMeasure(printer), printer_(printer) {}
 
-void PagePrinter::PrintPage(const layout::Page& page) {
+void PagePrinter::PrintPage(layout::Page&& page) {
+  platform::RunGrids grids = layout::RunGrids(page);
+  PrintPage(std::move(page), std::move(grids));
+}
+
+void PagePrinter::PrintPage(layout::Page&& page, platform::RunGrids&& grids) {
   if (first_page_) {
     printer_.StartDoc();
     first_page_ = false;
   } else {
     printer_.NewPage();
   }
-  printer_.PutPage(page, layout::RunGrids(page));
+  printer_.TakePage(std::move(page), std::move(grids));
 }

@@ -15,7 +15,9 @@ class PagePrinter : public layout::DeviceMeasure {
 
   // Puts one page on the printer as it was laid out: the first begins the device's document
   // (also when it holds no text), each later one a new page of it.
-  void PrintPage(const layout::Page& page);
+  void PrintPage(layout::Page&& page);
+  // The same with the page's grids (layout::RunGrids) made already.
+  void PrintPage(layout::Page&& page, platform::RunGrids&& grids);
 
  private:
   platform::PrinterDevice& printer_;
