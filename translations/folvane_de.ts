@@ -964,5 +964,9 @@ falsche Befehlszeile, 130 oder 143, wenn SIGINT oder SIGTERM den Lauf beendete.<
         <source>About %1</source>
         <translation>Über %1</translation>
     </message>
+    <message>
+        <source>File &amp;Information</source>
+        <translation>Datei&amp;informationen</translation>
+    </message>
 </context>
 </TS>

@@ -966,5 +966,9 @@ di comando errata, 130 o 143 se terminato da SIGINT o SIGTERM.</translation>
         <source>About %1</source>
         <translation>Informazioni su %1</translation>
     </message>
+    <message>
+        <source>File &amp;Information</source>
+        <translation>&amp;Informazioni sul file</translation>
+    </message>
 </context>
 </TS>

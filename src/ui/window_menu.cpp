@@ -2,6 +2,7 @@
 
 #include <QContextMenuEvent>
 #include <QGroupBox>
+#include <QKeySequence>
 #include <QMenu>
 #include <QPushButton>
 
@@ -13,7 +14,16 @@
 namespace {
 
 // The window commands of the menu; About carries kAboutCommandId.
-enum WindowCommand { kRestore = 1, kMinimize, kMaximize, kClose, kOpen, kExport, kPrintDialog };
+enum WindowCommand {
+  kRestore = 1,
+  kMinimize,
+  kMaximize,
+  kClose,
+  kOpen,
+  kExport,
+  kPrintDialog,
+  kFileInformation
+};
 
 // Owns a window's menu and opens it from the right button over the window's panel. A child of
 // the window, so both go with it.
@@ -24,9 +34,16 @@ class WindowMenuHook : public QObject {
     setObjectName(QStringLiteral("WindowMenuHook"));
     menu_->setObjectName(QStringLiteral("SystemMenu"));
     if (qobject_cast<MainWindow*>(window)) {
-      Add(kOpen, QString::fromStdString(platform::Tr("window menu", "&Open...")));
-      Add(kExport, QString::fromStdString(platform::Tr("window menu", "&Export PDF...")));
-      Add(kPrintDialog, QString::fromStdString(platform::Tr("window menu", "&Print...")));
+      // Each with the window's key for it, shown beside it; the key itself is the window's.
+      Add(kOpen, QString::fromStdString(platform::Tr("window menu", "&Open...")),
+          Qt::CTRL | Qt::Key_O);
+      Add(kExport, QString::fromStdString(platform::Tr("window menu", "&Export PDF...")),
+          Qt::CTRL | Qt::SHIFT | Qt::Key_E);
+      Add(kPrintDialog, QString::fromStdString(platform::Tr("window menu", "&Print...")),
+          Qt::CTRL | Qt::SHIFT | Qt::Key_P);
+      Add(kFileInformation,
+          QString::fromStdString(platform::Tr("window menu", "File &Information")),
+          Qt::CTRL | Qt::Key_I);
       menu_->addSeparator();
     }
     Add(kRestore, QString::fromStdString(platform::Tr("window menu", "&Restore")));
@@ -43,9 +60,14 @@ class WindowMenuHook : public QObject {
 
   QMenu* Menu() const { return menu_; }
 
-  void Add(int id, const QString& caption) {
+  void Add(int id, const QString& caption, QKeyCombination key = {}) {
     QAction* action = menu_->addAction(caption);
     action->setData(id);
+    if (key.key() == Qt::Key_unknown) return;
+    // Shown in the menu; as a key it is only the open menu's, so the window's own shortcut is
+    // never ambiguous with it.
+    action->setShortcut(QKeySequence(key));
+    action->setShortcutContext(Qt::WidgetShortcut);
   }
 
   void ShowAt(const QPoint& global_position) { menu_->popup(global_position); }
@@ -88,6 +110,9 @@ class WindowMenuHook : public QObject {
         break;
       case kExport:  // as Ctrl+Shift+E
         if (auto* form = qobject_cast<MainWindow*>(window_)) emit form->ExportClicked();
+        break;
+      case kFileInformation:  // as Ctrl+I
+        if (auto* form = qobject_cast<MainWindow*>(window_)) form->ShowFileInformation();
         break;
       case kPrintDialog:  // as Ctrl+Shift+P
         if (auto* form = qobject_cast<MainWindow*>(window_); form && form->printButton->isEnabled())

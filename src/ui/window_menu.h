@@ -14,9 +14,11 @@ class QWidget;
 // context-menu key while the focus is on the panel. The right button over the window's own
 // background keeps its file information, and controls with a menu of their own (a text box, a
 // scroll bar) keep theirs. The main window's menu begins with Open..., the open dialog of its
-// Ctrl+O, Export PDF..., its Ctrl+Shift+E, and a separator. Then come the usual window commands: Restore, Minimize, Maximize and
-// Close, which goes through the window's close handling like any other close, then a separator
-// and the About entry.
+// Ctrl+O, Export PDF..., its Ctrl+Shift+E, Print..., its Ctrl+Shift+P, File Information, its
+// Ctrl+I (the file's path and length, as the right button over its background shows them), each
+// with its key beside it, and a separator. Then come the usual window commands: Restore, Minimize,
+// Maximize and Close, which goes through the window's close handling like any other close, then a
+// separator and the About entry.
 
 // Gives the window its menu and adds the About entry below a separator: "About..." for an empty
 // Text, else "About " followed by Text. Nothing happens for a null window.

@@ -7,8 +7,10 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeySequence>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -17,6 +19,9 @@
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QStringList>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
 #include <QUrl>
 #include <QVariant>
 #include <QWheelEvent>
@@ -90,6 +95,63 @@ void Describe(QWidget* control, const QString& name, const QString& description 
   control->setToolTip(
       Text(platform::Fill(platform::Tr("main window", "%1 (%2)"),
                           {name.toStdString(), shortcuts.join(", ").toStdString()})));
+}
+
+// The room a control's caption needs: its text whole (without the access key's '&') beside its
+// indicator, inside its frame. The panel's designed twips are a floor: a larger font or a longer
+// translation needs more.
+QSize CaptionRoom(const QWidget* control, const QString& longest_entry = {}) {
+  const QFontMetrics metrics = control->fontMetrics();
+  const QStyle* style = control->style();
+  const auto advance = [&metrics](QString text) {
+    return metrics.horizontalAdvance(text.remove(QLatin1Char('&')));
+  };
+  // A glyph's smoothed edge may reach a pixel past the text's advance.
+  constexpr int kEdge = 1;
+  if (const auto* box = qobject_cast<const QCheckBox*>(control)) {
+    return {style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, box) +
+                style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, box) +
+                advance(box->text()) + kEdge,
+            metrics.height()};
+  }
+  if (const auto* option = qobject_cast<const QRadioButton*>(control)) {
+    return {style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, option) +
+                style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, option) +
+                advance(option->text()) + kEdge,
+            metrics.height()};
+  }
+  if (const auto* combo = qobject_cast<const QComboBox*>(control)) {
+    // The field beside the arrow holds the widest item; frame and arrow take what the style
+    // gives them at any width.
+    int widest = 0;
+    for (int i = 0; i < combo->count(); ++i) widest = std::max(widest, advance(combo->itemText(i)));
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    constexpr int kProbe = 200;
+    option.rect = QRect(0, 0, kProbe, kProbe);
+    const QRect field =
+        style->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+    return {kProbe - field.width() + widest, kProbe - field.height() + metrics.height()};
+  }
+  if (qobject_cast<const QLineEdit*>(control)) {
+    // What a text box shows changes: room for the longest entry it is to hold whole, inside its
+    // frame and the box's own margins (two pixels across, one down).
+    const int frame = style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, control);
+    return {advance(longest_entry) + 2 * frame + 4, metrics.height() + 2 * frame + 2};
+  }
+  if (const auto* label = qobject_cast<const QLabel*>(control))
+    return {advance(label->text()), metrics.height()};
+  if (const auto* button = qobject_cast<const QPushButton*>(control)) {
+    // The caption inside the bevel's frame and margins, at no less than the style's own size.
+    QStyleOptionButton option;
+    option.initFrom(button);
+    constexpr int kProbe = 200;
+    option.rect = QRect(0, 0, kProbe, kProbe);
+    const QRect inside = style->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+    return button->sizeHint().expandedTo(
+        {kProbe - inside.width() + advance(button->text()) + kEdge, 0});
+  }
+  return control->sizeHint();
 }
 
 // One turn of a wheel's notch, eighths of a degree.
@@ -183,18 +245,21 @@ MainWindow::MainWindow(const WindowContext& context)
   printButton->setEnabled(false);
   closeButton = new QPushButton(Text(platform::Tr("main window", "Close")), this);
   closeButton->setFont(PanelFont(false));
+  close_place_ =
+      QRect(TwipsToPixelsX(300), TwipsToPixelsY(555), TwipsToPixelsX(1335), TwipsToPixelsY(350));
   PlaceCloseButton();
 
   pageLabel = new QLabel(Text(platform::Tr("main window", "Pa&ge")), panel);
   pageLabel->setFont(PanelFont(false));
   Place(pageLabel, 300, 1080, 540, 195);
-  pageLabel->adjustSize();
 
   // "3 of 120" needs more room than a page number alone: the box reaches the page bar's end.
   pageBox = new PageBox(panel);
   pageBox->setFont(PanelFont(true));
   Place(pageBox, 720, 1035, 975, 285);
+  // With its buddy the label shows its access key underlined, without the '&': its size then.
   pageLabel->setBuddy(pageBox);
+  pageLabel->adjustSize();
 
   pageBar = new QScrollBar(Qt::Horizontal, panel);
   pageBar->setRange(0, 0);
@@ -235,17 +300,17 @@ MainWindow::MainWindow(const WindowContext& context)
   columnsLabel = new QLabel(Text(platform::Tr("main window", "Colu&mns:")), panel);
   columnsLabel->setFont(PanelFont(false));
   Place(columnsLabel, 300, kColumnsTop, 660, 195);
-  columnsLabel->adjustSize();
   columnsBox = new QComboBox(panel);
   columnsBox->setFont(PanelFont(true));
   for (const char* count : {"1", "2", "3", "4"}) columnsBox->addItem(QString::fromLatin1(count));
+  columnsLabel->setBuddy(columnsBox);
+  columnsLabel->adjustSize();
   // As the page label beside the page box: the label 45 twips below the box's top. The box
   // begins a little after its label, however wide the panel's font makes the label, and ends
   // where the font line does.
   const int box_left = columnsLabel->geometry().right() + 1 + TwipsToPixelsX(90);
   columnsBox->setGeometry(box_left, TwipsToPixelsY(kColumnsTop - 45),
                           TwipsToPixelsX(180 + 1665) - box_left, TwipsToPixelsY(285));
-  columnsLabel->setBuddy(columnsBox);
 
   fontLabel = new QLabel(panel);
   fontLabel->setFont(PanelFont(false));
@@ -258,7 +323,18 @@ MainWindow::MainWindow(const WindowContext& context)
   fontButton->setEnabled(false);
   setupButton = button(platform::Tr("main window", "&Setup..."), 150, kSetupButtonTop, 1665, 345);
   setupButton->setEnabled(false);
+  const QSize designed = size();
+  FitPanelToTexts();
   FitFontLine();
+  // A panel grown for its texts makes the window as much larger; the page's frame keeps its size
+  // across and grows down with the window, so that the gaps taken at load are the designed ones
+  // plus the growth.
+  const int grown = height() - designed.height();
+  if (grown > 0) {
+    frame->resize(frame->width(), frame->height() + grown);
+    verticalBar->resize(verticalBar->width(), verticalBar->height() + grown);
+    horizontalBar->move(horizontalBar->x(), horizontalBar->y() + grown);
+  }
 
   DescribeControls();
   AddKeys();
@@ -370,7 +446,8 @@ void MainWindow::DescribeControls() {
   options.insert(options.end(), fitOptions.begin(), fitOptions.end());
   for (QRadioButton* option : options) {
     connect(option, &QRadioButton::toggled, this, [options](bool) {
-      // Tab reaches the group at its chosen option; the arrows move within it.
+      // Tab reaches the group at its chosen option; Ctrl++ and Ctrl+- (and Ctrl+0, Ctrl+9) move
+      // within it, the arrows being the page's whatever has the focus.
       for (QRadioButton* each : options)
         each->setFocusPolicy(each->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
     });
@@ -412,6 +489,8 @@ void MainWindow::AddKeys() {
        }},
       {Qt::CTRL | Qt::Key_O, [this] { ChooseFileToOpen(); }},
       {Qt::CTRL | Qt::SHIFT | Qt::Key_E, [this] { emit ExportClicked(); }},
+      // The file's path and length, as the right button over the window's background shows.
+      {Qt::CTRL | Qt::Key_I, [this] { ShowFileInformation(); }},
       {Qt::CTRL | Qt::Key_Q, close_window},
       {Qt::CTRL | Qt::Key_W, close_window},
       {Qt::CTRL | Qt::Key_Plus, [this] { StepZoom(1); }},
@@ -525,9 +604,110 @@ void MainWindow::Place(QWidget* w, double left, double top, double width, double
 }
 
 void MainWindow::PlaceCloseButton() {
-  closeButton->setGeometry(panel->x() + TwipsToPixelsX(300), panel->y() + TwipsToPixelsY(555),
-                           TwipsToPixelsX(1335), TwipsToPixelsY(350));
+  closeButton->setGeometry(close_place_.translated(panel->pos()));
   closeButton->raise();
+}
+
+void MainWindow::FitPanelToTexts() {
+  struct Slot {
+    QWidget* control;
+    QRect place;  // designed, then fitted
+  };
+  const auto at = [](QWidget* control) { return Slot{control, control->geometry()}; };
+  // A label sized to its text at its place stands in a row of its designed twips' height.
+  const auto label = [this](QLabel* control) {
+    return Slot{control, QRect(control->pos(), QSize(control->width(), TwipsToPixelsY(195)))};
+  };
+  struct Row {
+    std::vector<Slot> places;
+    double gap = 0;  // twips kept between a caption's end and the control after it
+  };
+  std::vector<Row> rows = {
+      {{at(printButton)}},
+      {{Slot{closeButton, close_place_}}},
+      {{label(pageLabel), at(pageBox)}, 15},
+      {{at(pageBar)}},
+      {{label(zoomLabel)}},
+      {{at(zoomOptions[0]), at(zoomOptions[1])}, 30},
+      {{at(zoomOptions[2]), at(zoomOptions[3])}, 30},
+      {{at(fitOptions[0]), at(fitOptions[1])}, 30},
+      {{at(headerBox)}},
+      {{at(pageNumbersBox)}},
+      {{at(wrapBox)}},
+      {{at(lineNumbersBox)}},
+      {{label(columnsLabel), at(columnsBox)}, 90},
+      {{at(fontLabel)}},
+      {{at(fontButton)}},
+      {{at(setupButton)}},
+  };
+  // The zoom grid's second column begins after the widest option of the first.
+  constexpr size_t kFirstGridRow = 5, kGridRows = 3;
+  int second_column = 0;
+  for (size_t r = kFirstGridRow; r < kFirstGridRow + kGridRows; ++r) {
+    const Slot& first = rows[r].places[0];
+    second_column = std::max(
+        {second_column, rows[r].places[1].place.x(),
+         first.place.x() + CaptionRoom(first.control).width() + TwipsToPixelsX(rows[r].gap)});
+  }
+  for (size_t r = kFirstGridRow; r < kFirstGridRow + kGridRows; ++r)
+    rows[r].places[1].place.moveLeft(second_column);
+
+  // Each row as wide and high as its captions need, moved down by what the rows above grew; a
+  // control pushed right by the caption before it keeps its designed right edge, or its width
+  // where it has no caption of its own (the page box).
+  int down = 0;
+  int right = 0;
+  for (Row& row : rows) {
+    int designed_foot = 0, foot = 0, caption_end = 0;
+    for (size_t i = 0; i < row.places.size(); ++i) {
+      Slot& slot = row.places[i];
+      const QRect designed = slot.place;
+      designed_foot = std::max(designed_foot, designed.bottom() + 1);
+      if (slot.control == fontLabel) {
+        // The font line's own rows follow its description (FitFontLine); it only moves down.
+        slot.place.translate(0, down);
+        foot = std::max(foot, slot.place.bottom() + 1);
+        continue;
+      }
+      // The page box holds a page and a count such as "3 of 120+".
+      const QSize room =
+          slot.control == pageBox
+              ? CaptionRoom(pageBox, Text(platform::Fill(platform::Tr("main window", "%1 of %2"),
+                                                         {"8", "888+"})))
+              : CaptionRoom(slot.control);
+      int left = designed.x();
+      if (i > 0) left = std::max(left, caption_end + TwipsToPixelsX(row.gap));
+      int width = std::max(designed.width(), room.width());
+      if (left != designed.x() && !qobject_cast<QLineEdit*>(slot.control))
+        width = std::max(designed.right() + 1 - left, room.width());
+      slot.place =
+          QRect(left, designed.y() + down, width, std::max(designed.height(), room.height()));
+      caption_end = left + room.width();
+      foot = std::max(foot, slot.place.bottom() + 1);
+      right = std::max(right, slot.place.right() + 1);
+    }
+    const int grew = foot - (designed_foot + down);
+    if (row.places.front().control == fontButton) font_shift_ = down;
+    if (row.places.front().control == setupButton) setup_shift_ = down;
+    down += std::max(0, grew);
+  }
+  panel_shift_ = down;
+
+  for (const Row& row : rows)
+    for (const Slot& slot : row.places) {
+      if (slot.control == closeButton)
+        close_place_ = slot.place;
+      else
+        slot.control->setGeometry(slot.place);
+    }
+  // The panel reaches past its widest row by the margin its frame keeps, the window as much.
+  const int margin = panel->width() - (panel->contentsRect().right() + 1);
+  const int wider = std::max(0, right + margin - panel->width());
+  if (wider > 0) {
+    panel->resize(panel->width() + wider, panel->height());
+    resize(width() + wider, height());
+  }
+  PlaceCloseButton();
 }
 
 void MainWindow::ShowTitle() {
@@ -601,13 +781,14 @@ void MainWindow::SetFontLine(const std::string& text) {
 }
 
 void MainWindow::FitFontLine() {
-  const int rows_end = TwipsToPixelsY(kFontButtonTop);
+  // The rows above may have grown for their texts (FitPanelToTexts), the buttons too.
+  const int rows_end = TwipsToPixelsY(kFontButtonTop) + font_shift_;
   fontLabel->resize(fontLabel->width(), std::max(fontLabel->heightForWidth(fontLabel->width()),
                                                  rows_end - fontLabel->y()));
   const int extra = std::max(0, fontLabel->y() + fontLabel->height() - rows_end);
   fontButton->move(fontButton->x(), rows_end + extra);
-  setupButton->move(setupButton->x(), TwipsToPixelsY(kSetupButtonTop) + extra);
-  panel->resize(panel->width(), TwipsToPixelsY(kPanelHeight) + extra);
+  setupButton->move(setupButton->x(), TwipsToPixelsY(kSetupButtonTop) + setup_shift_ + extra);
+  panel->resize(panel->width(), TwipsToPixelsY(kPanelHeight) + panel_shift_ + extra);
   // A window kept from a smaller panel (a settings file of an older version) never cuts it off.
   setMinimumHeight(panel->y() + panel->height() + panel->y());
 }

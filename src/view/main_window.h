@@ -214,6 +214,10 @@ class MainWindow : public QWidget, public WindowPlacementSource {
   // Close stands over the panel but is no part of it: a panel disabled during a pagination, or
   // after one that failed, never takes the way out with it.
   void PlaceCloseButton();
+  // Each control of the panel as large as its caption needs at the font in use, in the user's
+  // language: the designed twips where they suffice, else wider and higher, the rows under it
+  // lower, the zoom grid's second column further right, and the panel and the window larger.
+  void FitPanelToTexts();
   void ResizeHandling();
   void CloseHandling();
   void DrawPageHeader(layout::PageCursor& page, int32_t PageNumber, int32_t& LineCount);
@@ -254,6 +258,11 @@ class MainWindow : public QWidget, public WindowPlacementSource {
   bool file_shown_ = false;  // the last pagination showed a page of its file
   int zoom_turn_ = 0;  // wheel turn with Ctrl not yet taken as a zoom step, eighths of a degree
   Gaps gaps_;
+  // Close's place over the panel, in the panel's coordinates.
+  QRect close_place_;
+  // Pixels the font line and Font..., Setup... and the panel's foot moved down for the rows above
+  // them that grew for their texts.
+  int font_shift_ = 0, setup_shift_ = 0, panel_shift_ = 0;
   PagePicture* picture_ = nullptr;
   // The last pagination: where each page begins, the spec it was laid out with, and a handle of
   // its own on the file with the file's stamp, from which pages are laid out when shown.

@@ -59,8 +59,9 @@ TEST_F(WindowMenuTest, OpenThenWindowCommandsThenASeparatorAndAbout) {
   QStringList items;
   for (const QAction* action : Menu()->actions())
     items << (action->isSeparator() ? QStringLiteral("-") : action->text());
-  EXPECT_EQ(items, QStringList({"&Open...", "&Export PDF...", "&Print...", "-", "&Restore",
-                                "Mi&nimize", "Ma&ximize", "-", "&Close", "-", "About..."}));
+  EXPECT_EQ(items,
+            QStringList({"&Open...", "&Export PDF...", "&Print...", "File &Information", "-",
+                         "&Restore", "Mi&nimize", "Ma&ximize", "-", "&Close", "-", "About..."}));
   EXPECT_EQ(Item("About...")->data().toInt(), kAboutCommandId);
   // Export PDF... asks the window for the export, as Ctrl+Shift+E does (its dialog is cancelled).
   FileDialogRecorder file_dialog;

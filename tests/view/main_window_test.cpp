@@ -74,12 +74,12 @@ TEST_F(MainWindowTest, LayoutInTwipsAtFifteenPerPixel) {
       {form.panel, {518, 6, 131, 397}},
       {form.printButton, {20, 12, 89, 23}},
       {form.closeButton, {538, 43, 89, 23}},
-      {form.pageBox, {48, 69, 65, 19}},
+      {form.pageBox, {48, 69, 66, 19}},  // "3 of 120+" whole: a pixel more than designed
       {form.pageBar, {18, 94, 95, 16}},
       {form.zoomOptions[0], {14, 144, 45, 13}},
       {form.zoomOptions[3], {70, 164, 45, 13}},
       {form.fitOptions[0], {14, 184, 54, 13}},
-      {form.fitOptions[1], {70, 184, 54, 13}},
+      {form.fitOptions[1], {70, 184, 58, 13}},  // its caption needs 4 pixels more than designed
       {form.headerBox, {12, 210, 101, 13}},
       {form.pageNumbersBox, {12, 232, 103, 13}},
       {form.wrapBox, {12, 254, 103, 13}},
