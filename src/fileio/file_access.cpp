@@ -8,10 +8,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <string_view>
 #include <vector>
 
@@ -58,35 +60,50 @@ struct HandleState {
 // Per descriptor, process-wide: any instance may be handed any handle. Indexed by the descriptor
 // number, as the four calls per line the readers make must cost next to nothing. Plain pointers
 // that are never freed, so that instances released at exit still find the table.
+//
+// Threads read files side by side, each through handles of its own: a lookup takes no lock, and
+// a table outgrown stays in place for lookups still using it, as the slots of their own
+// handles are the same in both. Making and dropping a slot take the lock, which a growth holds.
 class HandleTable {
  public:
   HandleState* Find(int32_t h) const {
-    return h >= 0 && static_cast<size_t>(h) < size_ ? slots_[h] : nullptr;
+    // The size first: a table at least that large is then the one read.
+    const size_t size = size_.load(std::memory_order_acquire);
+    HandleState* const* slots = slots_.load(std::memory_order_acquire);
+    return h >= 0 && static_cast<size_t>(h) < size ? slots[h] : nullptr;
   }
   HandleState& Create(int32_t h) {
-    if (static_cast<size_t>(h) >= size_) Grow(static_cast<size_t>(h) + 1);
-    delete slots_[h];
-    slots_[h] = new HandleState;
-    return *slots_[h];
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (static_cast<size_t>(h) >= size_.load(std::memory_order_relaxed))
+      Grow(static_cast<size_t>(h) + 1);
+    HandleState** slots = slots_.load(std::memory_order_relaxed);
+    delete slots[h];
+    slots[h] = new HandleState;
+    return *slots[h];
   }
   void Drop(int32_t h) {
+    const std::lock_guard<std::mutex> lock(mutex_);
     if (HandleState* s = Find(h)) {
       delete s;
-      slots_[h] = nullptr;
+      slots_.load(std::memory_order_relaxed)[h] = nullptr;
     }
   }
 
  private:
   void Grow(size_t needed) {
-    const size_t size = std::max<size_t>(needed, size_ * 2 + 16);
+    const size_t old_size = size_.load(std::memory_order_relaxed);
+    const size_t size = std::max<size_t>(needed, old_size * 2 + 16);
     HandleState** slots = new HandleState*[size]();
-    std::copy(slots_, slots_ + size_, slots);
-    delete[] slots_;
-    slots_ = slots;
-    size_ = size;
+    HandleState** old = slots_.load(std::memory_order_relaxed);
+    if (old) std::copy(old, old + old_size, slots);
+    // The larger table first, then its size, which lookups read first: none reads past the
+    // table it holds.
+    slots_.store(slots, std::memory_order_release);
+    size_.store(size, std::memory_order_release);
   }
-  HandleState** slots_ = nullptr;
-  size_t size_ = 0;
+  std::mutex mutex_;
+  std::atomic<HandleState**> slots_{nullptr};
+  std::atomic<size_t> size_{0};
 };
 
 constinit HandleTable g_handles;

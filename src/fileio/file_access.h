@@ -34,8 +34,8 @@ enum class FileKind { Missing, Regular, Directory, Fifo, Device, Other };
 // Line reading goes through a read buffer of our own per handle; every other operation on the
 // handle first puts the system's file position back just past the last byte consumed, so the
 // buffer shows nowhere: Seek(h, 0, 3) is the count of bytes consumed, AtEnd compares it with the
-// length. The buffer state is process-wide and belongs to the handle, not to an instance. All
-// calls come from one thread.
+// length. The buffer state is process-wide and belongs to the handle, not to an instance. A
+// handle is used by one thread at a time; threads may read handles of their own side by side.
 // What tells a file that changed from the one that was read: its length and the time of its last
 // change, through the open handle.
 struct FileStamp {
@@ -57,7 +57,7 @@ class FileAccess {
   // other code is refused. Directories are refused. Always raises its failures. On success
   // Handle and the other four fields describe the new handle; a handle opened before stays open.
   int32_t Open(const std::string& file_name, int32_t access, int32_t share_mode,
-                int32_t disposition);
+               int32_t disposition);
   // Attribute bits: 1 read-only (the owner may not write), 2 hidden (the name starts with "."),
   // 16 directory. System (4) and archive (32) have no counterpart here and read as 0.
   int32_t Attributes(const std::string& file_name, bool Silent = false);
@@ -67,8 +67,7 @@ class FileAccess {
 
   // origin 1 from the start, 2 from the end, 3 from the current position, other from the
   // start; returns the new position. Seek(h, 0, 3) only asks the position.
-  double Seek(int32_t handle, double offset = 0, int32_t origin = 3,
-               bool Silent = true);
+  double Seek(int32_t handle, double offset = 0, int32_t origin = 3, bool Silent = true);
   // The length of the open file; while line reading holds bytes read ahead, the length seen at
   // that read (asking the system after every line would cost more than the reading).
   double Length(int32_t handle, bool Silent = true);
@@ -84,8 +83,7 @@ class FileAccess {
   // raising, also with Silent false.
   double FileLength(const std::string& file_name, bool Silent = true);
   // Reads as many bytes as buffer holds into its start; bytes_read is their count.
-  void Read(int32_t handle, std::string& buffer, int32_t& bytes_read,
-            bool Silent = true);
+  void Read(int32_t handle, std::string& buffer, int32_t& bytes_read, bool Silent = true);
   // The next line, without its line end, into line. Lines end at CR LF (one line end), CR, LF
   // or SUB; a last line without a line end is a line too. A SUB that is the last byte of a
   // regular file and starts a line is the old end-of-file mark and gives no line.
@@ -98,13 +96,11 @@ class FileAccess {
   // bytes (never inside a UTF-8 character): each call gives the next piece and sets it true while
   // more of the same line follows. Readers that lay lines out pass it, so that a file without
   // line ends is read in bounded memory and nothing of it is lost.
-  void ReadLine(int32_t handle, std::string& line, int32_t& bytes_read,
-                  bool Silent = true, bool* at_end = nullptr, size_t max_kept = SIZE_MAX,
-                  bool* goes_on = nullptr);
+  void ReadLine(int32_t handle, std::string& line, int32_t& bytes_read, bool Silent = true,
+                bool* at_end = nullptr, size_t max_kept = SIZE_MAX, bool* goes_on = nullptr);
   // Writes the bytes of buffer; flushes them to the disk when this instance opened its file
   // for writing.
-  void Write(int32_t handle, const std::string& buffer, int32_t& bytes_written,
-            bool Silent = true);
+  void Write(int32_t handle, const std::string& buffer, int32_t& bytes_written, bool Silent = true);
 
   // File-system operations by name. Rename wants an absolute old name (anything else, and names
   // starting with "//", are ignored without a report); a file's new name without a leading "/"
@@ -117,7 +113,7 @@ class FileAccess {
   void MakeDirectory(const std::string& path_name, bool Silent = false);
   void RemoveDirectory(const std::string& path_name, bool Silent = false);
   bool CopyFile(const std::string& file_name, const std::string& new_name,
-                 bool fail_if_exists = true, bool Silent = false);
+                bool fail_if_exists = true, bool Silent = false);
 
   // -1 (and this instance's own Handle value) closes the instance's file and clears the fields;
   // 0 does nothing; any other handle is closed and the fields stay. Never raises.

@@ -88,4 +88,10 @@ int OpenUnnamedFile(const std::string& dir) {
   return fd;
 }
 
+bool SameFile(int fd_a, int fd_b) {
+  struct stat a, b;
+  return fstat(fd_a, &a) == 0 && fstat(fd_b, &b) == 0 && a.st_dev == b.st_dev &&
+         a.st_ino == b.st_ino;
+}
+
 }  // namespace platform

@@ -35,4 +35,8 @@ std::string PrivateSpoolDirectory();
 // once). The descriptor, or -1 with errno set.
 int OpenUnnamedFile(const std::string& dir);
 
+// Whether two open descriptors are the same file (device and inode), as a file opened again by
+// its name must be to read what the first one reads.
+bool SameFile(int fd_a, int fd_b);
+
 }  // namespace platform

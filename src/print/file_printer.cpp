@@ -4,14 +4,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <atomic>
+#include <algorithm>
 #include <chrono>
-#include <condition_variable>
-#include <deque>
-#include <mutex>
 #include <optional>
-#include <stop_token>
-#include <thread>
 
 #include "fileio/file_access.h"
 #include "layout/header_fields.h"
@@ -29,26 +24,7 @@ layout::DocumentFacts FactsOfFile(const std::string& name) {
                          QDateTime::currentDateTime(), QLocale::system());
 }
 
-// Pages laid out ahead of the drawing at most: enough to keep the drawing busy, few enough to hold
-// little memory.
-constexpr size_t kPagesAhead = 128;
-
 }  // namespace
-
-// The layout's own thread and the pages it has finished that wait to be drawn.
-struct FilePrinter::Ahead {
-  std::mutex mutex;
-  std::condition_variable ready;
-  std::condition_variable_any room;
-  std::deque<std::pair<layout::Page, platform::RunGrids>>
-      pages;  // the grids as PrintPage takes them
-  bool ended = false;
-  Step end = Step::More;  // how the layout ended
-  std::exception_ptr fault;
-  std::atomic<double> position{0};
-  std::atomic<int32_t> laid{0};
-  std::jthread thread;  // last, so that it starts once everything above is made
-};
 
 FilePrinter::~FilePrinter() = default;
 
@@ -69,7 +45,8 @@ FilePrinter::FilePrinter(FileAccess& reader, int32_t handle, std::string name,
           [this](layout::PageCursor& page, int32_t number, int32_t& lines) {
             layout::LayOutPageHeader(page, Header(number), number, lines);
           },
-          &breaks_) {
+          &breaks_),
+      device_(printer) {
   if (!layout::UsesPageCount(layout.HeaderText)) return;
   // The count breaks pages as the drawing pass does: the same spec, measures and header.
   counting_.emplace(
@@ -96,7 +73,7 @@ layout::HeaderSettings FilePrinter::Header(int32_t page_number) {
 }
 
 double FilePrinter::Position() const {
-  return ahead_ ? ahead_->position.load(std::memory_order_relaxed) : ReadPosition();
+  return batches_ ? batches_->Position() : ReadPosition();
 }
 
 double FilePrinter::ReadPosition() const {
@@ -104,65 +81,46 @@ double FilePrinter::ReadPosition() const {
 }
 
 int32_t FilePrinter::PagesLaidOut() const {
-  return ahead_ ? ahead_->laid.load(std::memory_order_relaxed) : laid_.PagesBegun();
+  return batches_ ? batches_->PagesBegun() : laid_.PagesBegun();
 }
 
-void FilePrinter::LayOutAhead() {
-  if (ahead_ || done_ || platform::ThreadCount() < 2) return;
-  ahead_ = std::make_unique<Ahead>();
-  Ahead& ahead = *ahead_;
-  ahead.thread = std::jthread([this, &ahead](const std::stop_token& stop) {
-    Step step = Step::More;
-    try {
-      while (step == Step::More && !stop.stop_requested()) {
-        step = LayOutLine([&](layout::Page&& page) {
-          if (pages_ && !pages_(page.number)) return;
-          platform::RunGrids grids = layout::RunGrids(page);
-          std::unique_lock<std::mutex> lock(ahead.mutex);
-          if (!ahead.room.wait(lock, stop, [&] { return ahead.pages.size() < kPagesAhead; }))
-            return;  // stopped: nothing more is drawn
-          ahead.pages.emplace_back(std::move(page), std::move(grids));
-          ahead.ready.notify_one();
-        });
-        ahead.position.store(ReadPosition(), std::memory_order_relaxed);
-        ahead.laid.store(laid_.PagesBegun(), std::memory_order_relaxed);
-      }
-    } catch (...) {
-      ahead.fault = std::current_exception();
-    }
-    const std::lock_guard<std::mutex> lock(ahead.mutex);
-    ahead.ended = true;
-    ahead.end = step;
-    ahead.ready.notify_one();
-  });
+void FilePrinter::LayOutAhead(int32_t pages_per_batch) {
+  const size_t threads = platform::ThreadCount();
+  if (batches_ || done_ || drawn_ > 0 || threads < 2) return;
+  PageBatches::Order order;
+  order.file = name_;
+  order.length = length_;
+  order.spec = laid_.Spec();
+  order.first_header = Header(1);
+  order.later_header = Header(2);
+  order.needs_count = layout::UsesPageCount(layout_.HeaderText);
+  order.device = &device_;
+  order.wanted = pages_;
+  // The layout is a small part of a job's work beside the drawing and the compression.
+  order.workers = std::clamp<size_t>(threads / 3, 1, 8);
+  order.pages_per_batch = pages_per_batch;
+  batches_ = std::make_unique<PageBatches>(std::move(order), reader_, handle_);
 }
 
-// The next page the layout has finished, drawn; the layout's end once every page is drawn. A
-// file that changed draws none of the pages still waiting.
+// The next page laid out, drawn; the end once every page is drawn.
 FilePrinter::Step FilePrinter::NextAhead() {
-  Ahead& ahead = *ahead_;
-  std::optional<std::pair<layout::Page, platform::RunGrids>> page;
-  {
-    std::unique_lock<std::mutex> lock(ahead.mutex);
-    // A while at most, so that the caller's progress and stop are heard.
-    ahead.ready.wait_for(lock, std::chrono::milliseconds(20),
-                         [&] { return !ahead.pages.empty() || ahead.ended; });
-    if (ahead.ended && (ahead.fault || ahead.end == Step::Changed)) {
-      ahead.pages.clear();
-      if (ahead.fault) std::rethrow_exception(ahead.fault);
+  layout::Page page;
+  platform::RunGrids grids;
+  // A while at most, so that the caller's progress and stop are heard.
+  switch (batches_->Next(std::chrono::milliseconds(20), page, grids)) {
+    case PageBatches::Got::Page:
+      Draw(std::move(page), std::move(grids));
+      return Step::More;
+    case PageBatches::Got::Waiting:
+      return Step::More;
+    case PageBatches::Got::Changed:
       return Step::Changed;
-    }
-    if (ahead.pages.empty()) {
-      if (!ahead.ended) return Step::More;
-      if (ahead.end == Step::Done) done_ = true;
-      return ahead.end;
-    }
-    page = std::move(ahead.pages.front());
-    ahead.pages.pop_front();
+    case PageBatches::Got::End:
+      break;
   }
-  ahead.room.notify_one();
-  Draw(std::move(page->first), std::move(page->second));
-  return Step::More;
+  if (Shrunk()) return Step::Changed;
+  done_ = true;
+  return Step::Done;
 }
 
 // Measured through the job's handle, which keeps the file it opened.
@@ -183,21 +141,22 @@ void FilePrinter::Draw(layout::Page&& page, platform::RunGrids&& grids) {
 
 FilePrinter::Step FilePrinter::Next() {
   if (done_) return Step::Done;
-  if (ahead_) return NextAhead();
+  if (batches_) return NextAhead();
   return LayOutLine([this](layout::Page&& page) { Draw(std::move(page)); });
 }
 
 FilePrinter::Step FilePrinter::LayOutLine(const std::function<void(layout::Page&&)>& page_done) {
   if (done_) return Step::Done;
   if (counting_) return Count();
-  if (ReadPosition() >= length_ || at_end_) return Finish(page_done);
-  if (reader_.AtEnd(handle_) || reader_.Length(handle_, true) < length_) return Step::Changed;
-  int32_t bytes = 0;
-  bool goes_on = false;
-  // A read that fails is reported as what it is, not taken for the end.
-  reader_.ReadLine(handle_, line_, bytes, false, &at_end_, layout::kMaxLineBytes, &goes_on);
-  const bool more = ReadPosition() < length_ && !reader_.AtEnd(handle_);
-  laid_.AddLine(line_, at_end_, more, goes_on && more);
+  switch (ReadTextLine(reader_, handle_, length_, at_end_, read_)) {
+    case TextLineRead::Ended:
+      return Finish(page_done);
+    case TextLineRead::Changed:
+      return Step::Changed;
+    case TextLineRead::Line:
+      break;
+  }
+  laid_.AddLine(read_.text, read_.end_marker, read_.more_follows, read_.goes_on);
   // Asked once a page: the document reaches the printer only at its end, where it is asked again.
   while (std::optional<layout::Page> page = laid_.TakeFinishedPage()) {
     if (Shrunk()) return Step::Changed;
@@ -207,22 +166,22 @@ FilePrinter::Step FilePrinter::LayOutLine(const std::function<void(layout::Page&
 }
 
 FilePrinter::Step FilePrinter::Count() {
-  if (ReadPosition() >= length_ || at_end_) {
-    counting_->Finish();
-    facts_.pages = counting_->PagesBegun();
-    facts_.pages_known = true;
-    counting_.reset();
-    // The drawing pass reads the file again from its start.
-    at_end_ = false;
-    reader_.Seek(handle_, 0, 1, false);
-    return Step::More;
+  switch (ReadTextLine(reader_, handle_, length_, at_end_, read_)) {
+    case TextLineRead::Ended:
+      counting_->Finish();
+      facts_.pages = counting_->PagesBegun();
+      facts_.pages_known = true;
+      counting_.reset();
+      // The drawing pass reads the file again from its start.
+      at_end_ = false;
+      reader_.Seek(handle_, 0, 1, false);
+      return Step::More;
+    case TextLineRead::Changed:
+      return Step::Changed;
+    case TextLineRead::Line:
+      break;
   }
-  if (reader_.AtEnd(handle_) || reader_.Length(handle_, true) < length_) return Step::Changed;
-  int32_t bytes = 0;
-  bool goes_on = false;
-  reader_.ReadLine(handle_, line_, bytes, false, &at_end_, layout::kMaxLineBytes, &goes_on);
-  const bool more = ReadPosition() < length_ && !reader_.AtEnd(handle_);
-  counting_->AddLine(line_, at_end_, more, goes_on && more);
+  counting_->AddLine(read_.text, read_.end_marker, read_.more_follows, read_.goes_on);
   return Step::More;
 }
 
@@ -230,7 +189,7 @@ FilePrinter::Step FilePrinter::Finish(const std::function<void(layout::Page&&)>&
   laid_.Finish();
   while (std::optional<layout::Page> page = laid_.TakeFinishedPage()) page_done(std::move(*page));
   if (Shrunk()) return Step::Changed;
-  if (!ahead_) done_ = true;  // else once its pages are drawn
+  done_ = true;
   return Step::Done;
 }
 

@@ -10,6 +10,7 @@
 #include "layout/layout_state.h"
 #include "layout/page_layout.h"
 #include "layout/paper_measure.h"
+#include "print/page_batches.h"
 #include "print/page_printer.h"
 
 class FileAccess;
@@ -46,10 +47,11 @@ class FilePrinter {
   // {path} is that name too and whose modification time is not known. Before the first Next().
   void ShowAs(const std::string& name, bool own_file);
 
-  // Lays the pages out on a thread of its own, ahead of the drawing, which stays on the
-  // caller's thread: each Next() then draws at most one page that is ready. Before the first
-  // Next(); the pages are the same.
-  void LayOutAhead();
+  // Lays the pages out on other threads (PageBatches), ahead of the drawing, which stays on the
+  // caller's thread: each Next() then draws at most one page that is ready, and waits a little
+  // for it at most. Before the first Next(); the pages are the same. Where only one thread is
+  // to be used, nothing changes.
+  void LayOutAhead(int32_t pages_per_batch = 32);
   ~FilePrinter();
   FilePrinter(const FilePrinter&) = delete;
   FilePrinter& operator=(const FilePrinter&) = delete;
@@ -64,7 +66,6 @@ class FilePrinter {
   int32_t PagesDrawn() const { return drawn_; }
 
  private:
-  struct Ahead;
   Step Finish(const std::function<void(layout::Page&&)>& page_done);
   Step Count();
   double ReadPosition() const;
@@ -89,11 +90,12 @@ class FilePrinter {
   layout::DocumentFacts facts_;  // what the header's placeholders say
   layout::PageLayout laid_;
   std::optional<layout::PageLayout> counting_;  // the pass that counts the pages, while it runs
-  std::string line_;
+  const platform::DeviceFonts& device_;  // the printer's fonts, which the layout's threads copy
+  layout::LineRead read_;
   bool at_end_ = false;  // the reader's own end report; a text line "$EOF" is printed
   bool done_ = false;
   int32_t drawn_ = 0;
-  std::unique_ptr<Ahead> ahead_;  // last: its thread works on everything above
+  std::unique_ptr<PageBatches> batches_;  // last: its threads work on what is above
 };
 
 // The one print loop of the batch modes and the window: `paper`'s lines until the end of the text,

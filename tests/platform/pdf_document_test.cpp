@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "support/temp_dir.h"
+#include "support/threads_setting.h"
 
 namespace {
 
@@ -309,24 +310,6 @@ TEST(PdfDocument, WhatTheWriterHoldsDoesNotGrowWithThePages) {
 }
 
 namespace {
-
-// FOLVANE_THREADS for one test, and what it was back after it.
-class ThreadsSetting {
- public:
-  explicit ThreadsSetting(const char* value) {
-    if (const char* was = getenv("FOLVANE_THREADS")) was_ = was;
-    setenv("FOLVANE_THREADS", value, 1);
-  }
-  ~ThreadsSetting() {
-    if (was_)
-      setenv("FOLVANE_THREADS", was_->c_str(), 1);
-    else
-      unsetenv("FOLVANE_THREADS");
-  }
-
- private:
-  std::optional<std::string> was_;
-};
 
 size_t ThreadsOfThisProcess() {
   return static_cast<size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/task"),

@@ -1,0 +1,260 @@
+#include "print/page_batches.h"
+
+#include <algorithm>
+
+#include "fileio/file_access.h"
+#include "fileio/text_file_check.h"
+#include "layout/page_rules.h"
+#include "layout/paper_measure.h"
+#include "layout/realised_fonts.h"
+#include "platform/app_error.h"
+#include "platform/posix_files.h"
+
+TextLineRead ReadTextLine(FileAccess& reader, int32_t handle, double length, bool& at_end,
+                          layout::LineRead& read) {
+  if (reader.Seek(handle, 0, 3, true) >= length || at_end) return TextLineRead::Ended;
+  if (reader.AtEnd(handle) || reader.Length(handle, true) < length) return TextLineRead::Changed;
+  int32_t bytes = 0;
+  bool goes_on = false;
+  // A read that fails is reported as what it is, not taken for the end.
+  reader.ReadLine(handle, read.text, bytes, false, &at_end, layout::kMaxLineBytes, &goes_on);
+  read.end_marker = at_end;
+  read.more_follows = reader.Seek(handle, 0, 3, true) < length && !reader.AtEnd(handle);
+  read.goes_on = goes_on && read.more_follows;
+  return TextLineRead::Line;
+}
+
+namespace {
+
+// Batches laid out ahead of the one being drawn, for each worker.
+constexpr int32_t kBatchesAheadPerWorker = 2;
+
+}  // namespace
+
+PageBatches::PageBatches(Order order, FileAccess& reader, int32_t handle)
+    : order_(std::move(order)), reader_(reader), handle_(handle) {
+  order_.workers = std::max<size_t>(order_.workers, 1);
+  order_.pages_per_batch = std::max(order_.pages_per_batch, 1);
+  // Each thread measures with fonts of its own, made here as the page view's pagination makes
+  // its worker's.
+  std::vector<std::unique_ptr<platform::DeviceFonts>> fonts;
+  for (size_t i = 0; i <= order_.workers; ++i)
+    fonts.push_back(layout::FontsForThread(*order_.device));
+  threads_.reserve(order_.workers + 1);
+  threads_.emplace_back([this, own = std::shared_ptr(std::move(fonts[0]))](
+                            const std::stop_token& stop) { Index(stop, *own); });
+  for (size_t i = 1; i <= order_.workers; ++i)
+    threads_.emplace_back([this, own = std::shared_ptr(std::move(fonts[i]))](
+                              const std::stop_token& stop) { Work(stop, *own); });
+}
+
+PageBatches::~PageBatches() {
+  for (std::jthread& thread : threads_) thread.request_stop();
+  threads_.clear();  // each joined
+}
+
+void PageBatches::Fail(std::exception_ptr fault, bool changed) {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  if (!failed_) {
+    failed_ = true;
+    changed_text_ = changed;
+    fault_ = std::move(fault);
+  }
+  work_.notify_all();
+  ready_.notify_all();
+}
+
+layout::PageLayout::HeaderStep PageBatches::HeaderStep(const layout::HeaderSettings& first,
+                                                       const layout::HeaderSettings& later) {
+  return [&first, &later](layout::PageCursor& page, int32_t number, int32_t& lines) {
+    layout::LayOutPageHeader(page, number == 1 ? first : later, number, lines);
+  };
+}
+
+void PageBatches::Index(const std::stop_token& stop, const platform::DeviceFonts& fonts) {
+  try {
+    layout::DeviceMeasure measure(fonts);
+    layout::PaperMeasure breaks;
+    layout::PageLayout laid(order_.spec, measure,
+                            HeaderStep(order_.first_header, order_.later_header), &breaks);
+    laid.SetCountOnly(true);  // where pages begin, not what they hold
+    layout::PageIndex index;
+    layout::LineRead read;
+    bool at_end = false;
+    int32_t published = 0, checked = 0;
+    const auto publish = [&](bool whole) {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      const std::vector<layout::PageIndex::Start> found = index.StartsAfter(published);
+      starts_.insert(starts_.end(), found.begin(), found.end());
+      published = index.Pages();
+      body_top_ = index.BodyTop();
+      indexed_ = whole;
+      work_.notify_all();
+      if (whole) ready_.notify_all();
+    };
+    for (;;) {
+      if (stop.stop_requested()) return;
+      index.BeforeLine(static_cast<int64_t>(reader_.Seek(handle_, 0, 3, true)), laid);
+      const TextLineRead got = ReadTextLine(reader_, handle_, order_.length, at_end, read);
+      if (got == TextLineRead::Changed) return Fail(nullptr, true);
+      if (got == TextLineRead::Ended) break;
+      laid.AddLine(read.text, read.end_marker, read.more_follows, read.goes_on);
+      index.AfterLine(laid);
+      begun_.store(laid.PagesBegun(), std::memory_order_relaxed);
+      if (index.Pages() > checked) {
+        // Asked once a page, as the drawing of one thread asks.
+        if (reader_.FileLength(order_.file, true) < order_.length) return Fail(nullptr, true);
+        checked = index.Pages();
+        // Handed on a batch's worth at a time: the workers wait for no less.
+        if (checked - published > order_.pages_per_batch) publish(false);
+      }
+    }
+    // The end of the text begins a page only for a text without lines.
+    index.BeforeLine(static_cast<int64_t>(reader_.Seek(handle_, 0, 3, true)), laid);
+    laid.Finish();
+    index.AfterLine(laid);
+    begun_.store(laid.PagesBegun(), std::memory_order_relaxed);
+    publish(true);
+  } catch (...) {
+    Fail(std::current_exception(), false);
+  }
+}
+
+void PageBatches::Work(const std::stop_token& stop, const platform::DeviceFonts& fonts) {
+  try {
+    layout::DeviceMeasure measure(fonts);
+    layout::PaperMeasure breaks;
+    FileAccess reader;
+    int32_t handle = -1;
+    const int32_t per_batch = order_.pages_per_batch;
+    const int32_t ahead = static_cast<int32_t>(order_.workers) * kBatchesAheadPerWorker;
+    for (;;) {
+      int32_t batch = 0, first = 0, last = 0;
+      layout::PageIndex::Start start;
+      double body_top = 0;
+      layout::HeaderSettings first_header = order_.first_header, later_header = order_.later_header;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (!work_.wait(lock, stop,
+                        [&] { return failed_ || next_batch_ < drawing_batch_ + ahead; }) ||
+            failed_)
+          return;
+        batch = next_batch_++;
+        batches_[batch];
+        first = batch * per_batch + 1;
+        last = first + per_batch - 1;
+        // The batch's pages are known once the page after it has begun, or the text has ended;
+        // a page count in the header once the whole text is indexed.
+        if (!work_.wait(lock, stop,
+                        [&] {
+                          return failed_ || indexed_ ||
+                                 (!order_.needs_count &&
+                                  starts_.size() > static_cast<size_t>(last));
+                        }) ||
+            failed_)
+          return;
+        const auto pages = static_cast<int32_t>(starts_.size());
+        if (first > pages) {
+          batches_[batch].done = true;
+          ready_.notify_all();
+          return;  // beyond the text: every later batch is too
+        }
+        last = std::min(last, pages);
+        start = starts_[static_cast<size_t>(first - 1)];
+        body_top = body_top_;
+        if (order_.needs_count) {
+          for (layout::HeaderSettings* header : {&first_header, &later_header}) {
+            header->facts.pages = pages;
+            header->facts.pages_known = true;
+          }
+        }
+      }
+      Batch laid;
+      bool any = !order_.wanted;
+      for (int32_t page = first; !any && page <= last; ++page) any = order_.wanted(page);
+      if (any) {
+        if (handle < 0) {
+          // The file the job holds open, whatever its name is now; by its name where the
+          // system has no names for open files, and then it must still be that file.
+          try {
+            handle = OpenTextFile(reader, "/proc/self/fd/" + std::to_string(handle_));
+          } catch (const AppError&) {
+            handle = OpenTextFile(reader, order_.file);
+          }
+          if (!platform::SameFile(handle, handle_)) return Fail(nullptr, true);
+        }
+        layout::PageLayout fresh(order_.spec, measure, HeaderStep(first_header, later_header),
+                                 &breaks);
+        fresh.Resume(start.point, body_top);
+        fresh.SetFirstKeptPage(first);
+        reader.Seek(handle, static_cast<double>(start.offset), 1, false);
+        bool at_end = false, changed = false;
+        int32_t reached = 0;
+        layout::FeedLines(
+            fresh,
+            [&](layout::LineRead& read) {
+              const TextLineRead got = ReadTextLine(reader, handle, order_.length, at_end, read);
+              changed = got == TextLineRead::Changed;
+              return got == TextLineRead::Line;
+            },
+            [&](layout::Page& page) {
+              if (page.number < first) return true;
+              if (page.number > last) return false;
+              reached = page.number;
+              if (!order_.wanted || order_.wanted(page.number)) {
+                platform::RunGrids grids = layout::RunGrids(page);
+                laid.pages.emplace_back(std::move(page), std::move(grids));
+              }
+              return reached < last && !stop.stop_requested();
+            });
+        if (stop.stop_requested()) return;
+        // The text read now ends before the pages the index found: it is not that text.
+        if (changed || reached < last) return Fail(nullptr, true);
+      }
+      const std::lock_guard<std::mutex> lock(mutex_);
+      Batch& kept = batches_[batch];
+      kept.pages = std::move(laid.pages);
+      kept.done = true;
+      if (batch == drawing_batch_) ready_.notify_all();
+    }
+  } catch (...) {
+    Fail(std::current_exception(), false);
+  }
+}
+
+PageBatches::Got PageBatches::Next(std::chrono::milliseconds wait, layout::Page& page,
+                                   platform::RunGrids& grids) {
+  const auto until = std::chrono::steady_clock::now() + wait;
+  std::unique_lock<std::mutex> lock(mutex_);
+  const int32_t per_batch = order_.pages_per_batch;
+  for (;;) {
+    if (failed_) {
+      if (fault_) std::rethrow_exception(fault_);
+      return Got::Changed;
+    }
+    const auto pages = static_cast<int32_t>(starts_.size());
+    const int32_t first = drawing_batch_ * per_batch + 1;
+    if (indexed_ && first > pages) {
+      position_.store(order_.length, std::memory_order_relaxed);
+      return Got::End;
+    }
+    const auto found = batches_.find(drawing_batch_);
+    if (found != batches_.end() && found->second.done) {
+      Batch& batch = found->second;
+      if (handed_ < batch.pages.size()) {
+        auto& [laid, its_grids] = batch.pages[handed_++];
+        page = std::move(laid);
+        grids = std::move(its_grids);
+        position_.store(static_cast<double>(starts_[static_cast<size_t>(page.number - 1)].offset),
+                        std::memory_order_relaxed);
+        return Got::Page;
+      }
+      batches_.erase(found);
+      ++drawing_batch_;
+      handed_ = 0;
+      work_.notify_all();  // room for another batch
+      continue;
+    }
+    if (ready_.wait_until(lock, until) == std::cv_status::timeout) return Got::Waiting;
+  }
+}

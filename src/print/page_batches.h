@@ -1,0 +1,101 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <stop_token>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "layout/page_index.h"
+#include "layout/page_layout.h"
+#include "layout/page_spec.h"
+#include "platform/device_fonts.h"
+#include "platform/page_sink.h"
+
+class FileAccess;
+
+// The next line of a print job's text for its layout, read as every job reads it: Line; Ended
+// once the text, up to `length` bytes (the file as the job opened it), has ended or the reader
+// reported its end (`at_end`, kept between calls); Changed when the file is shorter now.
+enum class TextLineRead { Line, Ended, Changed };
+TextLineRead ReadTextLine(FileAccess& reader, int32_t handle, double length, bool& at_end,
+                          layout::LineRead& read);
+
+// The pages of a text laid out on several threads at once, handed out in their order. One thread
+// reads the text through the job's handle and makes its page index (where each page begins and
+// the layout's state there); as the index grows, workers each take the next batch of pages, open
+// the file again, go on from the first page's start and lay the batch out, identical to the
+// pages one layout from the start makes. Memory stays bounded by the batches laid out ahead of
+// the drawing.
+class PageBatches {
+ public:
+  struct Order {
+    std::string file;   // the text file, opened again by each worker
+    double length = 0;  // bytes laid out: the file as it was when the job opened it
+    layout::PageSpec spec;
+    // The header blocks of page 1 and of every later page; with `needs_count` their page count
+    // is filled in once the index knows it, before any page is laid out.
+    layout::HeaderSettings first_header, later_header;
+    bool needs_count = false;
+    const platform::DeviceFonts* device = nullptr;    // measured through thread copies of it
+    std::function<bool(int32_t page_number)> wanted;  // every page when empty
+    size_t workers = 1;
+    int32_t pages_per_batch = 32;
+  };
+
+  // Starts at once; `reader` and `handle` are the job's, which the index thread alone uses
+  // until the end.
+  PageBatches(Order order, FileAccess& reader, int32_t handle);
+  ~PageBatches();
+  PageBatches(const PageBatches&) = delete;
+  PageBatches& operator=(const PageBatches&) = delete;
+
+  enum class Got { Page, Waiting, End, Changed };
+  // The next page wanted, with its grids, once laid out, waiting for it `wait` at most: Page,
+  // or Waiting when it is not ready yet; End after the last one; Changed when the text is no
+  // longer the one the index read (it shrank, or the file opened again is another), after which
+  // nothing more is handed out. A fault of the reading or the layout is raised here.
+  Got Next(std::chrono::milliseconds wait, layout::Page& page, platform::RunGrids& grids);
+
+  double Position() const { return position_.load(std::memory_order_relaxed); }
+  int32_t PagesBegun() const { return begun_.load(std::memory_order_relaxed); }
+
+ private:
+  struct Batch {
+    std::vector<std::pair<layout::Page, platform::RunGrids>> pages;
+    bool done = false;
+  };
+  // The index thread, and a worker: each measures with fonts of its own.
+  void Index(const std::stop_token& stop, const platform::DeviceFonts& fonts);
+  void Work(const std::stop_token& stop, const platform::DeviceFonts& fonts);
+  void Fail(std::exception_ptr fault, bool changed);
+  static layout::PageLayout::HeaderStep HeaderStep(const layout::HeaderSettings& first,
+                                                   const layout::HeaderSettings& later);
+
+  Order order_;
+  FileAccess& reader_;
+  int32_t handle_;
+  std::mutex mutex_;
+  std::condition_variable_any work_;  // for the workers: index, room or failure
+  std::condition_variable ready_;     // for the drawing: the batch drawn next, the end, failure
+  std::vector<layout::PageIndex::Start> starts_;
+  double body_top_ = 0;
+  bool indexed_ = false;              // the index is whole
+  int32_t next_batch_ = 0;            // the next a worker takes
+  int32_t drawing_batch_ = 0;         // the batch pages are handed out of
+  size_t handed_ = 0;                 // of its pages
+  std::map<int32_t, Batch> batches_;  // taken and not yet handed out whole
+  bool failed_ = false, changed_text_ = false;
+  std::exception_ptr fault_;
+  std::atomic<double> position_{0};
+  std::atomic<int32_t> begun_{0};
+  std::vector<std::jthread> threads_;  // last: they use everything above
+};
