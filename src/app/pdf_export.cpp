@@ -115,6 +115,7 @@ std::unique_ptr<Export> PrepareExport(PrintJobContext& job, const std::string& p
     made->handle = OpenTextFile(made->reader, text);
     made->out = std::make_unique<FilePrinter>(made->reader, made->handle, text, made->paper,
                                               *made->settings, *made->pdf);
+    made->out->LayOutAhead();
   } catch (...) {
     CloseDialog(made.get());
     throw;

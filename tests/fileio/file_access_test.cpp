@@ -10,10 +10,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/app_error.h"
@@ -826,3 +828,48 @@ TEST_F(FileAccessTest, FileLenOfTheHeldFileLeavesTheReaderUndisturbed) {
 }
 
 }  // namespace
+
+// Threads read lines of handles of their own while another thread opens and closes files: the
+// handle table, which grows with the descriptors, keeps every reader's place.
+TEST_F(FileAccessTest, ThreadsReadTheirOwnHandlesWhileTheTableGrows) {
+  std::string text;
+  for (int i = 0; i < 20000; ++i) text += "line " + std::to_string(i) + "\n";
+  const std::string name = dir_.Write("lines.txt", text);
+  std::atomic<bool> reading{true};
+  std::vector<std::thread> readers;
+  std::vector<int> wrong(4, 0);
+  for (size_t t = 0; t < wrong.size(); ++t) {
+    readers.emplace_back([&, t] {
+      FileAccess io;
+      const int32_t h = io.Open(name, 1, 1, 2);
+      std::string line;
+      int32_t count = 0;
+      bool at_end = false;
+      for (int i = 0; i < 20000; ++i) {
+        io.ReadLine(h, line, count, true, &at_end);
+        if (line != "line " + std::to_string(i)) ++wrong[t];
+      }
+      io.Close(h);
+    });
+  }
+  std::thread opener([&] {
+    // Ever higher descriptors, held open together, make the table grow again and again.
+    for (int round = 0; round < 12 && reading; ++round) {
+      FileAccess io;
+      std::vector<int32_t> held;
+      for (int i = 0; i < 40 * (round + 1); ++i) {
+        const int32_t h = io.Open(name, 1, 1, 2);
+        int32_t count = 0;
+        std::string line;
+        bool at_end = false;
+        io.ReadLine(h, line, count, true, &at_end);
+        held.push_back(h);
+      }
+      for (int32_t h : held) io.Close(h);
+    }
+  });
+  for (std::thread& reader : readers) reader.join();
+  reading = false;
+  opener.join();
+  for (size_t t = 0; t < wrong.size(); ++t) EXPECT_EQ(wrong[t], 0) << "reader " << t;
+}
