@@ -3,7 +3,8 @@
 // drawn, the whole index, a zoom change and Fit page (each with its repaint), a jump to the last
 // page, and the process's peak memory, beside the time `wc -l` takes to read the same file. One
 // size per run, so that the peak memory is that size's: bench_page_index 100, bench_page_index
-// 1000. --wrap wraps long lines.
+// 1000. --wrap wraps long lines. The index is made on as many threads as the program takes
+// (FOLVANE_THREADS=1: one).
 #include <sys/resource.h>
 
 #include <QApplication>
@@ -19,6 +20,7 @@
 
 #include "bench/bench_log.h"
 #include "bench/bench_window.h"
+#include "platform/worker_count.h"
 
 namespace {
 
@@ -74,6 +76,7 @@ int main(int argc, char** argv) {
   getrusage(RUSAGE_SELF, &usage);
   std::printf("file: %.0f MB, %s, pages: %d\n", std::filesystem::file_size(text) / 1e6,
               wrap ? "wrapped" : "cut at the edge", form.PageCount());
+  std::printf("threads: %zu\n", platform::WorkerCount());
   std::printf("wc -l: %.1f ms\n", wc_ms);
   std::printf("first page drawn: %.1f ms\n",
               first_drawn == Clock::time_point{} ? -1.0 : Ms(first_drawn - start));

@@ -7,14 +7,20 @@
 // tabs expanded, form feeds left out, and the numbers are each line's for every part of it that
 // shows. An index of the pages made by a counting layout has as many pages, and each page laid out
 // again from it on its own is the page of the full layout; so is each page of the lines fed in
-// pieces, as the reader hands out long lines.
+// pieces, as the reader hands out long lines. The index made in parts on threads is the index
+// made in one pass.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
+#include "layout/memory_line_source.h"
 #include "layout/page_index.h"
+#include "layout/page_index_build.h"
 #include "layout/page_layout.h"
 #include "layout/text_columns.h"
 #include "platform/text_decode.h"
@@ -200,6 +206,45 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t r = 0; r < pages[p].runs.size(); ++r)
       if (again[p].runs[r].y != pages[p].runs[r].y || again[p].runs[r].x != pages[p].runs[r].x)
         __builtin_trap();
+  }
+
+  // The index made in parts on threads (parts of a few bytes, so that form feeds, wrapped lines
+  // and pieces fall on their edges) is the index of one pass, start for start.
+  const auto shared = std::make_shared<const std::string>(text);
+  auto job = [&](size_t threads, int64_t chunk) {
+    layout::IndexJob made;
+    made.threads = threads;
+    made.chunk_bytes = chunk;
+    made.make_layout = [&page, &header_step]() -> std::shared_ptr<layout::PageLayout> {
+      struct Held {
+        FixedMeasure measure;
+        std::optional<layout::PageLayout> laid;
+      };
+      auto held = std::make_shared<Held>();
+      held->measure.pixel = 1e-9;
+      held->laid.emplace(page, held->measure, header_step);
+      return std::shared_ptr<layout::PageLayout>(held, &*held->laid);
+    };
+    made.open_source = [shared, piece] {
+      return std::make_unique<MemoryLineSource>(shared, piece);
+    };
+    return made;
+  };
+  std::stop_source stop;
+  layout::PageIndex one, parts;
+  int32_t one_finished = 0, parts_finished = 0;
+  if (!layout::BuildPageIndex(job(1, 0), one, one_finished, stop.get_token()) ||
+      !layout::BuildPageIndex(job(3, 1 + (more_flags >> 4) * 7), parts, parts_finished,
+                              stop.get_token()))
+    __builtin_trap();
+  if (one.Pages() != parts.Pages() || one.BodyTop() != parts.BodyTop() ||
+      one_finished != parts_finished)
+    __builtin_trap();
+  for (int32_t n = 1; n <= one.Pages(); ++n) {
+    const layout::PageIndex::Start &a = one.StartOf(n), &b = parts.StartOf(n);
+    if (a.offset != b.offset || a.point.pages_before != b.point.pages_before ||
+        a.point.page_open != b.point.page_open || a.point.lines_before != b.point.lines_before)
+      __builtin_trap();
   }
   return 0;
 }

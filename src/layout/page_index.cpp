@@ -13,6 +13,8 @@ void PageIndex::AfterLine(const PageLayout& layout) {
       starts_.push_back(*before_);  // the page begins with the line
     else if (!starts_.empty())
       starts_.push_back(starts_.back());  // inside the line: from where the page before began
+    else if (base_ > 0)
+      starts_.push_back(Start{kAsPageBefore, {}});  // which another index holds
     else
       starts_.push_back(Start{0, {page - 1, false}});  // an empty text's page, from nothing
     if (page == 1) body_top_ = layout.BodyTop();
@@ -24,16 +26,27 @@ void PageIndex::Clear() {
   starts_.clear();
   before_.reset();
   body_top_ = 0;
+  base_ = 0;
+}
+
+void PageIndex::ContinueAfter(int32_t pages) {
+  Clear();
+  base_ = pages;
 }
 
 std::vector<PageIndex::Start> PageIndex::StartsAfter(int32_t pages) const {
-  if (pages < 0 || pages >= Pages()) return {};
-  return std::vector<Start>(starts_.begin() + pages, starts_.end());
+  if (pages < base_ || pages >= Pages()) return {};
+  return std::vector<Start>(starts_.begin() + (pages - base_), starts_.end());
 }
 
 void PageIndex::Append(const std::vector<Start>& starts, double body_top) {
   if (starts_.empty() && !starts.empty()) body_top_ = body_top;
-  starts_.insert(starts_.end(), starts.begin(), starts.end());
+  for (const Start& start : starts) {
+    if (start.offset == kAsPageBefore && !starts_.empty())
+      starts_.push_back(starts_.back());
+    else
+      starts_.push_back(start);
+  }
 }
 
 void FeedLines(PageLayout& layout, const NextLine& next,

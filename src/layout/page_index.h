@@ -17,22 +17,29 @@ namespace layout {
 class PageIndex {
  public:
   struct Start {
-    int64_t offset = 0;  // of the line the layout goes on from
+    int64_t offset = 0;  // of the line the layout goes on from; kAsPageBefore: see Append
     PageLayout::ResumePoint point;
   };
+  // A page begun inside a line whose page before is not in this index: where that one began.
+  static constexpr int64_t kAsPageBefore = -1;
 
   // Around each line the indexing layout takes: its offset in the file and the layout before
   // it, then the layout after it (and after its Finish, at the end).
   void BeforeLine(int64_t offset, const PageLayout& layout);
   void AfterLine(const PageLayout& layout);
 
-  int32_t Pages() const { return static_cast<int32_t>(starts_.size()); }
-  const Start& StartOf(int32_t page_number) const { return starts_.at(page_number - 1); }
+  int32_t Pages() const { return base_ + static_cast<int32_t>(starts_.size()); }
+  const Start& StartOf(int32_t page_number) const { return starts_.at(page_number - 1 - base_); }
   double BodyTop() const { return body_top_; }
   void Clear();
+  // Empties the index for the pages after the first `pages`, which another index holds: a part
+  // of a text indexed on its own, from a layout that goes on after those pages.
+  void ContinueAfter(int32_t pages);
+  const std::vector<Start>& Starts() const { return starts_; }
 
   // The starts of the pages after the first `pages`, and those starts added to another index:
-  // an index made on one thread is handed on to another so, as it grows.
+  // an index made on one thread is handed on to another so, as it grows, and the parts of a text
+  // indexed apart are joined so (a start kAsPageBefore becomes the start of the page before).
   std::vector<Start> StartsAfter(int32_t pages) const;
   void Append(const std::vector<Start>& starts, double body_top);
 
@@ -40,6 +47,7 @@ class PageIndex {
   std::vector<Start> starts_;
   std::optional<Start> before_;
   double body_top_ = 0;
+  int32_t base_ = 0;  // pages before the first start held
 };
 
 // What one read of the text gave a layout.

@@ -165,7 +165,8 @@ PageLayout::PageLayout(PageSpec spec, TextMeasure& measure, HeaderStep header, T
     : spec_(std::move(spec)),
       measure_(measure),
       paper_(paper ? *paper : measure),
-      header_(std::move(header)) {}
+      header_(std::move(header)),
+      rule_(spec_.lines_per_page, spec_.Columns()) {}
 
 bool PageLayout::AddLine(std::string_view line, bool end_marker, bool more_follows, bool goes_on) {
   if (end_marker) {
@@ -176,13 +177,12 @@ bool PageLayout::AddLine(std::string_view line, bool end_marker, bool more_follo
       if (!laid) return false;
     }
     line_open_ = false;
-    if (break_pending_) {
+    if (fill_.break_pending) {
       if (!more_follows) return true;  // no page is begun for the end marker
-      FinishPage();
-      break_pending_ = false;
+      rule_.Close(fill_, *this);
     }
     // The first page is begun by whatever is read first, the end marker too.
-    return PageOpen() || page_number_ > 0 || BeginPage();
+    return PageOpen() || fill_.pages_begun > 0 || rule_.Open(fill_, *this);
   }
   if (!line_open_) line_had_feed_ = false;
   line_open_ = goes_on;
@@ -266,31 +266,22 @@ bool PageLayout::LayOutWrapped(bool segment_ends, bool more_follows) {
 }
 
 bool PageLayout::AddBodyLine(std::string_view utf8, bool more_follows) {
-  if (break_pending_) {
-    FinishPage();
-    break_pending_ = false;
-  }
-  if (!page_ && !BeginPage()) return false;
+  if (watch_) watch_(false);
+  if (!rule_.Ready(fill_, *this)) return false;
   if (!counting_page_) DrawBodyLine(utf8);
-  ++line_count_;
-  if (PageIsFull(line_count_, spec_.lines_per_page) && more_follows) {
-    if (body_column_ + 1 < spec_.Columns()) {
-      // The next column begins under the header block, with as many slots as the first.
-      ++body_column_;
-      line_count_ = header_slots_;
-      page_->CurrentY = body_top_;
-    } else {
-      break_pending_ = true;
-    }
-  }
+  rule_.Take(fill_, 1, more_follows, *this);
   return true;
+}
+
+void PageLayout::NewColumn() {
+  if (page_) page_->CurrentY = body_top_;
 }
 
 void PageLayout::DrawBodyLine(std::string_view utf8) {
   PageCursor& page = *page_;
-  const double left = spec_.ColumnLeft(body_column_);
+  const double left = spec_.ColumnLeft(fill_.column);
   // A body line is cut where its column ends; the header runs to the page's edge.
-  page.RightEdge = spec_.ColumnRight(body_column_);
+  page.RightEdge = spec_.ColumnRight(fill_.column);
   page.CurrentX = left;
   if (spec_.line_numbers) {
     const NumberColumn& numbers = NumberColumnOfLine();
@@ -328,30 +319,26 @@ double PageLayout::WrapWidth() {
 }
 
 bool PageLayout::FormFeed() {
-  break_pending_ = false;
-  if (!PageOpen() && !BeginPage()) return false;  // a page with nothing on it
-  FinishPage();
-  return true;
+  if (watch_) watch_(true);
+  return rule_.FormFeed(fill_, *this);
 }
 
-bool PageLayout::BeginPage() {
-  if (spec_.max_pages > 0 && page_number_ >= spec_.max_pages) return false;
-  ++page_number_;
-  counting_page_ = count_only_ || page_number_ < first_kept_page_;
-  line_count_ = 0;
-  page_.emplace(spec_, measure_, page_number_);
+bool PageLayout::BeginPage(int32_t number, int32_t& header_slots) {
+  if (spec_.max_pages > 0 && number > spec_.max_pages) return false;
+  counting_page_ = count_only_ || number < first_kept_page_;
+  int32_t line_count = 0;
+  page_.emplace(spec_, measure_, number);
   page_->CurrentY = spec_.TopMargin();
   // Counting, the header block of a page after the second takes the second's slots: only its
   // number differs, which moves the number but never takes a slot more.
-  if (count_only_ && page_number_ > 2 && later_header_slots_ >= 0) {
-    line_count_ = later_header_slots_;
+  if (count_only_ && number > 2 && later_header_slots_ >= 0) {
+    line_count = later_header_slots_;
   } else if (header_) {
-    header_(*page_, page_number_, line_count_);
-    if (page_number_ == 2) later_header_slots_ = line_count_;
+    header_(*page_, number, line_count);
+    if (number == 2) later_header_slots_ = line_count;
   }
-  header_slots_ = line_count_;
-  body_column_ = 0;
-  if (page_number_ == 1) {
+  header_slots = line_count;
+  if (number == 1) {
     body_top_ = page_->CurrentY;
   } else {
     page_->CurrentY = body_top_;
@@ -365,9 +352,7 @@ void PageLayout::Finish() {
     ++lines_ended_;
   }
   line_open_ = false;
-  break_pending_ = false;
-  if (PageOpen()) FinishPage();
-  if (page_number_ == 0 && BeginPage()) FinishPage();  // an empty text has its one page
+  rule_.End(fill_, *this);  // an empty text has its one page
 }
 
 void PageLayout::FinishPage() {
@@ -383,26 +368,47 @@ void PageLayout::FinishPage() {
 
 std::optional<PageLayout::ResumePoint> PageLayout::ResumableHere() const {
   if (line_open_) return std::nullopt;  // inside a line that comes in pieces
-  if (!PageOpen()) return ResumePoint{page_number_, false, lines_ended_};
-  if (break_pending_) return ResumePoint{page_number_, true, lines_ended_};
+  if (!PageOpen()) return ResumePoint{fill_.pages_begun, false, lines_ended_};
+  if (fill_.break_pending) return ResumePoint{fill_.pages_begun, true, lines_ended_};
   return std::nullopt;
 }
 
 void PageLayout::Resume(const ResumePoint& point, double body_top) {
   page_.reset();
   finished_.clear();
-  page_number_ = point.pages_before;
+  fill_ = FillState{};
+  fill_.pages_begun = point.pages_before;
+  fill_.open = fill_.break_pending = point.page_open;
   pages_finished_ = point.pages_before - (point.page_open ? 1 : 0);
-  line_count_ = 0;
-  body_column_ = 0;
   lines_ended_ = point.lines_before;
   line_open_ = false;
   pending_.clear();
   column_ = 0;
   segment_laid_ = hanging_blanks_ = false;
   ghost_page_ = point.page_open;
-  break_pending_ = point.page_open;
   body_top_ = body_top;
+}
+
+PageLayout::HeaderSlots PageLayout::CountedHeaderSlots() {
+  HeaderSlots counted;
+  if (!header_) return counted;
+  for (const int32_t number : {1, 2}) {
+    PageCursor page(spec_, measure_, number);
+    page.CurrentY = spec_.TopMargin();
+    header_(page, number, number == 1 ? counted.first : counted.later);
+  }
+  return counted;
+}
+
+void PageLayout::ResumeCounting(const FillState& fill, int64_t lines_before,
+                                const HeaderSlots& headers) {
+  Resume(ResumePoint{fill.pages_begun, false, lines_before}, 0);
+  fill_ = fill;
+  // The open page is counted as another layout's, which holds it.
+  ghost_page_ = fill.open;
+  counting_page_ = true;
+  pages_finished_ = fill.pages_begun - (fill.open ? 1 : 0);
+  later_header_slots_ = headers.later;
 }
 
 std::optional<Page> PageLayout::TakeFinishedPage() {

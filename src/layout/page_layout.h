@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "layout/page_fill.h"
 #include "layout/page_spec.h"
 #include "layout/text_measure.h"
 #include "platform/text_page.h"
@@ -93,7 +94,7 @@ void LayOutPageHeader(PageCursor& page, const HeaderSettings& header, int32_t pa
 // line (and of each part of it after a form feed) has the line's number, from 1, counting every
 // line end, right-aligned in a column of six digits (more past 999,999) and a blank at the
 // column's left; the text and the continuations of a wrapped line begin after it.
-class PageLayout {
+class PageLayout final : private PageFill::Pages {
  public:
   // Lays out the header block of a page (DrawPageHeader on the screen, the print job's own on
   // paper): the header settings are theirs to take as the page begins.
@@ -122,7 +123,7 @@ class PageLayout {
   // The oldest finished page not taken yet.
   std::optional<Page> TakeFinishedPage();
 
-  int32_t PagesBegun() const { return page_number_; }
+  int32_t PagesBegun() const { return fill_.pages_begun; }
   int32_t PagesFinished() const { return pages_finished_; }
 
   // The state between two lines from which a layout of its own can go on and lay out the same
@@ -149,6 +150,22 @@ class PageLayout {
   void SetFirstKeptPage(int32_t number) { first_kept_page_ = number; }
   const PageSpec& Spec() const { return spec_; }
 
+  // What a parallel index needs of a count-only layout. The slots the header blocks of page 1
+  // and of every later page take, as counting takes them (from the header step of pages 1 and 2).
+  struct HeaderSlots {
+    int32_t first = 0;
+    int32_t later = 0;
+  };
+  HeaderSlots CountedHeaderSlots();
+  // Where the pages stand between two lines and the line ends before the next line; counting
+  // goes on from such a state of a layout of the same text and spec (a page open anywhere in it,
+  // so unlike Resume only for counting), with page 1's and the later pages' header slots.
+  FillState Fill() const { return fill_; }
+  int64_t LinesEnded() const { return lines_ended_; }
+  void ResumeCounting(const FillState& fill, int64_t lines_before, const HeaderSlots& headers);
+  // Told of every body slot (false) and form feed (true) in the order they come, when set.
+  void WatchSlots(std::function<void(bool form_feed)> watch) { watch_ = std::move(watch); }
+
  private:
   // Text of the open segment of a line (from its start or a form feed to a form feed or its
   // end); `segment_ends` when the segment ends after it, `line_ends` when the line does.
@@ -169,9 +186,11 @@ class PageLayout {
   // What a wrapped line may take: its column's width less its number column.
   double WrapWidth();
   bool FormFeed();
-  bool BeginPage();
-  void FinishPage();
-  bool PageOpen() const { return page_ || ghost_page_; }
+  // The pages as the fill rule begins and finishes them.
+  bool BeginPage(int32_t number, int32_t& header_slots) override;
+  void FinishPage() override;
+  void NewColumn() override;
+  bool PageOpen() const { return fill_.open; }
 
   PageSpec spec_;
   TextMeasure& measure_;
@@ -179,16 +198,13 @@ class PageLayout {
   HeaderStep header_;
   std::optional<PageCursor> page_;
   std::deque<Page> finished_;
-  int32_t page_number_ = 0;
-  int32_t line_count_ = 0;
-  bool break_pending_ = false;  // the page is full; the next line begins another
-  bool ghost_page_ = false;     // resumed at a full page that another layout holds
+  PageFill rule_;
+  FillState fill_;
+  bool ghost_page_ = false;  // resumed at an open page that another layout holds
   bool count_only_ = false;
   int32_t first_kept_page_ = 0;
   bool counting_page_ = false;       // the open page is only counted
   int32_t later_header_slots_ = -1;  // the slots page 2's header block took; -1 before it
-  int32_t header_slots_ = 0;         // the slots the open page's header block took
-  int body_column_ = 0;              // the open page's column being filled, from 0
   int64_t lines_ended_ = 0;          // line ends taken so far
   NumberColumn number_column_;
   int32_t pages_finished_ = 0;
@@ -200,6 +216,7 @@ class PageLayout {
   long column_ = 0;              // the tab column at the end of what the segment took
   bool segment_laid_ = false;    // a body line of the open segment has been laid out
   bool hanging_blanks_ = false;  // the last piece laid out ended in blanks that go on
+  std::function<void(bool form_feed)> watch_;
 };
 
 }  // namespace layout

@@ -21,8 +21,13 @@ struct PaginationOrder {
   std::unique_ptr<platform::DeviceFonts> fonts;
   layout::HeaderSettings first_header;
   layout::HeaderSettings later_header;
-  // Tests: called on the worker before each line with the pages begun so far.
+  // Tests: called on the worker before each line with the pages begun so far (before each part
+  // of a text indexed in parts).
   std::function<void(int32_t pages, const std::stop_token& stop)> before_line;
+  // The threads the index is made on (0: every core the program may run on) and the size of the
+  // parts a large text is cut into (0: the index's own); tests set them.
+  size_t threads = 0;
+  int64_t chunk_bytes = 0;
 };
 
 // What a pagination has found since its last report.
@@ -35,11 +40,12 @@ struct PaginationReport {
   std::string fault;     // the fault that ended it early, as the user is told
 };
 
-// The page index of a text file made on a thread of its own, through a handle of its own on the
-// file, with the layout the print job lays pages out with. It starts at once; `reported` is
-// called on that thread when a report waits to be taken (at the first page, then at most every
-// 20 ms, and at the end), never again until it has been taken. A stop request is seen at every
-// line; the destructor stops the run and waits for its thread.
+// The page index of a text file made on a thread of its own (a large text on every core, each
+// thread through a handle of its own on the file), with the layout the print job lays pages out
+// with. It starts at once; `reported` is called on that thread when a report waits to be taken
+// (at the first page, then at most every 20 ms, and at the end), never again until it has been
+// taken. A stop request is seen at every line; the destructor stops the run and waits for its
+// thread.
 class PaginationRun {
  public:
   PaginationRun(PaginationOrder order, std::function<void()> reported);

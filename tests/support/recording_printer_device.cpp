@@ -169,6 +169,9 @@ class RecordingFonts : public DeviceFonts {
            width_factor_;
   }
   double Dpi() const override { return dpi_; }
+  std::unique_ptr<DeviceFonts> ThreadCopy() const override {
+    return std::make_unique<RecordingFonts>(dpi_, line_factor_, width_factor_, measured_);
+  }
 
  private:
   double dpi_, line_factor_, width_factor_;

@@ -1,0 +1,348 @@
+#include "layout/page_index_build.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "layout/page_fill.h"
+#include "platform/worker_count.h"
+
+namespace layout {
+namespace {
+
+// A part of the text, and what each pass finds of it.
+struct Chunk {
+  int64_t begin = 0;
+  int64_t end = 0;  // of the last part: the text's end, wherever it is then
+  bool last = false;
+  int64_t lines = 0;  // line ends in it
+  // Its slots and form feeds as they fill pages: the slots before its first form feed, and the
+  // pages after that feed, counted from it (every one a later page).
+  int64_t slots_before_feed = 0;
+  bool feed = false;
+  FillState after_feed;
+  // Where the pages stand at its start.
+  FillState start;
+  int64_t lines_before = 0;
+  // Its pages' starts, and the pages finished at its end.
+  std::vector<PageIndex::Start> starts;
+  double body_top = 0;
+  int32_t finished = 0;
+};
+
+// What one thread works with.
+struct Worker {
+  std::shared_ptr<PageLayout> layout;
+  std::unique_ptr<LineSource> source;
+};
+
+// Runs tasks [0, count) on the workers' threads; the calling thread hears of each task done, in
+// any order, and may wait for one. A fault in a task stops the others and is raised by Wait.
+class TaskRun {
+ public:
+  TaskRun(
+      std::vector<Worker>& workers, size_t count, const std::stop_token& stop,
+      std::function<void(size_t task, Worker& worker, const std::function<bool()>& halted)> task)
+      : done_(count, false), stop_(stop), task_(std::move(task)) {
+    const size_t threads = std::min(workers.size(), count);
+    for (size_t w = 0; w < threads; ++w)
+      threads_.emplace_back([this, &worker = workers[w], count] { Work(worker, count); });
+  }
+  ~TaskRun() { Join(); }
+  TaskRun(const TaskRun&) = delete;
+  TaskRun& operator=(const TaskRun&) = delete;
+
+  // Waits until task `n` is done: false when the run was stopped or failed first (then Finish
+  // raises the fault).
+  bool Wait(size_t n) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [&] { return done_[n] || Halted(); });
+    return done_[n] && !Halted();
+  }
+  // Waits for every task; raises the first fault. False when stopped.
+  bool Finish() {
+    Join();
+    if (fault_) std::rethrow_exception(fault_);
+    return !stop_.stop_requested();
+  }
+
+ private:
+  bool Halted() const { return failed_.load(std::memory_order_relaxed) || stop_.stop_requested(); }
+  void Work(Worker& worker, size_t count) {
+    const std::function<bool()> halted = [this] { return Halted(); };
+    // A stop request wakes a waiting builder at once.
+    const std::stop_callback wake(stop_, [this] {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      changed_.notify_all();
+    });
+    for (size_t n = next_.fetch_add(1); n < count && !Halted(); n = next_.fetch_add(1)) {
+      try {
+        task_(n, worker, halted);
+      } catch (...) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (!fault_) fault_ = std::current_exception();
+        failed_ = true;
+        changed_.notify_all();
+        return;
+      }
+      const std::lock_guard<std::mutex> lock(mutex_);
+      done_[n] = true;
+      changed_.notify_all();
+    }
+  }
+  void Join() {
+    for (std::thread& thread : threads_)
+      if (thread.joinable()) thread.join();
+  }
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<bool> done_;
+  std::atomic<size_t> next_{0};
+  std::atomic<bool> failed_{false};
+  std::exception_ptr fault_;
+  std::stop_token stop_;
+  std::function<void(size_t, Worker&, const std::function<bool()>&)> task_;
+  std::vector<std::thread> threads_;  // last: they start once the rest is made
+};
+
+// Reads the lines of [begin, end) of the text (to its end for the last part) into `layout`,
+// each told to `index` when there is one. False when halted.
+bool ReadChunk(const Chunk& chunk, Worker& worker, PageIndex* index,
+               const std::function<bool()>& halted) {
+  LineSource& source = *worker.source;
+  PageLayout& layout = *worker.layout;
+  source.Seek(chunk.begin);
+  LineRead read;
+  for (;;) {
+    const int64_t at = source.Position();
+    // A text that ended early (it shrank since it was cut) ends every part there.
+    if ((!chunk.last && at >= chunk.end) || source.AtEnd()) break;
+    if (halted()) return false;
+    if (index) index->BeforeLine(at, layout);
+    source.Read(read);
+    layout.AddLine(read.text, read.end_marker, read.more_follows, read.goes_on);
+    if (index) index->AfterLine(layout);
+    if (read.end_marker) break;  // the reader's own end report; a text line "$EOF" is no end
+  }
+  return true;
+}
+
+// The index made in one pass, line after line.
+bool BuildInOnePass(const IndexJob& job, Worker& worker, PageIndex& index, int32_t& finished,
+                    const std::stop_token& stop) {
+  PageLayout* const layout = worker.layout.get();
+  layout->SetCountOnly(true);
+  LineSource* const source = worker.source.get();
+  source->Seek(0);  // from the text's start, wherever a look at it left the reader
+  try {
+    LineRead read;
+    while (!source->AtEnd()) {
+      if (job.before_step) job.before_step(index.Pages());
+      if (stop.stop_requested()) return false;
+      index.BeforeLine(source->Position(), *layout);
+      source->Read(read);
+      layout->AddLine(read.text, read.end_marker, read.more_follows, read.goes_on);
+      index.AfterLine(*layout);
+      finished = layout->PagesFinished();
+      if (job.progress) job.progress(index, finished, source->Position(), source->Length());
+      if (read.end_marker) break;
+    }
+    if (stop.stop_requested()) return false;
+    // The end of the text begins a page only for a text without lines.
+    index.BeforeLine(source->Position(), *layout);
+    layout->Finish();
+    index.AfterLine(*layout);
+    finished = layout->PagesFinished();
+    return true;
+  } catch (...) {
+    // The pages found before the fault can be looked at.
+    try {
+      layout->Finish();
+      index.AfterLine(*layout);
+      finished = layout->PagesFinished();
+    } catch (...) {
+    }
+    throw;
+  }
+}
+
+}  // namespace
+
+bool BuildPageIndex(const IndexJob& job, PageIndex& index, int32_t& finished,
+                    const std::stop_token& stop) {
+  index.Clear();
+  finished = 0;
+  const size_t threads = job.threads > 0 ? job.threads : platform::WorkerCount();
+  const int64_t chunk_bytes =
+      std::max<int64_t>(1, job.chunk_bytes > 0 ? job.chunk_bytes : kIndexChunkBytes);
+  std::vector<Worker> workers(threads);
+  workers[0].layout = job.make_layout();
+  workers[0].source = job.open_source();
+  if (threads < 2) return BuildInOnePass(job, workers[0], index, finished, stop);
+  LineSource& first_source = *workers[0].source;
+  const int64_t length = first_source.Length();
+  // The first part is small, so that the first page is found at once.
+  const int64_t first_bytes = std::max<int64_t>(1, chunk_bytes / 16);
+  PageLayout& first_layout = *workers[0].layout;
+  const PageSpec& spec = first_layout.Spec();
+  if (length <= first_bytes + chunk_bytes || spec.max_pages > 0 || !first_source.CutsAtLineFeeds())
+    return BuildInOnePass(job, workers[0], index, finished, stop);
+  std::vector<Chunk> chunks(1);
+  chunks[0].end = first_source.AfterLineFeed(first_bytes, first_bytes + chunk_bytes);
+  if (chunks[0].end < 0) return BuildInOnePass(job, workers[0], index, finished, stop);
+
+  first_layout.SetCountOnly(true);
+  const PageLayout::HeaderSlots headers = first_layout.CountedHeaderSlots();
+  const PageFill rule(spec.lines_per_page, spec.Columns());
+
+  // The starts within part n, once the state at its start is known.
+  const auto find_starts = [&](size_t n, Worker& worker, const std::function<bool()>& halted) {
+    Chunk& chunk = chunks[n];
+    PageLayout& layout = *worker.layout;
+    layout.ResumeCounting(chunk.start, chunk.lines_before, headers);
+    PageIndex part;
+    if (n > 0) part.ContinueAfter(chunk.start.pages_begun);
+    if (!ReadChunk(chunk, worker, &part, halted)) return;
+    if (chunk.last) {
+      part.BeforeLine(worker.source->Position(), layout);
+      layout.Finish();
+      part.AfterLine(layout);
+    }
+    chunk.starts = part.Starts();
+    chunk.body_top = part.BodyTop();
+    chunk.finished = layout.PagesFinished();
+    chunk.lines = layout.LinesEnded() - chunk.lines_before;
+  };
+  // Each part's pages join the index in order, as soon as they are found.
+  const auto join = [&](size_t n) {
+    if (job.before_step) job.before_step(index.Pages());
+    index.Append(chunks[n].starts, chunks[n].body_top);
+    chunks[n].starts = {};
+    finished = chunks[n].finished;
+    if (job.progress)
+      job.progress(index, finished, chunks[n].last ? length : chunks[n].end, length);
+  };
+
+  // Part 0 on this thread before any other starts: its pages show at once, and where it ends the
+  // pages stand as part 1 begins.
+  find_starts(0, workers[0], [&] { return stop.stop_requested(); });
+  if (stop.stop_requested()) return false;
+  join(0);
+  FillState state = first_layout.Fill();
+  int64_t lines = first_layout.LinesEnded();
+
+  for (size_t w = 1; w < threads; ++w) {
+    workers[w].source = job.open_source();
+    workers[w].layout = job.make_layout();
+    workers[w].layout->SetCountOnly(true);
+  }
+  // The other parts: each ends after the first line feed past its nominal end; one without a
+  // line feed before the next nominal end joins the next part.
+  std::vector<int64_t> nominal;
+  for (int64_t at = chunks[0].end + chunk_bytes; at < length; at += chunk_bytes)
+    nominal.push_back(at);
+  std::vector<int64_t> cuts(nominal.size(), -1);
+  {
+    TaskRun run(workers, nominal.size(), stop,
+                [&](size_t n, Worker& worker, const std::function<bool()>&) {
+                  const int64_t to = n + 1 < nominal.size() ? nominal[n + 1] : length;
+                  cuts[n] = worker.source->AfterLineFeed(nominal[n], to);
+                });
+    if (!run.Finish()) return false;
+  }
+  chunks.emplace_back().begin = chunks[0].end;
+  for (const int64_t cut : cuts) {
+    if (cut < 0 || cut >= length) continue;
+    chunks.back().end = cut;
+    chunks.emplace_back().begin = cut;
+  }
+  chunks.back().end = length;
+  chunks.back().last = true;
+  const size_t count = chunks.size();
+  chunks[1].lines_before = lines;
+
+  // The width of wrapped lines' numbers grows past 999,999: each part's slots need the line ends
+  // before it. Only counted where they are needed.
+  if (spec.wrap && spec.line_numbers) {
+    TaskRun run(workers, count - 2, stop,
+                [&](size_t task, Worker& worker, const std::function<bool()>& halted) {
+                  Chunk& chunk = chunks[task + 1];
+                  LineSource& source = *worker.source;
+                  source.Seek(chunk.begin);
+                  LineRead read;
+                  int64_t ended = 0;
+                  while (source.Position() < chunk.end && !source.AtEnd() && !halted()) {
+                    source.Read(read);
+                    if (read.end_marker) break;
+                    if (!read.goes_on) ++ended;
+                  }
+                  chunk.lines = ended;
+                });
+    if (!run.Finish()) return false;
+    for (size_t n = 2; n < count; ++n)
+      chunks[n].lines_before = chunks[n - 1].lines_before + chunks[n - 1].lines;
+  }
+
+  // The slots of every part between the first and the last, counted from a page after the first.
+  {
+    TaskRun run(workers, count - 2, stop,
+                [&](size_t task, Worker& worker, const std::function<bool()>& halted) {
+                  Chunk& chunk = chunks[task + 1];
+                  PageLayout& layout = *worker.layout;
+                  CountedPages later(headers.first, headers.later, true);
+                  FillState before;
+                  before.pages_begun = 2;
+                  layout.ResumeCounting(before, chunk.lines_before, headers);
+                  layout.WatchSlots([&](bool form_feed) {
+                    if (!chunk.feed && !form_feed) {
+                      ++chunk.slots_before_feed;
+                    } else if (!chunk.feed) {
+                      chunk.feed = true;
+                    } else if (form_feed) {
+                      rule.FormFeed(chunk.after_feed, later);
+                    } else {
+                      rule.AddSlots(chunk.after_feed, 1, true, later);
+                    }
+                  });
+                  const bool read = ReadChunk(chunk, worker, nullptr, halted);
+                  layout.WatchSlots(nullptr);
+                  if (read) chunk.lines = layout.LinesEnded() - chunk.lines_before;
+                });
+    if (!run.Finish()) return false;
+  }
+
+  // The state at each part's start, part after part, by the fill rule.
+  CountedPages counted(headers.first, headers.later);
+  for (size_t n = 1; n < count; ++n) {
+    chunks[n].start = state;
+    chunks[n].lines_before = lines;
+    if (chunks[n].last) break;
+    rule.AddSlots(state, chunks[n].slots_before_feed, true, counted);
+    if (chunks[n].feed) {
+      rule.FormFeed(state, counted);
+      if (chunks[n].after_feed.pages_begun > 0) {
+        const int32_t before = state.pages_begun;
+        state = chunks[n].after_feed;
+        state.pages_begun += before;
+      }
+    }
+    lines += chunks[n].lines;
+  }
+
+  TaskRun run(workers, count - 1, stop,
+              [&](size_t task, Worker& worker, const std::function<bool()>& halted) {
+                find_starts(task + 1, worker, halted);
+              });
+  for (size_t n = 1; n < count; ++n) {
+    if (!run.Wait(n - 1)) break;
+    join(n);
+  }
+  return run.Finish();
+}
+
+}  // namespace layout
