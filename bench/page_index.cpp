@@ -20,7 +20,7 @@
 
 #include "bench/bench_log.h"
 #include "bench/bench_window.h"
-#include "platform/worker_count.h"
+#include "platform/thread_count.h"
 
 namespace {
 
@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
   getrusage(RUSAGE_SELF, &usage);
   std::printf("file: %.0f MB, %s, pages: %d\n", std::filesystem::file_size(text) / 1e6,
               wrap ? "wrapped" : "cut at the edge", form.PageCount());
-  std::printf("threads: %zu\n", platform::WorkerCount());
+  std::printf("threads: %zu\n", platform::ThreadCount());
   std::printf("wc -l: %.1f ms\n", wc_ms);
   std::printf("first page drawn: %.1f ms\n",
               first_drawn == Clock::time_point{} ? -1.0 : Ms(first_drawn - start));

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "layout/page_fill.h"
-#include "platform/worker_count.h"
+#include "platform/thread_count.h"
 
 namespace layout {
 namespace {
@@ -177,7 +177,7 @@ bool BuildPageIndex(const IndexJob& job, PageIndex& index, int32_t& finished,
                     const std::stop_token& stop) {
   index.Clear();
   finished = 0;
-  const size_t threads = job.threads > 0 ? job.threads : platform::WorkerCount();
+  const size_t threads = job.threads > 0 ? job.threads : platform::ThreadCount();
   const int64_t chunk_bytes =
       std::max<int64_t>(1, job.chunk_bytes > 0 ? job.chunk_bytes : kIndexChunkBytes);
   std::vector<Worker> workers(threads);

@@ -41,7 +41,7 @@ struct IndexJob {
   std::function<std::shared_ptr<PageLayout>()> make_layout;
   // A reader of the text of its own, likewise.
   std::function<std::unique_ptr<LineSource>()> open_source;
-  size_t threads = 0;       // 0: platform::WorkerCount()
+  size_t threads = 0;       // 0: platform::ThreadCount()
   int64_t chunk_bytes = 0;  // 0: kIndexChunkBytes (tests cut small texts into many parts)
   // Called on the building thread before each line of an index made in one pass, and before
   // each part's pages join an index made in parts, with the pages begun so far.
