@@ -84,7 +84,7 @@ int32_t FilePrinter::PagesLaidOut() const {
   return batches_ ? batches_->PagesBegun() : laid_.PagesBegun();
 }
 
-void FilePrinter::LayOutAhead(int32_t pages_per_batch) {
+void FilePrinter::LayOutAhead(int32_t pages_per_batch, int64_t index_chunk_bytes) {
   const size_t threads = platform::ThreadCount();
   if (batches_ || done_ || drawn_ > 0 || threads < 2) return;
   PageBatches::Order order;
@@ -99,6 +99,8 @@ void FilePrinter::LayOutAhead(int32_t pages_per_batch) {
   // The layout is a small part of a job's work beside the drawing and the compression.
   order.workers = std::clamp<size_t>(threads / 3, 1, 8);
   order.pages_per_batch = pages_per_batch;
+  order.index_threads = threads;
+  order.index_chunk_bytes = index_chunk_bytes;
   batches_ = std::make_unique<PageBatches>(std::move(order), reader_, handle_);
 }
 

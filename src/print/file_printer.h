@@ -51,7 +51,8 @@ class FilePrinter {
   // caller's thread: each Next() then draws at most one page that is ready, and waits a little
   // for it at most. Before the first Next(); the pages are the same. Where only one thread is
   // to be used, nothing changes.
-  void LayOutAhead(int32_t pages_per_batch = 32);
+  // Tests cut small texts into many batches and index parts.
+  void LayOutAhead(int32_t pages_per_batch = 32, int64_t index_chunk_bytes = 0);
   ~FilePrinter();
   FilePrinter(const FilePrinter&) = delete;
   FilePrinter& operator=(const FilePrinter&) = delete;

@@ -4,6 +4,8 @@
 
 #include "fileio/file_access.h"
 #include "fileio/text_file_check.h"
+#include "layout/file_lines.h"
+#include "layout/page_index_build.h"
 #include "layout/page_rules.h"
 #include "layout/paper_measure.h"
 #include "layout/realised_fonts.h"
@@ -28,6 +30,7 @@ namespace {
 
 // Batches laid out ahead of the one being drawn, for each worker.
 constexpr int32_t kBatchesAheadPerWorker = 2;
+constexpr int64_t kJobIndexChunkBytes = int64_t{1} << 20;
 
 }  // namespace
 
@@ -73,16 +76,27 @@ layout::PageLayout::HeaderStep PageBatches::HeaderStep(const layout::HeaderSetti
 
 void PageBatches::Index(const std::stop_token& stop, const platform::DeviceFonts& fonts) {
   try {
-    layout::DeviceMeasure measure(fonts);
-    layout::PaperMeasure breaks;
-    layout::PageLayout laid(order_.spec, measure,
-                            HeaderStep(order_.first_header, order_.later_header), &breaks);
-    laid.SetCountOnly(true);  // where pages begin, not what they hold
-    layout::PageIndex index;
-    layout::LineRead read;
-    bool at_end = false;
-    int32_t published = 0, checked = 0;
-    const auto publish = [&](bool whole) {
+    // The index of a large text is itself made on every core; each of its threads measures with
+    // fonts of its own and reads the job's file through a handle of its own.
+    std::unique_ptr<platform::DeviceFonts> first = fonts.ThreadCopy();
+    layout::IndexJob job;
+    job.threads = first ? order_.index_threads : 1;
+    // The drawing waits for the index's first parts: parts smaller than the window's hand the
+    // first pages over sooner.
+    job.chunk_bytes = order_.index_chunk_bytes > 0 ? order_.index_chunk_bytes : kJobIndexChunkBytes;
+    job.make_layout = [&]() -> std::shared_ptr<layout::PageLayout> {
+      std::unique_ptr<platform::DeviceFonts> own = std::move(first);
+      if (!own) own = layout::FontsForThread(fonts);
+      auto held = std::make_shared<layout::ThreadLayout>(std::move(own), order_.spec,
+                                                         order_.first_header, order_.later_header);
+      return std::shared_ptr<layout::PageLayout>(held, &held->laid);
+    };
+    job.open_source = [this] {
+      return std::make_unique<layout::FileLines>(OwnFile(), static_cast<int64_t>(order_.length),
+                                                 true);
+    };
+    int32_t published = 0;
+    const auto publish = [&](const layout::PageIndex& index, bool whole) {
       const std::lock_guard<std::mutex> lock(mutex_);
       const std::vector<layout::PageIndex::Start> found = index.StartsAfter(published);
       starts_.insert(starts_.end(), found.begin(), found.end());
@@ -92,32 +106,28 @@ void PageBatches::Index(const std::stop_token& stop, const platform::DeviceFonts
       work_.notify_all();
       if (whole) ready_.notify_all();
     };
-    for (;;) {
-      if (stop.stop_requested()) return;
-      index.BeforeLine(static_cast<int64_t>(reader_.Seek(handle_, 0, 3, true)), laid);
-      const TextLineRead got = ReadTextLine(reader_, handle_, order_.length, at_end, read);
-      if (got == TextLineRead::Changed) return Fail(nullptr, true);
-      if (got == TextLineRead::Ended) break;
-      laid.AddLine(read.text, read.end_marker, read.more_follows, read.goes_on);
-      index.AfterLine(laid);
-      begun_.store(laid.PagesBegun(), std::memory_order_relaxed);
-      if (index.Pages() > checked) {
-        // Asked once a page, as the drawing of one thread asks.
-        if (reader_.FileLength(order_.file, true) < order_.length) return Fail(nullptr, true);
-        checked = index.Pages();
-        // Handed on a batch's worth at a time: the workers wait for no less.
-        if (checked - published > order_.pages_per_batch) publish(false);
-      }
-    }
-    // The end of the text begins a page only for a text without lines.
-    index.BeforeLine(static_cast<int64_t>(reader_.Seek(handle_, 0, 3, true)), laid);
-    laid.Finish();
-    index.AfterLine(laid);
-    begun_.store(laid.PagesBegun(), std::memory_order_relaxed);
-    publish(true);
+    job.progress = [&](const layout::PageIndex& index, int32_t, int64_t, int64_t) {
+      begun_.store(index.Pages(), std::memory_order_relaxed);
+      // Handed on a batch's worth at a time: the workers wait for no less.
+      if (index.Pages() - published > order_.pages_per_batch) publish(index, false);
+    };
+    layout::PageIndex index;
+    int32_t finished = 0;
+    if (!layout::BuildPageIndex(job, index, finished, stop)) return;
+    // Asked once the text is read, as the drawing of one thread asks once a page.
+    if (reader_.FileLength(order_.file, true) < order_.length) return Fail(nullptr, true);
+    begun_.store(index.Pages(), std::memory_order_relaxed);
+    publish(index, true);
   } catch (...) {
     Fail(std::current_exception(), false);
   }
+}
+
+// The file the job holds open, whatever its name is now; by its name where the system has no
+// names for open files (then what opens must still be that file).
+std::string PageBatches::OwnFile() const {
+  const std::string own = "/proc/self/fd/" + std::to_string(handle_);
+  return FileAccess::KindOf(own) == FileKind::Regular ? own : order_.file;
 }
 
 void PageBatches::Work(const std::stop_token& stop, const platform::DeviceFonts& fonts) {
@@ -174,13 +184,7 @@ void PageBatches::Work(const std::stop_token& stop, const platform::DeviceFonts&
       for (int32_t page = first; !any && page <= last; ++page) any = order_.wanted(page);
       if (any) {
         if (handle < 0) {
-          // The file the job holds open, whatever its name is now; by its name where the
-          // system has no names for open files, and then it must still be that file.
-          try {
-            handle = OpenTextFile(reader, "/proc/self/fd/" + std::to_string(handle_));
-          } catch (const AppError&) {
-            handle = OpenTextFile(reader, order_.file);
-          }
+          handle = OpenTextFile(reader, OwnFile());
           if (!platform::SameFile(handle, handle_)) return Fail(nullptr, true);
         }
         layout::PageLayout fresh(order_.spec, measure, HeaderStep(first_header, later_header),

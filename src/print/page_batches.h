@@ -49,6 +49,8 @@ class PageBatches {
     std::function<bool(int32_t page_number)> wanted;  // every page when empty
     size_t workers = 1;
     int32_t pages_per_batch = 32;
+    size_t index_threads = 1;       // for the page index (layout::IndexJob)
+    int64_t index_chunk_bytes = 0;  // 0: the index's own
   };
 
   // Starts at once; `reader` and `handle` are the job's, which the index thread alone uses
@@ -77,6 +79,7 @@ class PageBatches {
   void Index(const std::stop_token& stop, const platform::DeviceFonts& fonts);
   void Work(const std::stop_token& stop, const platform::DeviceFonts& fonts);
   void Fail(std::exception_ptr fault, bool changed);
+  std::string OwnFile() const;
   static layout::PageLayout::HeaderStep HeaderStep(const layout::HeaderSettings& first,
                                                    const layout::HeaderSettings& later);
 
