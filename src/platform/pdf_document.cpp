@@ -239,6 +239,25 @@ int OpenSpillFile() {
 // How many compressors: FOLVANE_THREADS when it is a number from 1, else a thread for every
 // core this process may run on.
 
+// What names a face among the document's fonts, whichever of its sizes Qt hands.
+QString FaceKey(const QRawFont& raw) {
+  return raw.familyName() + '|' + raw.styleName() + '|' + QString::number(raw.weight()) + '|' +
+         QString::number(raw.style());
+}
+
+// The advances of printable ASCII in a font at kUnits pixels, the blank's first.
+QList<QPointF> AsciiGlyphAdvances(const QRawFont& raw, QList<quint32>* glyphs = nullptr) {
+  const QList<quint32> own = raw.glyphIndexesForString(AsciiAdvances::Characters());
+  if (glyphs) *glyphs = own;
+  return raw.advancesForGlyphIndexes(own, QRawFont::UseDesignMetrics);
+}
+
+bool PrintableAscii(std::string_view text) {
+  bool plain = !text.empty();
+  for (const char c : text) plain &= c >= static_cast<char>(kFirstAscii) && c <= kLastAscii;
+  return plain;
+}
+
 }  // namespace
 
 // zlib's compression, one stream for many pieces: its state is made once for the document, not
@@ -583,8 +602,7 @@ PdfDocument::Face& PdfDocument::FaceFor(const QRawFont& raw) {
   // before its names are asked for.
   for (const auto& [known, face] : faces_by_raw_)
     if (known == raw) return *face;
-  const QString key = raw.familyName() + '|' + raw.styleName() + '|' +
-                      QString::number(raw.weight()) + '|' + QString::number(raw.style());
+  const QString key = FaceKey(raw);
   if (const auto found = faces_by_key_.find(key); found != faces_by_key_.end()) {
     faces_by_raw_.emplace_back(raw, found->second);
     return *found->second;
@@ -646,9 +664,8 @@ PdfDocument::Face& PdfDocument::FaceFor(const QRawFont& raw) {
 
   // Printable ASCII, and the blank's advance that a grid of the font steps by.
   const QString ascii = AsciiAdvances::Characters();
-  const QList<quint32> own = face->raw.glyphIndexesForString(ascii);
-  const QList<QPointF> advances =
-      face->raw.advancesForGlyphIndexes(own, QRawFont::UseDesignMetrics);
+  QList<quint32> own;
+  const QList<QPointF> advances = AsciiGlyphAdvances(face->raw, &own);
   const bool measured = advances.size() == static_cast<qsizetype>(kAsciiCount);
   const AsciiAdvances widths = measured ? AsciiAdvances::Measure([&](size_t i) {
     return advances[static_cast<qsizetype>(i)].x();
@@ -712,14 +729,96 @@ void PdfDocument::BeginPage(double width, double height) {
 }
 
 void PdfDocument::PutPage(const TextPage& page, const RunGrids& grids) {
-  Put(page, grids, nullptr);
+  Put(page, grids, nullptr, nullptr);
 }
 
-void PdfDocument::TakePage(TextPage&& page, RunGrids&& grids) {
-  Put(page, grids, &page.text);
+void PdfDocument::TakePage(TextPage&& page, RunGrids&& grids,
+                           std::unique_ptr<PagePreparation> prepared) {
+  Put(page, grids, &page.text, prepared.get());
 }
 
-void PdfDocument::Put(const TextPage& page, const RunGrids& grids, std::string* text) {
+// A run of a page shaped ahead: its glyphs and clusters, and its fonts by their faces' keys
+// (empty for Qt's box, which is no font).
+struct PdfDocument::PreparedRun {
+  std::vector<ShapedText::Glyph> glyphs;
+  std::vector<ShapedText::Cluster> clusters;
+  std::vector<QString> keys;
+};
+
+// One thread's shaping of pages ahead: each font as the document uses it (at kUnits pixels,
+// unhinted, its words shaped once), so that a run comes out as the document's own shaping gives
+// it, glyph for glyph.
+class PdfDocument::Preparer : public PagePreparer {
+ public:
+  explicit Preparer(double dpi) : dpi_(dpi) {}
+
+  struct Shapes : PagePreparation {
+    std::vector<std::optional<PreparedRun>> runs;
+  };
+
+  std::unique_ptr<PagePreparation> Prepare(const TextPage& page, const RunGrids& grids) override {
+    auto shapes = std::make_unique<Shapes>();
+    bool any = false;
+    for (size_t i = 0; i < page.runs.size(); ++i) {
+      const TextRun& run = page.runs[i];
+      const std::string_view text = page.RunText(run);
+      if (text.empty() || PrintableAscii(text)) continue;
+      Use& use = UseOf(page.RunFont(run));
+      const QString qtext = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+      const std::vector<TextCluster>* grid =
+          i < grids.size() && !grids[i].empty() ? &grids[i] : nullptr;
+      const bool on_grid = grid && use.real && use.space > 0;
+      const ShapedText shaped = on_grid ? use.shaper->Shape(qtext, *grid, use.space)
+                                        : ShapedText(use.measured, qtext, true);
+      PreparedRun prepared{shaped.Glyphs(), shaped.Clusters(), {}};
+      for (const QRawFont& raw : shaped.Fonts())
+        prepared.keys.push_back(IsRealFont(raw) ? FaceKey(raw) : QString());
+      shapes->runs.resize(page.runs.size());
+      shapes->runs[i] = std::move(prepared);
+      any = true;
+    }
+    return any ? std::move(shapes) : nullptr;
+  }
+
+ private:
+  struct Use {
+    FontSpec spec;
+    QFont measured;  // as FontUse's
+    bool real = false;
+    double space = 0;  // as its face's
+    std::unique_ptr<GridShaper> shaper;
+  };
+  Use& UseOf(const FontSpec& spec) {
+    for (const auto& use : uses_)
+      if (use->spec == spec) return *use;
+    auto use = std::make_unique<Use>();
+    use->spec = spec;
+    use->measured = RealiseDeviceFont(spec, dpi_).font;
+    use->measured.setPixelSize(kUnits);
+    use->measured.setHintingPreference(QFont::PreferNoHinting);
+    QRawFont raw = QRawFont::fromFont(use->measured);
+    use->real = IsRealFont(raw);
+    if (use->real) {
+      QRawFont sized = raw;
+      sized.setPixelSize(kUnits);
+      const QList<QPointF> advances = AsciiGlyphAdvances(IsRealFont(sized) ? sized : raw);
+      if (!advances.isEmpty()) use->space = advances[0].x();
+    }
+    use->shaper = std::make_unique<GridShaper>(use->measured);
+    uses_.push_back(std::move(use));
+    return *uses_.back();
+  }
+
+  double dpi_;
+  std::vector<std::unique_ptr<Use>> uses_;
+};
+
+std::unique_ptr<PagePreparer> PdfDocument::MakePreparer(double dpi) {
+  return std::make_unique<Preparer>(dpi);
+}
+
+void PdfDocument::Put(const TextPage& page, const RunGrids& grids, std::string* text,
+                      const PagePreparation* prepared) {
   if (!page_) return;
   put_fonts_.resize(page.fonts.size());
   // Realised as a run first needs it, as the runs come.
@@ -736,17 +835,12 @@ void PdfDocument::Put(const TextPage& page, const RunGrids& grids, std::string* 
   // A page of printable ASCII in fixed-pitch fonts only waits for its compressor to draw it;
   // any other is drawn here, in the order of the pages, which decides the order of the fonts'
   // glyph codes and so keeps the document the same whatever the count of threads.
-  const auto ascii_only = [](std::string_view text) {
-    bool plain = !text.empty();
-    for (const char c : text) plain &= c >= static_cast<char>(kFirstAscii) && c <= kLastAscii;
-    return plain;
-  };
   bool waits = true;
   for (const TextRun& run : page.runs) {
     const std::string_view text = page.RunText(run);
     if (text.empty()) continue;
     const Face* primary = font_of(run).use->primary;
-    if (!primary || !primary->ascii_ready || !ascii_only(text)) {
+    if (!primary || !primary->ascii_ready || !PrintableAscii(text)) {
       waits = false;
       break;
     }
@@ -769,6 +863,7 @@ void PdfDocument::Put(const TextPage& page, const RunGrids& grids, std::string* 
     return;
   }
   DrawWaitingLines();
+  const auto* shapes = dynamic_cast<const Preparer::Shapes*>(prepared);
   for (size_t i = 0; i < page.runs.size(); ++i) {
     const TextRun& run = page.runs[i];
     const std::string_view text = page.RunText(run);
@@ -776,9 +871,12 @@ void PdfDocument::Put(const TextPage& page, const RunGrids& grids, std::string* 
     const PutFont& font = font_of(run);
     const std::vector<TextCluster>* grid =
         i < grids.size() && !grids[i].empty() ? &grids[i] : nullptr;
-    DrawText(font.device->font, font.device->points, frame_.left + run.x,
-             frame_.top + run.y + font.device->ascent,
-             QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())), grid);
+    const QString qtext = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    const double x = frame_.left + run.x, baseline = frame_.top + run.y + font.device->ascent;
+    if (shapes && i < shapes->runs.size() && shapes->runs[i] &&
+        DrawPrepared(*font.use, font.device->points, x, baseline, qtext, *shapes->runs[i]))
+      continue;
+    DrawText(font.device->font, font.device->points, x, baseline, qtext, grid);
   }
 }
 
@@ -868,6 +966,39 @@ void PdfDocument::DrawShaped(FontUse& use, double size, double x, double baselin
   const bool on_grid = grid && primary && primary->space > 0;
   const ShapedText shaped = on_grid ? use.shaper->Shape(text, *grid, primary->space)
                                     : ShapedText(use.measured, text, true);
+  std::vector<Face*> faces;
+  for (const QRawFont& raw : shaped.Fonts())
+    faces.push_back(IsRealFont(raw) ? &FaceFor(raw) : nullptr);
+  DrawGlyphs(use, size, x, baseline, text, shaped.Glyphs(), shaped.Clusters(), faces,
+             &shaped.Fonts());
+}
+
+bool PdfDocument::DrawPrepared(FontUse& use, double size, double x, double baseline,
+                               const QString& text, const PreparedRun& run) {
+  // Drawn as shaped ahead only where that draws what shaping here draws: every font one the
+  // document has already (a new one is made here, in the order of the pages), and no glyph that
+  // Qt's own box would have to stand for.
+  std::vector<Face*> faces;
+  faces.reserve(run.keys.size());
+  for (const QString& key : run.keys) {
+    const auto found = key.isEmpty() ? faces_by_key_.end() : faces_by_key_.find(key);
+    if (found == faces_by_key_.end()) return false;
+    faces.push_back(found->second);
+  }
+  for (const ShapedText::Glyph& glyph : run.glyphs) {
+    const Face* face = faces[static_cast<size_t>(glyph.font)];
+    if (glyph.index == 0 || glyph.index >= face->glyph_count) return false;
+  }
+  DrawWaitingLines();
+  DrawGlyphs(use, size, x, baseline, text, run.glyphs, run.clusters, faces, nullptr);
+  return true;
+}
+
+void PdfDocument::DrawGlyphs(FontUse& use, double size, double x, double baseline,
+                             const QString& text, const std::vector<ShapedText::Glyph>& glyphs,
+                             const std::vector<ShapedText::Cluster>& clusters,
+                             const std::vector<Face*>& faces, const std::vector<QRawFont>* fonts) {
+  Face* primary = use.primary;
   const double scale = size / kUnits;
   const double y = page_height_ - baseline - page_->shift;
   page_->font = nullptr;  // the font the run ends in is left unknown
@@ -879,9 +1010,6 @@ void PdfDocument::DrawShaped(FontUse& use, double size, double x, double baselin
   AppendNum(out, y);
   out += " Td\n";
   TextWriter writer(out, size);
-  std::vector<Face*> faces;
-  for (const QRawFont& raw : shaped.Fonts())
-    faces.push_back(IsRealFont(raw) ? &FaceFor(raw) : nullptr);
   // The glyphs that stand for text where none of their own can: a missing glyph, a picture, an
   // outline.
   Face* carrier = primary && primary->Embedded() ? primary : nullptr;
@@ -895,9 +1023,8 @@ void PdfDocument::DrawShaped(FontUse& use, double size, double x, double baselin
     uint32_t glyph;  // Qt's
     uint16_t code;
   };
-  const std::vector<ShapedText::Cluster>& clusters = shaped.Clusters();
   // How each glyph is drawn, by its place in the shaped text: a cluster's lie together.
-  std::vector<Drawn> all_drawn(shaped.Glyphs().size());
+  std::vector<Drawn> all_drawn(glyphs.size());
   std::vector<bool> all_mapped(clusters.size());
   std::vector<char32_t> characters;
   std::vector<QString> meanings;
@@ -916,7 +1043,7 @@ void PdfDocument::DrawShaped(FontUse& use, double size, double x, double baselin
       if (!Ignorable(ch)) characters.push_back(ch);
     }
     for (int g = cluster.first; g < cluster.first + cluster.count; ++g) {
-      const ShapedText::Glyph& glyph = shaped.Glyphs()[static_cast<size_t>(g)];
+      const ShapedText::Glyph& glyph = glyphs[static_cast<size_t>(g)];
       Face* face = faces[static_cast<size_t>(glyph.font)];
       Drawn d{Way::Missing, face, glyph.index, 0};
       if (!face || glyph.index == 0 || glyph.index >= face->glyph_count) {
@@ -1002,7 +1129,7 @@ void PdfDocument::DrawShaped(FontUse& use, double size, double x, double baselin
     }
     bool text_drawn = false;
     for (size_t i = 0; i < drawn.size(); ++i) {
-      const ShapedText::Glyph& glyph = shaped.Glyphs()[static_cast<size_t>(cluster.first) + i];
+      const ShapedText::Glyph& glyph = glyphs[static_cast<size_t>(cluster.first) + i];
       const Drawn& d = drawn[i];
       const double gx = x + glyph.position.x() * scale, gy = y - glyph.position.y() * scale;
       switch (d.way) {
@@ -1017,7 +1144,8 @@ void PdfDocument::DrawShaped(FontUse& use, double size, double x, double baselin
             writer.Show(*in, in->Use(0), glyph.position.x(), glyph.position.y());
             text_drawn = true;
           } else {
-            const QRawFont raw = shaped.Fonts()[static_cast<size_t>(glyph.font)];
+            // Never so for a run shaped ahead, which is drawn so only with faces of its own.
+            const QRawFont raw = fonts ? (*fonts)[static_cast<size_t>(glyph.font)] : QRawFont();
             if (box_outline_.isEmpty() || box_glyph_ != d.glyph) {
               box_glyph_ = d.glyph;
               box_outline_ = raw.isValid() ? raw.pathForGlyph(d.glyph) : QPainterPath();

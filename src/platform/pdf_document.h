@@ -18,11 +18,10 @@
 
 #include "platform/device_font.h"
 #include "platform/page_sink.h"
+#include "platform/shaped_text.h"
 #include "platform/text_cluster.h"
 
 namespace platform {
-
-class ShapedText;
 
 // A PDF document of text pages, written as it is drawn: a batch of pages goes out as soon as it
 // is complete, so memory does not grow with the document, and each batch's contents are
@@ -71,7 +70,12 @@ class PdfDocument : public PageSink {
   // The runs of a laid-out page, on the page begun last: each with its top-left corner at its
   // place in the frame and its baseline the font's ascent below (RealiseDeviceFont).
   void PutPage(const TextPage& page, const RunGrids& grids) override;
-  void TakePage(TextPage&& page, RunGrids&& grids) override;
+  // With what MakePreparer's preparer made of the page, on its own thread: the shapes of its
+  // text that is not printable ASCII, which are drawn without shaping it again.
+  void TakePage(TextPage&& page, RunGrids&& grids,
+                std::unique_ptr<PagePreparation> prepared = nullptr) override;
+  // Shapes pages ahead as the document shapes them, for a device of `dpi` (SinkFrame's).
+  static std::unique_ptr<PagePreparer> MakePreparer(double dpi);
   // The fonts, the page tree and the cross-reference table, after the last page; "" when the
   // whole document is written, else why not (the text of the errno of the write that failed).
   std::string Finish();
@@ -85,6 +89,8 @@ class PdfDocument : public PageSink {
   struct FontUse;
   struct Image;
   struct Flight;
+  struct PreparedRun;
+  class Preparer;
   class Deflater;
   class Compressors;
   class TextWriter;
@@ -131,10 +137,20 @@ class PdfDocument : public PageSink {
   FontUse& UseFont(const QFont& font);
   void DrawShaped(FontUse& use, double size, double x, double baseline, const QString& text,
                   const std::vector<TextCluster>* grid);
+  // A run shaped ahead; false, with nothing drawn, where it is to be shaped here.
+  bool DrawPrepared(FontUse& use, double size, double x, double baseline, const QString& text,
+                    const PreparedRun& run);
+  // The glyphs of a shaped run in their faces (null: none of the document's); `fonts`, Qt's
+  // fonts of the shaping, where they are at hand.
+  void DrawGlyphs(FontUse& use, double size, double x, double baseline, const QString& text,
+                  const std::vector<ShapedText::Glyph>& glyphs,
+                  const std::vector<ShapedText::Cluster>& clusters, const std::vector<Face*>& faces,
+                  const std::vector<QRawFont>* fonts);
   // The ASCII lines a page has waiting, drawn now: before anything else is drawn after them.
   void DrawWaitingLines();
   // `text` is `page`'s own text, which may be moved away, or null.
-  void Put(const TextPage& page, const RunGrids& grids, std::string* text);
+  void Put(const TextPage& page, const RunGrids& grids, std::string* text,
+           const PagePreparation* prepared);
   static void DrawAsciiLines(Page& page);
   static void DrawAscii(Page& page, const Face& face, double size, double x, double y,
                         std::string_view ascii);

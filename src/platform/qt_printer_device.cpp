@@ -359,9 +359,15 @@ void QtPrinterDevice::PutPage(const TextPage& page, const RunGrids& grids) {
   pdf_->PutPage(page, grids);
 }
 
-void QtPrinterDevice::TakePage(TextPage&& page, RunGrids&& grids) {
+void QtPrinterDevice::TakePage(TextPage&& page, RunGrids&& grids,
+                               std::unique_ptr<PagePreparation> prepared) {
   BeginDocument();
-  pdf_->TakePage(std::move(page), std::move(grids));
+  pdf_->TakePage(std::move(page), std::move(grids), std::move(prepared));
+}
+
+// The pages are drawn by the PDF writer at the device's resolution.
+std::unique_ptr<PagePreparer> QtPrinterDevice::MakePreparer() const {
+  return PdfDocument::MakePreparer(static_cast<double>(dpi_));
 }
 
 void QtPrinterDevice::NewPage() {

@@ -46,7 +46,7 @@ FilePrinter::FilePrinter(FileAccess& reader, int32_t handle, std::string name,
             layout::LayOutPageHeader(page, Header(number), number, lines);
           },
           &breaks_),
-      device_(printer) {
+      printer_(printer) {
   if (!layout::UsesPageCount(layout.HeaderText)) return;
   // The count breaks pages as the drawing pass does: the same spec, measures and header.
   counting_.emplace(
@@ -94,7 +94,8 @@ void FilePrinter::LayOutAhead(int32_t pages_per_batch, int64_t index_chunk_bytes
   order.first_header = Header(1);
   order.later_header = Header(2);
   order.needs_count = layout::UsesPageCount(layout_.HeaderText);
-  order.device = &device_;
+  order.device = &printer_;
+  order.sink = &printer_;
   order.wanted = pages_;
   // The layout is a small part of a job's work beside the drawing and the compression.
   order.workers = std::clamp<size_t>(threads / 3, 1, 8);
@@ -108,10 +109,11 @@ void FilePrinter::LayOutAhead(int32_t pages_per_batch, int64_t index_chunk_bytes
 FilePrinter::Step FilePrinter::NextAhead() {
   layout::Page page;
   platform::RunGrids grids;
+  std::unique_ptr<platform::PagePreparation> prepared;
   // A while at most, so that the caller's progress and stop are heard.
-  switch (batches_->Next(std::chrono::milliseconds(20), page, grids)) {
+  switch (batches_->Next(std::chrono::milliseconds(20), page, grids, prepared)) {
     case PageBatches::Got::Page:
-      Draw(std::move(page), std::move(grids));
+      Draw(std::move(page), std::move(grids), std::move(prepared));
       return Step::More;
     case PageBatches::Got::Waiting:
       return Step::More;
@@ -136,8 +138,9 @@ void FilePrinter::Draw(layout::Page&& page) {
   ++drawn_;
 }
 
-void FilePrinter::Draw(layout::Page&& page, platform::RunGrids&& grids) {
-  paper_.PrintPage(std::move(page), std::move(grids));
+void FilePrinter::Draw(layout::Page&& page, platform::RunGrids&& grids,
+                       std::unique_ptr<platform::PagePreparation> prepared) {
+  paper_.PrintPage(std::move(page), std::move(grids), std::move(prepared));
   ++drawn_;
 }
 

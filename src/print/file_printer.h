@@ -75,7 +75,8 @@ class FilePrinter {
   Step LayOutLine(const std::function<void(layout::Page&&)>& page_done);
   Step NextAhead();
   void Draw(layout::Page&& page);
-  void Draw(layout::Page&& page, platform::RunGrids&& grids);
+  void Draw(layout::Page&& page, platform::RunGrids&& grids,
+            std::unique_ptr<platform::PagePreparation> prepared);
   bool Shrunk() const;
   layout::HeaderSettings Header(int32_t page_number);
 
@@ -91,7 +92,7 @@ class FilePrinter {
   layout::DocumentFacts facts_;  // what the header's placeholders say
   layout::PageLayout laid_;
   std::optional<layout::PageLayout> counting_;  // the pass that counts the pages, while it runs
-  const platform::DeviceFonts& device_;  // the printer's fonts, which the layout's threads copy
+  platform::PrinterDevice& printer_;            // whose fonts the layout's threads copy
   layout::LineRead read_;
   bool at_end_ = false;  // the reader's own end report; a text line "$EOF" is printed
   bool done_ = false;

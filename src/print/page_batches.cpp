@@ -46,9 +46,12 @@ PageBatches::PageBatches(Order order, FileAccess& reader, int32_t handle)
   threads_.reserve(order_.workers + 1);
   threads_.emplace_back([this, own = std::shared_ptr(std::move(fonts[0]))](
                             const std::stop_token& stop) { Index(stop, *own); });
-  for (size_t i = 1; i <= order_.workers; ++i)
-    threads_.emplace_back([this, own = std::shared_ptr(std::move(fonts[i]))](
-                              const std::stop_token& stop) { Work(stop, *own); });
+  for (size_t i = 1; i <= order_.workers; ++i) {
+    std::shared_ptr<platform::PagePreparer> preparer =
+        order_.sink ? order_.sink->MakePreparer() : nullptr;
+    threads_.emplace_back([this, own = std::shared_ptr(std::move(fonts[i])), preparer](
+                              const std::stop_token& stop) { Work(stop, *own, preparer.get()); });
+  }
 }
 
 PageBatches::~PageBatches() {
@@ -130,7 +133,8 @@ std::string PageBatches::OwnFile() const {
   return FileAccess::KindOf(own) == FileKind::Regular ? own : order_.file;
 }
 
-void PageBatches::Work(const std::stop_token& stop, const platform::DeviceFonts& fonts) {
+void PageBatches::Work(const std::stop_token& stop, const platform::DeviceFonts& fonts,
+                       platform::PagePreparer* preparer) {
   try {
     layout::DeviceMeasure measure(fonts);
     layout::PaperMeasure breaks;
@@ -207,7 +211,9 @@ void PageBatches::Work(const std::stop_token& stop, const platform::DeviceFonts&
               reached = page.number;
               if (!order_.wanted || order_.wanted(page.number)) {
                 platform::RunGrids grids = layout::RunGrids(page);
-                laid.pages.emplace_back(std::move(page), std::move(grids));
+                std::unique_ptr<platform::PagePreparation> prepared =
+                    preparer ? preparer->Prepare(page, grids) : nullptr;
+                laid.pages.push_back(Laid{std::move(page), std::move(grids), std::move(prepared)});
               }
               return reached < last && !stop.stop_requested();
             });
@@ -227,7 +233,8 @@ void PageBatches::Work(const std::stop_token& stop, const platform::DeviceFonts&
 }
 
 PageBatches::Got PageBatches::Next(std::chrono::milliseconds wait, layout::Page& page,
-                                   platform::RunGrids& grids) {
+                                   platform::RunGrids& grids,
+                                   std::unique_ptr<platform::PagePreparation>& prepared) {
   const auto until = std::chrono::steady_clock::now() + wait;
   std::unique_lock<std::mutex> lock(mutex_);
   const int32_t per_batch = order_.pages_per_batch;
@@ -246,9 +253,10 @@ PageBatches::Got PageBatches::Next(std::chrono::milliseconds wait, layout::Page&
     if (found != batches_.end() && found->second.done) {
       Batch& batch = found->second;
       if (handed_ < batch.pages.size()) {
-        auto& [laid, its_grids] = batch.pages[handed_++];
-        page = std::move(laid);
-        grids = std::move(its_grids);
+        Laid& laid = batch.pages[handed_++];
+        page = std::move(laid.page);
+        grids = std::move(laid.grids);
+        prepared = std::move(laid.prepared);
         position_.store(static_cast<double>(starts_[static_cast<size_t>(page.number - 1)].offset),
                         std::memory_order_relaxed);
         return Got::Page;

@@ -45,7 +45,9 @@ class PageBatches {
     // is filled in once the index knows it, before any page is laid out.
     layout::HeaderSettings first_header, later_header;
     bool needs_count = false;
-    const platform::DeviceFonts* device = nullptr;    // measured through thread copies of it
+    const platform::DeviceFonts* device = nullptr;  // measured through thread copies of it
+    // The sink the pages go to, whose preparers work on them on the workers' threads.
+    const platform::PageSink* sink = nullptr;
     std::function<bool(int32_t page_number)> wanted;  // every page when empty
     size_t workers = 1;
     int32_t pages_per_batch = 32;
@@ -65,19 +67,26 @@ class PageBatches {
   // or Waiting when it is not ready yet; End after the last one; Changed when the text is no
   // longer the one the index read (it shrank, or the file opened again is another), after which
   // nothing more is handed out. A fault of the reading or the layout is raised here.
-  Got Next(std::chrono::milliseconds wait, layout::Page& page, platform::RunGrids& grids);
+  Got Next(std::chrono::milliseconds wait, layout::Page& page, platform::RunGrids& grids,
+           std::unique_ptr<platform::PagePreparation>& prepared);
 
   double Position() const { return position_.load(std::memory_order_relaxed); }
   int32_t PagesBegun() const { return begun_.load(std::memory_order_relaxed); }
 
  private:
+  struct Laid {
+    layout::Page page;
+    platform::RunGrids grids;
+    std::unique_ptr<platform::PagePreparation> prepared;
+  };
   struct Batch {
-    std::vector<std::pair<layout::Page, platform::RunGrids>> pages;
+    std::vector<Laid> pages;
     bool done = false;
   };
   // The index thread, and a worker: each measures with fonts of its own.
   void Index(const std::stop_token& stop, const platform::DeviceFonts& fonts);
-  void Work(const std::stop_token& stop, const platform::DeviceFonts& fonts);
+  void Work(const std::stop_token& stop, const platform::DeviceFonts& fonts,
+            platform::PagePreparer* preparer);
   void Fail(std::exception_ptr fault, bool changed);
   std::string OwnFile() const;
   static layout::PageLayout::HeaderStep HeaderStep(const layout::HeaderSettings& first,

@@ -10,12 +10,13 @@ void PagePrinter::PrintPage(layout::Page&& page) {
   PrintPage(std::move(page), std::move(grids));
 }
 
-void PagePrinter::PrintPage(layout::Page&& page, platform::RunGrids&& grids) {
+void PagePrinter::PrintPage(layout::Page&& page, platform::RunGrids&& grids,
+                            std::unique_ptr<platform::PagePreparation> prepared) {
   if (first_page_) {
     printer_.StartDoc();
     first_page_ = false;
   } else {
     printer_.NewPage();
   }
-  printer_.TakePage(std::move(page), std::move(grids));
+  printer_.TakePage(std::move(page), std::move(grids), std::move(prepared));
 }

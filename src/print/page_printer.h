@@ -17,7 +17,8 @@ class PagePrinter : public layout::DeviceMeasure {
   // (also when it holds no text), each later one a new page of it.
   void PrintPage(layout::Page&& page);
   // The same with the page's grids (layout::RunGrids) made already.
-  void PrintPage(layout::Page&& page, platform::RunGrids&& grids);
+  void PrintPage(layout::Page&& page, platform::RunGrids&& grids,
+                 std::unique_ptr<platform::PagePreparation> prepared = nullptr);
 
  private:
   platform::PrinterDevice& printer_;
