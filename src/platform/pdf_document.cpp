@@ -399,20 +399,31 @@ struct PdfDocument::Face {
   // there is room left for one.
   uint16_t Use(uint32_t glyph) {
     const uint16_t cid = CodeOf(glyph);
-    if (codes.find(cid) == codes.end()) {
+    if (wide_of.empty()) {
+      wide_of.assign(0x10000, 0);
+      width_of.assign(0x10000, -1);
+    }
+    if (width_of[cid] < 0) {
       const QList<QPointF> advances =
           source.advancesForGlyphIndexes(QList<quint32>{glyph}, QRawFont::UseDesignMetrics);
-      codes.emplace(cid, Used{glyph, advances.isEmpty() ? 0 : advances[0].x()});
+      const double width = advances.isEmpty() ? 0 : advances[0].x();
+      codes.emplace(cid, Used{glyph, width});
+      width_of[cid] = width;
     }
-    if (wide.find(cid) == wide.end() && next_wide <= 0xFFFF)
-      wide.emplace(cid, static_cast<uint16_t>(next_wide++));
+    if (wide_of[cid] == 0 && next_wide <= 0xFFFF) {
+      wide.emplace(cid, static_cast<uint16_t>(next_wide));
+      wide_of[cid] = static_cast<uint16_t>(next_wide++);
+    }
     return cid;
   }
-  bool Codable(uint16_t cid) const { return wide.find(cid) != wide.end(); }
+  bool Codable(uint16_t cid) const { return !wide_of.empty() && wide_of[cid] != 0; }
   double Width(uint16_t code) const {
-    const auto found = codes.find(code);
-    return found == codes.end() ? 0 : found->second.width;
+    return width_of.empty() || width_of[code] < 0 ? 0 : width_of[code];
   }
+  // `codes` and `wide` by CID, for the drawing, which asks for them glyph by glyph: made at the
+  // first glyph used. No two-byte code is 0, and no width below 0.
+  std::vector<uint16_t> wide_of;
+  std::vector<double> width_of;
 };
 
 // A font of Qt's as the document draws it, resolved once: its face, the font it is shaped in, and
@@ -471,7 +482,7 @@ class PdfDocument::TextWriter {
     const double adjustment = pen_ - x;
     if (std::abs(adjustment) >= 0.0005) AppendNum(out_, adjustment);
     out_ += '<';
-    AppendHex4(out_, face.wide.at(code));
+    AppendHex4(out_, face.wide_of[code]);
     out_ += '>';
     pen_ = x + face.Width(code);
   }
@@ -578,6 +589,8 @@ void PdfDocument::NoteHeld() {
   if (page_) held += page_->content.capacity() + page_->ascii.capacity();
   for (const auto& face : faces_)
     held += face->codes.size() * (sizeof(Face::Used) + 40) +
+            face->wide_of.capacity() * sizeof(uint16_t) +
+            face->width_of.capacity() * sizeof(double) +
             face->unicode.size() * (sizeof(QString) + 48) +
             (face->keys ? face->keys->cid_of_glyph.capacity() * sizeof(uint16_t) : 0);
   held += images_.size() * (sizeof(Image) + 64);
@@ -771,8 +784,7 @@ class PdfDocument::Preparer : public PagePreparer {
       const ShapedText shaped = on_grid ? use.shaper->Shape(qtext, *grid, use.space)
                                         : ShapedText(use.measured, qtext, true);
       PreparedRun prepared{shaped.Glyphs(), shaped.Clusters(), {}};
-      for (const QRawFont& raw : shaped.Fonts())
-        prepared.keys.push_back(IsRealFont(raw) ? FaceKey(raw) : QString());
+      for (const QRawFont& raw : shaped.Fonts()) prepared.keys.push_back(KeyOf(raw));
       shapes->runs.resize(page.runs.size());
       shapes->runs[i] = std::move(prepared);
       any = true;
@@ -809,8 +821,17 @@ class PdfDocument::Preparer : public PagePreparer {
     return *uses_.back();
   }
 
+  // A font's key, asked of Qt once: the few fonts of a document come back run after run.
+  QString KeyOf(const QRawFont& raw) {
+    for (const auto& [known, key] : keys_)
+      if (known == raw) return key;
+    keys_.emplace_back(raw, IsRealFont(raw) ? FaceKey(raw) : QString());
+    return keys_.back().second;
+  }
+
   double dpi_;
   std::vector<std::unique_ptr<Use>> uses_;
+  std::vector<std::pair<QRawFont, QString>> keys_;
 };
 
 std::unique_ptr<PagePreparer> PdfDocument::MakePreparer(double dpi) {
@@ -981,9 +1002,17 @@ bool PdfDocument::DrawPrepared(FontUse& use, double size, double x, double basel
   std::vector<Face*> faces;
   faces.reserve(run.keys.size());
   for (const QString& key : run.keys) {
-    const auto found = key.isEmpty() ? faces_by_key_.end() : faces_by_key_.find(key);
-    if (found == faces_by_key_.end()) return false;
-    faces.push_back(found->second);
+    if (key.isEmpty()) return false;
+    Face* face = nullptr;
+    for (const auto& [known, its] : prepared_faces_)
+      if (known == key) face = its;
+    if (!face) {
+      const auto found = faces_by_key_.find(key);
+      if (found == faces_by_key_.end()) return false;
+      face = found->second;
+      prepared_faces_.emplace_back(key, face);
+    }
+    faces.push_back(face);
   }
   for (const ShapedText::Glyph& glyph : run.glyphs) {
     const Face* face = faces[static_cast<size_t>(glyph.font)];

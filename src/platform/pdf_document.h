@@ -162,6 +162,8 @@ class PdfDocument : public PageSink {
     FontUse* use = nullptr;
   };
   std::vector<PutFont> put_fonts_;
+  // The faces of the runs shaped ahead, by their keys, as found so far.
+  std::vector<std::pair<QString, Face*>> prepared_faces_;
 
   int fd_;
   std::string buffer_;
