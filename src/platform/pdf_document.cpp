@@ -842,15 +842,18 @@ void PdfDocument::Put(const TextPage& page, const RunGrids& grids, std::string* 
                       const PagePreparation* prepared) {
   if (!page_) return;
   put_fonts_.resize(page.fonts.size());
-  // Realised as a run first needs it, as the runs come.
+  put_fonts_checked_.assign(page.fonts.size(), 0);
+  // Realised as a run first needs it, as the runs come; compared with the page before's once.
   const auto font_of = [&](const TextRun& run) -> const PutFont& {
     PutFont& font = put_fonts_[run.font];
+    if (put_fonts_checked_[run.font]) return font;
     if (!font.device || !(font.spec == page.fonts[run.font])) {
       font.device.reset();
       font.spec = page.fonts[run.font];
       font.device = RealiseDeviceFont(font.spec, frame_.dpi);
       font.use = &UseFont(font.device->font);
     }
+    put_fonts_checked_[run.font] = 1;  // once realised: a size refused is refused again
     return font;
   };
   // A page of printable ASCII in fixed-pitch fonts only waits for its compressor to draw it;

@@ -162,6 +162,7 @@ class PdfDocument : public PageSink {
     FontUse* use = nullptr;
   };
   std::vector<PutFont> put_fonts_;
+  std::vector<uint8_t> put_fonts_checked_;  // of the page being put
   // The faces of the runs shaped ahead, by their keys, as found so far.
   std::vector<std::pair<QString, Face*>> prepared_faces_;
 
