@@ -56,6 +56,8 @@ constexpr int kCatalog = 1, kPageTree = 2, kInfo = 3, kResources = 4, kReserved 
 // smaller (enlarged they would gain no detail, only bytes).
 constexpr double kImageDpi = 1200;
 constexpr int kMostImagePixels = 512;
+// The words a thread that shapes pages ahead keeps for each font, bytes.
+constexpr size_t kPreparerWordBytes = GridShaper::kMostKept / 8;
 
 // The page object of the page `index` (from 0): each page is its content stream and then its
 // page object, and nothing else is written between the pages.
@@ -816,7 +818,9 @@ class PdfDocument::Preparer : public PagePreparer {
       const QList<QPointF> advances = AsciiGlyphAdvances(IsRealFont(sized) ? sized : raw);
       if (!advances.isEmpty()) use->space = advances[0].x();
     }
-    use->shaper = std::make_unique<GridShaper>(use->measured);
+    // A few threads each keep words of their own: a share of what the document's one keeps.
+    use->shaper = std::make_unique<GridShaper>(use->measured, true, GridShaper::ReuseWords(),
+                                               kPreparerWordBytes);
     uses_.push_back(std::move(use));
     return *uses_.back();
   }

@@ -97,8 +97,9 @@ void FilePrinter::LayOutAhead(int32_t pages_per_batch, int64_t index_chunk_bytes
   order.device = &printer_;
   order.sink = &printer_;
   order.wanted = pages_;
-  // The layout is a small part of a job's work beside the drawing and the compression.
-  order.workers = std::clamp<size_t>(threads / 3, 1, 8);
+  // The layout and the shaping ahead are a small part of a job's work beside the drawing and
+  // the compression, and each worker holds fonts and shapes of its own: a few workers.
+  order.workers = std::clamp<size_t>(threads / 5, 1, 8);
   order.pages_per_batch = pages_per_batch;
   order.index_threads = threads;
   order.index_chunk_bytes = index_chunk_bytes;

@@ -28,8 +28,8 @@ TextLineRead ReadTextLine(FileAccess& reader, int32_t handle, double length, boo
 
 namespace {
 
-// Batches laid out ahead of the one being drawn, for each worker.
-constexpr int32_t kBatchesAheadPerWorker = 2;
+// Batches laid out ahead of the one being drawn, for each worker: the batch it lays out.
+constexpr int32_t kBatchesAheadPerWorker = 1;
 constexpr int64_t kJobIndexChunkBytes = int64_t{1} << 20;
 
 }  // namespace
