@@ -84,9 +84,10 @@ int32_t FilePrinter::PagesLaidOut() const {
   return batches_ ? batches_->PagesBegun() : laid_.PagesBegun();
 }
 
-void FilePrinter::LayOutAhead(int32_t pages_per_batch, int64_t index_chunk_bytes) {
+void FilePrinter::LayOutAhead(int32_t pages_per_batch, int64_t index_chunk_bytes,
+                              double least_bytes) {
   const size_t threads = platform::ThreadCount();
-  if (batches_ || done_ || drawn_ > 0 || threads < 2) return;
+  if (batches_ || done_ || drawn_ > 0 || threads < 2 || length_ < least_bytes) return;
   PageBatches::Order order;
   order.file = name_;
   order.length = length_;

@@ -51,8 +51,11 @@ class FilePrinter {
   // caller's thread: each Next() then draws at most one page that is ready, and waits a little
   // for it at most. Before the first Next(); the pages are the same. Where only one thread is
   // to be used, nothing changes.
-  // Tests cut small texts into many batches and index parts.
-  void LayOutAhead(int32_t pages_per_batch = 32, int64_t index_chunk_bytes = 0);
+  // A text shorter than `least_bytes` is laid out here all the same: a few pages cost less than
+  // starting the threads. Tests cut small texts into many batches and index parts.
+  static constexpr double kLeastBytesAhead = 32 * 1024;
+  void LayOutAhead(int32_t pages_per_batch = 32, int64_t index_chunk_bytes = 0,
+                   double least_bytes = kLeastBytesAhead);
   ~FilePrinter();
   FilePrinter(const FilePrinter&) = delete;
   FilePrinter& operator=(const FilePrinter&) = delete;

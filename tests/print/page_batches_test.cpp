@@ -87,7 +87,7 @@ class PageBatchesTest : public ViewFixture, public ::testing::WithParamInterface
       FilePrinter paper(reader, handle, name_, app, session.settings, printer, std::move(filter));
       if (before) before();
       // Index parts of a few lines, so that the index too is made on several threads.
-      paper.LayOutAhead(batch > 0 ? batch : 32, 200);
+      paper.LayOutAhead(batch > 0 ? batch : 32, 200, 0);
       while (step == FilePrinter::Step::More) step = paper.Next();
     }
     reader.Close(-1);
