@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# The real program's window in the user's language: started under LANG=it_IT.UTF-8, de_DE.UTF-8
-# and fr_FR.UTF-8 (no translation: English), its controls' captions, accessible names and
-# tooltips, as it writes them for FOLVANE_ACCESS_DUMP once loaded, are Italian, German and English;
-# --help and a refused command line in Italian too.
+# The real program's window in the user's language, on the test X server where there is one:
+# started under LANG=it_IT.UTF-8, de_DE.UTF-8 and fr_FR.UTF-8 (no translation: English), its
+# controls' captions, accessible names and tooltips, as it writes them for FOLVANE_ACCESS_DUMP
+# once loaded, are Italian, German and English; --help and a refused command line in Italian too.
 #
 # Usage: window_languages.sh PROGRAM TRANSLATIONS_DIR
 set -euo pipefail
@@ -23,9 +23,15 @@ trap cleanup EXIT
 cp "$program" "$work/folvane"
 printf 'one\ntwo\n' >"$work/text.txt"
 mkdir -m 0700 "$work/runtime"
-# The program's environment: only LANG names the language; Qt without a display.
+# The program's environment: only LANG names the language. The window is shown on the test X
+# server where there is one, else Qt draws it without a display.
+if [ -n "${FOLVANE_TEST_DISPLAY:-}" ]; then
+  screen=(DISPLAY="$FOLVANE_TEST_DISPLAY" QT_QPA_PLATFORM=xcb)
+else
+  screen=(QT_QPA_PLATFORM=offscreen)
+fi
 run_env=(env -u LC_ALL -u LC_MESSAGES -u LANGUAGE FOLVANE_TRANSLATIONS="$translations"
-  XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=offscreen
+  XDG_RUNTIME_DIR="$work/runtime" "${screen[@]}"
   DBUS_SYSTEM_BUS_ADDRESS="unix:path=/nonexistent/folvane-tests-have-no-bus")
 
 # window_texts LANG: the window's texts under LANG, in $work/dump.
