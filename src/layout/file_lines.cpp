@@ -67,15 +67,16 @@ int64_t FileLines::AfterLineFeed(int64_t from, int64_t to) {
   return -1;
 }
 
-ThreadLayout::ThreadLayout(std::unique_ptr<platform::DeviceFonts> own_fonts, const PageSpec& spec,
+PageLayout::HeaderStep HeaderBlocks(const HeaderSettings& first, const HeaderSettings& later) {
+  return [&first, &later](PageCursor& page, int32_t number, int32_t& lines) {
+    LayOutPageHeader(page, number == 1 ? first : later, number, lines);
+  };
+}
+
+ThreadLayout::ThreadLayout(std::unique_ptr<platform::DeviceFonts> own_fonts, const PageSpec& page,
                            const HeaderSettings& first, const HeaderSettings& later)
     : fonts(std::move(own_fonts)),
       measure(*fonts),
-      laid(
-          spec, measure,
-          [&first, &later](PageCursor& page, int32_t number, int32_t& lines) {
-            LayOutPageHeader(page, number == 1 ? first : later, number, lines);
-          },
-          &breaks) {}
+      laid(page, measure, HeaderBlocks(first, later), &breaks) {}
 
 }  // namespace layout

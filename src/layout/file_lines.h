@@ -28,6 +28,7 @@ class FileLines final : public LineSource {
   bool AtEnd() override;
   void Read(LineRead& read) override;
   int64_t AfterLineFeed(int64_t from, int64_t to) override;
+  int32_t Handle() const { return handle_; }
 
  private:
   FileAccess reader_;
@@ -36,11 +37,14 @@ class FileLines final : public LineSource {
   bool raises_;
 };
 
-// What one thread lays a text out with: fonts and measures of its own, and the layout of the
-// text's spec whose header blocks are `first` (page 1's) and `later` (every later page's), which
-// outlive it.
+// The header block of page 1 (`first`) and of every later page (`later`), which outlive the step,
+// for a layout on a thread of its own: the settings as they stood when the job began.
+PageLayout::HeaderStep HeaderBlocks(const HeaderSettings& first, const HeaderSettings& later);
+
+// What one thread lays a text out with: fonts and measures of its own, and a layout of `page`
+// with HeaderBlocks(first, later).
 struct ThreadLayout {
-  ThreadLayout(std::unique_ptr<platform::DeviceFonts> own_fonts, const PageSpec& spec,
+  ThreadLayout(std::unique_ptr<platform::DeviceFonts> own_fonts, const PageSpec& page,
                const HeaderSettings& first, const HeaderSettings& later);
   std::unique_ptr<platform::DeviceFonts> fonts;
   DeviceMeasure measure;

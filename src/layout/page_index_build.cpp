@@ -189,8 +189,8 @@ bool BuildPageIndex(const IndexJob& job, PageIndex& index, int32_t& finished,
   // The first part is small, so that the first page is found at once.
   const int64_t first_bytes = std::max<int64_t>(1, chunk_bytes / 16);
   PageLayout& first_layout = *workers[0].layout;
-  const PageSpec& spec = first_layout.Spec();
-  if (length <= first_bytes + chunk_bytes || spec.max_pages > 0 || !first_source.CutsAtLineFeeds())
+  const PageSpec& page = first_layout.Spec();
+  if (length <= first_bytes + chunk_bytes || page.max_pages > 0 || !first_source.CutsAtLineFeeds())
     return BuildInOnePass(job, workers[0], index, finished, stop);
   std::vector<Chunk> chunks(1);
   chunks[0].end = first_source.AfterLineFeed(first_bytes, first_bytes + chunk_bytes);
@@ -198,7 +198,7 @@ bool BuildPageIndex(const IndexJob& job, PageIndex& index, int32_t& finished,
 
   first_layout.SetCountOnly(true);
   const PageLayout::HeaderSlots headers = first_layout.CountedHeaderSlots();
-  const PageFill rule(spec.lines_per_page, spec.Columns());
+  const PageFill rule(page.lines_per_page, page.Columns());
 
   // The starts within part n, once the state at its start is known.
   const auto find_starts = [&](size_t n, Worker& worker, const std::function<bool()>& halted) {
@@ -268,7 +268,7 @@ bool BuildPageIndex(const IndexJob& job, PageIndex& index, int32_t& finished,
 
   // The width of wrapped lines' numbers grows past 999,999: each part's slots need the line ends
   // before it. Only counted where they are needed.
-  if (spec.wrap && spec.line_numbers) {
+  if (page.wrap && page.line_numbers) {
     TaskRun run(workers, count - 2, stop,
                 [&](size_t task, Worker& worker, const std::function<bool()>& halted) {
                   Chunk& chunk = chunks[task + 1];

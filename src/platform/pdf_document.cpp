@@ -254,10 +254,20 @@ QList<QPointF> AsciiGlyphAdvances(const QRawFont& raw, QList<quint32>* glyphs = 
   return raw.advancesForGlyphIndexes(own, QRawFont::UseDesignMetrics);
 }
 
-bool PrintableAscii(std::string_view text) {
-  bool plain = !text.empty();
-  for (const char c : text) plain &= c >= static_cast<char>(kFirstAscii) && c <= kLastAscii;
-  return plain;
+// A font as the document measures and shapes it: at kUnits pixels, unhinted, so that its
+// advances are in text space units.
+QFont MeasuredFont(const QFont& font) {
+  QFont measured = font;
+  measured.setPixelSize(kUnits);
+  measured.setHintingPreference(QFont::PreferNoHinting);
+  return measured;
+}
+
+// A face at kUnits pixels, where it has sizes (Qt's box has none).
+QRawFont AtUnits(const QRawFont& raw) {
+  QRawFont sized = raw;
+  sized.setPixelSize(kUnits);
+  return IsRealFont(sized) ? sized : raw;
 }
 
 }  // namespace
@@ -623,9 +633,7 @@ PdfDocument::Face& PdfDocument::FaceFor(const QRawFont& raw) {
     return *found->second;
   }
   auto face = std::make_unique<Face>();
-  QRawFont sized = raw;
-  sized.setPixelSize(kUnits);
-  face->raw = IsRealFont(sized) ? sized : raw;
+  face->raw = AtUnits(raw);
   face->source = face->raw;
   // Each table asked for is read once: Qt copies a font's whole table out at every ask, and a
   // CJK font's outlines or an emoji font's pictures are megabytes.
@@ -725,9 +733,7 @@ PdfDocument::FontUse& PdfDocument::UseFont(const QFont& qfont) {
   if (!use) {
     use = std::make_unique<FontUse>();
     use->font = qfont;
-    use->measured = qfont;
-    use->measured.setPixelSize(kUnits);
-    use->measured.setHintingPreference(QFont::PreferNoHinting);
+    use->measured = MeasuredFont(qfont);
     const QRawFont raw = QRawFont::fromFont(use->measured);
     use->primary = IsRealFont(raw) ? &FaceFor(raw) : nullptr;
     use->shaper = std::make_unique<GridShaper>(use->measured);
@@ -777,7 +783,7 @@ class PdfDocument::Preparer : public PagePreparer {
     for (size_t i = 0; i < page.runs.size(); ++i) {
       const TextRun& run = page.runs[i];
       const std::string_view text = page.RunText(run);
-      if (text.empty() || PrintableAscii(text)) continue;
+      if (text.empty() || AsciiAdvances::Printable(text)) continue;
       Use& use = UseOf(page.RunFont(run));
       const QString qtext = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
       const std::vector<TextCluster>* grid =
@@ -807,15 +813,11 @@ class PdfDocument::Preparer : public PagePreparer {
       if (use->spec == spec) return *use;
     auto use = std::make_unique<Use>();
     use->spec = spec;
-    use->measured = RealiseDeviceFont(spec, dpi_).font;
-    use->measured.setPixelSize(kUnits);
-    use->measured.setHintingPreference(QFont::PreferNoHinting);
-    QRawFont raw = QRawFont::fromFont(use->measured);
+    use->measured = MeasuredFont(RealiseDeviceFont(spec, dpi_).font);
+    const QRawFont raw = QRawFont::fromFont(use->measured);
     use->real = IsRealFont(raw);
     if (use->real) {
-      QRawFont sized = raw;
-      sized.setPixelSize(kUnits);
-      const QList<QPointF> advances = AsciiGlyphAdvances(IsRealFont(sized) ? sized : raw);
+      const QList<QPointF> advances = AsciiGlyphAdvances(AtUnits(raw));
       if (!advances.isEmpty()) use->space = advances[0].x();
     }
     // A few threads each keep words of their own: a share of what the document's one keeps.
@@ -868,7 +870,7 @@ void PdfDocument::Put(const TextPage& page, const RunGrids& grids, std::string* 
     const std::string_view text = page.RunText(run);
     if (text.empty()) continue;
     const Face* primary = font_of(run).use->primary;
-    if (!primary || !primary->ascii_ready || !PrintableAscii(text)) {
+    if (!primary || !primary->ascii_ready || !AsciiAdvances::Printable(text)) {
       waits = false;
       break;
     }

@@ -24,6 +24,24 @@ layout::DocumentFacts FactsOfFile(const std::string& name) {
                          QDateTime::currentDateTime(), QLocale::system());
 }
 
+// The next line of a print job's text for its layout, read as every job reads it: Line; Ended
+// once the text, up to `length` bytes (the file as the job opened it), has ended or the reader
+// reported its end (`at_end`, kept between calls); Changed when the file is shorter now.
+enum class TextLineRead { Line, Ended, Changed };
+TextLineRead ReadTextLine(FileAccess& reader, int32_t handle, double length, bool& at_end,
+                          layout::LineRead& read) {
+  if (reader.Seek(handle, 0, 3, true) >= length || at_end) return TextLineRead::Ended;
+  if (reader.AtEnd(handle) || reader.Length(handle, true) < length) return TextLineRead::Changed;
+  int32_t bytes = 0;
+  bool goes_on = false;
+  // A read that fails is reported as what it is, not taken for the end.
+  reader.ReadLine(handle, read.text, bytes, false, &at_end, layout::kMaxLineBytes, &goes_on);
+  read.end_marker = at_end;
+  read.more_follows = reader.Seek(handle, 0, 3, true) < length && !reader.AtEnd(handle);
+  read.goes_on = goes_on && read.more_follows;
+  return TextLineRead::Line;
+}
+
 }  // namespace
 
 FilePrinter::~FilePrinter() = default;

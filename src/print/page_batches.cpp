@@ -3,28 +3,11 @@
 #include <algorithm>
 
 #include "fileio/file_access.h"
-#include "fileio/text_file_check.h"
 #include "layout/file_lines.h"
 #include "layout/page_index_build.h"
-#include "layout/page_rules.h"
 #include "layout/paper_measure.h"
 #include "layout/realised_fonts.h"
-#include "platform/app_error.h"
 #include "platform/posix_files.h"
-
-TextLineRead ReadTextLine(FileAccess& reader, int32_t handle, double length, bool& at_end,
-                          layout::LineRead& read) {
-  if (reader.Seek(handle, 0, 3, true) >= length || at_end) return TextLineRead::Ended;
-  if (reader.AtEnd(handle) || reader.Length(handle, true) < length) return TextLineRead::Changed;
-  int32_t bytes = 0;
-  bool goes_on = false;
-  // A read that fails is reported as what it is, not taken for the end.
-  reader.ReadLine(handle, read.text, bytes, false, &at_end, layout::kMaxLineBytes, &goes_on);
-  read.end_marker = at_end;
-  read.more_follows = reader.Seek(handle, 0, 3, true) < length && !reader.AtEnd(handle);
-  read.goes_on = goes_on && read.more_follows;
-  return TextLineRead::Line;
-}
 
 namespace {
 
@@ -68,13 +51,6 @@ void PageBatches::Fail(std::exception_ptr fault, bool changed) {
   }
   work_.notify_all();
   ready_.notify_all();
-}
-
-layout::PageLayout::HeaderStep PageBatches::HeaderStep(const layout::HeaderSettings& first,
-                                                       const layout::HeaderSettings& later) {
-  return [&first, &later](layout::PageCursor& page, int32_t number, int32_t& lines) {
-    layout::LayOutPageHeader(page, number == 1 ? first : later, number, lines);
-  };
 }
 
 void PageBatches::Index(const std::stop_token& stop, const platform::DeviceFonts& fonts) {
@@ -138,8 +114,7 @@ void PageBatches::Work(const std::stop_token& stop, const platform::DeviceFonts&
   try {
     layout::DeviceMeasure measure(fonts);
     layout::PaperMeasure breaks;
-    FileAccess reader;
-    int32_t handle = -1;
+    std::unique_ptr<layout::FileLines> lines;  // the job's file, once a batch needs it
     const int32_t per_batch = order_.pages_per_batch;
     const int32_t ahead = static_cast<int32_t>(order_.workers) * kBatchesAheadPerWorker;
     for (;;) {
@@ -187,23 +162,24 @@ void PageBatches::Work(const std::stop_token& stop, const platform::DeviceFonts&
       bool any = !order_.wanted;
       for (int32_t page = first; !any && page <= last; ++page) any = order_.wanted(page);
       if (any) {
-        if (handle < 0) {
-          handle = OpenTextFile(reader, OwnFile());
-          if (!platform::SameFile(handle, handle_)) return Fail(nullptr, true);
+        if (!lines) {
+          // Read as the index reads it, up to where the job's text ends.
+          lines = std::make_unique<layout::FileLines>(OwnFile(),
+                                                      static_cast<int64_t>(order_.length), true);
+          if (!platform::SameFile(lines->Handle(), handle_)) return Fail(nullptr, true);
         }
-        layout::PageLayout fresh(order_.spec, measure, HeaderStep(first_header, later_header),
-                                 &breaks);
+        layout::PageLayout fresh(order_.spec, measure,
+                                 layout::HeaderBlocks(first_header, later_header), &breaks);
         fresh.Resume(start.point, body_top);
         fresh.SetFirstKeptPage(first);
-        reader.Seek(handle, static_cast<double>(start.offset), 1, false);
-        bool at_end = false, changed = false;
+        lines->Seek(start.offset);
         int32_t reached = 0;
         layout::FeedLines(
             fresh,
             [&](layout::LineRead& read) {
-              const TextLineRead got = ReadTextLine(reader, handle, order_.length, at_end, read);
-              changed = got == TextLineRead::Changed;
-              return got == TextLineRead::Line;
+              if (lines->AtEnd()) return false;
+              lines->Read(read);
+              return true;
             },
             [&](layout::Page& page) {
               if (page.number < first) return true;
@@ -219,7 +195,7 @@ void PageBatches::Work(const std::stop_token& stop, const platform::DeviceFonts&
             });
         if (stop.stop_requested()) return;
         // The text read now ends before the pages the index found: it is not that text.
-        if (changed || reached < last) return Fail(nullptr, true);
+        if (reached < last) return Fail(nullptr, true);
       }
       const std::lock_guard<std::mutex> lock(mutex_);
       Batch& kept = batches_[batch];

@@ -22,13 +22,6 @@
 
 class FileAccess;
 
-// The next line of a print job's text for its layout, read as every job reads it: Line; Ended
-// once the text, up to `length` bytes (the file as the job opened it), has ended or the reader
-// reported its end (`at_end`, kept between calls); Changed when the file is shorter now.
-enum class TextLineRead { Line, Ended, Changed };
-TextLineRead ReadTextLine(FileAccess& reader, int32_t handle, double length, bool& at_end,
-                          layout::LineRead& read);
-
 // The pages of a text laid out on several threads at once, handed out in their order. One thread
 // reads the text through the job's handle and makes its page index (where each page begins and
 // the layout's state there); as the index grows, workers each take the next batch of pages, open
@@ -89,8 +82,6 @@ class PageBatches {
             platform::PagePreparer* preparer);
   void Fail(std::exception_ptr fault, bool changed);
   std::string OwnFile() const;
-  static layout::PageLayout::HeaderStep HeaderStep(const layout::HeaderSettings& first,
-                                                   const layout::HeaderSettings& later);
 
   Order order_;
   FileAccess& reader_;
