@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -105,14 +106,19 @@ Embedding EmbeddingOf(const QByteArray& os2) {
   return Embedding::Subset;
 }
 
-std::optional<CffKeys> CidKeysOf(const QByteArray& cff) {
+namespace {
+
+// The keys of a CFF table of `size` bytes from its `start` (its header, names, top DICT and
+// strings, which lie at its beginning) and what `read` gives of the rest.
+std::optional<CffKeys> CidKeysFrom(const QByteArray& cff, qint64 size,
+                                   const std::function<QByteArray(qint64, qint64)>& read) {
   if (cff.size() < 4) return std::nullopt;
   const CffIndex names = ReadIndex(cff, Be(cff, 2, 1));
-  if (!names.ok) return std::nullopt;
-  const CffIndex top = ReadIndex(cff, names.end);
-  if (!top.ok || top.entries.empty()) return std::nullopt;
-  const CffIndex strings = ReadIndex(cff, top.end);
-  if (!strings.ok) return std::nullopt;
+  const CffIndex top = names.ok ? ReadIndex(cff, names.end) : CffIndex();
+  const CffIndex strings = top.ok ? ReadIndex(cff, top.end) : CffIndex();
+  // A start longer than the part read: the whole table.
+  if (!strings.ok && cff.size() < size) return CidKeysFrom(read(0, size), size, read);
+  if (!strings.ok || top.entries.empty()) return std::nullopt;
   const auto dict = ReadDict(cff, top.entries[0].first, top.entries[0].second);
   const auto ros = dict.find(kRos);
   if (ros == dict.end() || ros->second.size() < 3) return std::nullopt;
@@ -131,19 +137,26 @@ std::optional<CffKeys> CidKeysOf(const QByteArray& cff) {
   if (charstrings == dict.end() || charstrings->second.empty() || charset == dict.end() ||
       charset->second.empty())
     return std::nullopt;
-  const uint32_t glyphs = Be(cff, charstrings->second[0], 2);
+  // The rest may lie anywhere in the table: read where it is, as much as it can be.
+  auto bytes = [&](qint64 from, qint64 length) {
+    if (from < 0 || from >= size) return QByteArray();
+    length = std::min(length, size - from);
+    return from + length <= cff.size() ? cff.mid(from, length) : read(from, length);
+  };
+  const uint32_t glyphs = Be(bytes(charstrings->second[0], 2), 0, 2);
   if (glyphs == 0) return std::nullopt;
   keys.cid_of_glyph.assign(glyphs, 0);
-  qsizetype at = charset->second[0];
-  const uint32_t format = Be(cff, at++, 1);
+  const QByteArray set = bytes(charset->second[0], 1 + 4 * static_cast<qint64>(glyphs));
+  qsizetype at = 0;
+  const uint32_t format = Be(set, at++, 1);
   uint32_t gid = 1;
   if (format == 0) {
-    for (; gid < glyphs && at + 2 <= cff.size(); ++gid, at += 2)
-      keys.cid_of_glyph[gid] = static_cast<uint16_t>(Be(cff, at, 2));
+    for (; gid < glyphs && at + 2 <= set.size(); ++gid, at += 2)
+      keys.cid_of_glyph[gid] = static_cast<uint16_t>(Be(set, at, 2));
   } else if (format == 1 || format == 2) {
     const int left_bytes = format == 1 ? 1 : 2;
-    while (gid < glyphs && at + 2 + left_bytes <= cff.size()) {
-      const uint32_t first = Be(cff, at, 2), left = Be(cff, at + 2, left_bytes);
+    while (gid < glyphs && at + 2 + left_bytes <= set.size()) {
+      const uint32_t first = Be(set, at, 2), left = Be(set, at + 2, left_bytes);
       at += 2 + left_bytes;
       for (uint32_t i = 0; i <= left && gid < glyphs; ++i, ++gid)
         keys.cid_of_glyph[gid] = static_cast<uint16_t>(first + i);
@@ -155,9 +168,25 @@ std::optional<CffKeys> CidKeysOf(const QByteArray& cff) {
   return keys;
 }
 
-std::optional<FontProgram> SubsetFont(const QRawFont& source, const QString& file,
-                                      const std::set<uint32_t>& glyphs, bool cff, bool keep_numbers,
-                                      bool whole) {
+}  // namespace
+
+std::optional<CffKeys> CidKeysOf(const QByteArray& cff) {
+  return CidKeysFrom(cff, cff.size(),
+                     [&cff](qint64 from, qint64 length) { return cff.mid(from, length); });
+}
+
+std::optional<CffKeys> CidKeysOf(const FontTables& tables) {
+  // The start of a CID-keyed font's table holds its names and keys; the glyphs' outlines, nearly
+  // all of a CJK font, are never read.
+  constexpr qint64 kStart = 64 * 1024;
+  const qint64 size = tables.Size("CFF ");
+  auto read = [&tables](qint64 from, qint64 length) { return tables.Part("CFF ", from, length); };
+  return CidKeysFrom(read(0, std::min(size, kStart)), size, read);
+}
+
+std::optional<FontProgram> SubsetFont(const FontTables& tables, double units_per_em,
+                                      const QString& file, const std::set<uint32_t>& glyphs,
+                                      bool cff, bool keep_numbers, bool whole) {
   hb_face_t* face = nullptr;
   if (!file.isEmpty()) {
     hb_blob_t* blob = hb_blob_create_from_file_or_fail(QFile::encodeName(file).constData());
@@ -165,14 +194,14 @@ std::optional<FontProgram> SubsetFont(const QRawFont& source, const QString& fil
     face = hb_face_create(blob, 0);
     hb_blob_destroy(blob);
   } else {
-    // The tables from Qt's face: also a face of a collection comes so, as its own font.
+    // The face's tables: also a face of a collection comes so, as its own font.
     static const char* const kTags[] = {"head", "hhea", "hmtx", "maxp", "OS/2",
                                         "post", "name", "glyf", "loca", "CFF ",
                                         "cvt ", "fpgm", "prep", "gasp", "cmap"};
-    auto* tables = new std::map<hb_tag_t, QByteArray>;
+    auto* held = new std::map<hb_tag_t, QByteArray>;
     for (const char* tag : kTags) {
-      QByteArray data = source.fontTable(tag);
-      if (!data.isEmpty()) (*tables)[HB_TAG(tag[0], tag[1], tag[2], tag[3])] = std::move(data);
+      QByteArray data = tables.Table(tag);
+      if (!data.isEmpty()) (*held)[HB_TAG(tag[0], tag[1], tag[2], tag[3])] = std::move(data);
     }
     face = hb_face_create_for_tables(
         [](hb_face_t*, hb_tag_t tag, void* user) -> hb_blob_t* {
@@ -183,8 +212,8 @@ std::optional<FontProgram> SubsetFont(const QRawFont& source, const QString& fil
                                 static_cast<unsigned>(found->second.size()),
                                 HB_MEMORY_MODE_READONLY, nullptr, nullptr);
         },
-        tables, [](void* user) { delete static_cast<std::map<hb_tag_t, QByteArray>*>(user); });
-    hb_face_set_upem(face, static_cast<unsigned>(std::max(16.0, source.unitsPerEm())));
+        held, [](void* user) { delete static_cast<std::map<hb_tag_t, QByteArray>*>(user); });
+    hb_face_set_upem(face, static_cast<unsigned>(std::max(16.0, units_per_em)));
   }
   std::unique_ptr<hb_face_t, decltype(&hb_face_destroy)> held_face(face, hb_face_destroy);
   std::unique_ptr<hb_subset_input_t, decltype(&hb_subset_input_destroy)> input(

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/font_tables.h"
+
 namespace platform {
 
 // What a font's embedding bits (OS/2 fsType) allow: embedding of a subset, of the whole font
@@ -24,6 +26,8 @@ struct CffKeys {
 };
 // The keys of a CFF table; none for a font keyed by glyph names (or a table that cannot be read).
 std::optional<CffKeys> CidKeysOf(const QByteArray& cff);
+// The same of a face's CFF table, read in the parts that hold them.
+std::optional<CffKeys> CidKeysOf(const FontTables& tables);
 
 // A font program for a PDF: the glyphs given, subset by HarfBuzz.
 struct FontProgram {
@@ -32,14 +36,14 @@ struct FontProgram {
   // (0 for one not kept); the glyph numbers of a CFF program are kept or go by its CIDs.
   std::vector<uint16_t> new_glyph;
 };
-// The subset of the font whose tables `source` has (or, with `file`, of that font file's first
-// face) to `glyphs`, the missing glyph with its outline always among them, hinting left out.
+// The subset of the font of `tables` (or, with `file`, of that font file's first face) to
+// `glyphs`, the missing glyph with its outline always among them, hinting left out.
 // `cff`: the font's outlines are CFF; `keep_numbers`: the glyphs keep their numbers (a name-keyed
 // CFF font, whose glyphs a PDF finds by their numbers). `whole`: every glyph, numbers kept. None
 // when HarfBuzz cannot subset it.
-std::optional<FontProgram> SubsetFont(const QRawFont& source, const QString& file,
-                                      const std::set<uint32_t>& glyphs, bool cff, bool keep_numbers,
-                                      bool whole);
+std::optional<FontProgram> SubsetFont(const FontTables& tables, double units_per_em,
+                                      const QString& file, const std::set<uint32_t>& glyphs,
+                                      bool cff, bool keep_numbers, bool whole);
 
 // The OpenType or TrueType file of a face whose family and style fontconfig knows also in
 // another format (Qt may take a Type 1 font where the same face comes as OpenType too); "" when

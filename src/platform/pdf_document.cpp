@@ -3,6 +3,7 @@
 #include "platform/application_info.h"
 #include "platform/ascii_advances.h"
 #include "platform/font_embedding.h"
+#include "platform/font_tables.h"
 #include "platform/posix_files.h"
 #include "platform/shaped_text.h"
 #include "platform/system_error.h"
@@ -34,7 +35,6 @@
 #include <set>
 #include <span>
 #include <thread>
-#include <tuple>
 
 namespace platform {
 namespace {
@@ -369,10 +369,11 @@ class PdfDocument::Compressors {
 // One face and style: one font of the document.
 struct PdfDocument::Face {
   enum class Kind { TrueType, Cff, Colour, Outlines };
-  QRawFont raw;       // at kUnits pixels: Qt's glyph numbers are this font's
-  QRawFont source;    // the font embedded: `raw`, or its OpenType twin where Qt took a Type 1 font
-  QString file;       // the twin's file; empty for `raw`
-  bool twin = false;  // Qt's glyphs are mapped to the twin's by their characters
+  QRawFont raw;     // at kUnits pixels: Qt's glyph numbers are this font's
+  QRawFont source;  // the font embedded: `raw`, or its OpenType twin where Qt took a Type 1 font
+  QString file;     // the twin's file; empty for `raw`
+  std::unique_ptr<FontTables> tables;  // of `source`
+  bool twin = false;                   // Qt's glyphs are mapped to the twin's by their characters
   Kind kind = Kind::Outlines;
   bool whole = false;           // embedded whole: its embedding bits forbid a subset
   std::optional<CffKeys> keys;  // of a CID-keyed CFF font: its glyphs' codes are their CIDs
@@ -635,21 +636,13 @@ PdfDocument::Face& PdfDocument::FaceFor(const QRawFont& raw) {
   auto face = std::make_unique<Face>();
   face->raw = AtUnits(raw);
   face->source = face->raw;
-  // Each table asked for is read once: Qt copies a font's whole table out at every ask, and a
-  // CJK font's outlines or an emoji font's pictures are megabytes.
-  std::vector<std::tuple<const QRawFont*, std::string, QByteArray>> read;
-  auto table = [&read](const QRawFont& font, const char* tag) {
-    for (const auto& [of, name, data] : read)
-      if (of == &font && name == tag) return data;
-    read.emplace_back(&font, tag, font.fontTable(tag));
-    return std::get<2>(read.back());
-  };
-  auto has = [&table](const QRawFont& font, const char* tag) {
-    return !table(font, tag).isEmpty();
-  };
-  const bool colour = has(raw, "CBDT") || has(raw, "sbix") || has(raw, "COLR");
+  // The tables are read from the face's file, so that a table only looked for is not read, and
+  // of the largest (a CJK font's outlines, an emoji font's pictures) only what is used.
+  face->tables = std::make_unique<FontTables>(raw);
+  const bool colour =
+      face->tables->Has("CBDT") || face->tables->Has("sbix") || face->tables->Has("COLR");
   std::optional<QRawFont> twin;
-  if (!colour && !has(raw, "glyf") && !has(raw, "CFF ")) {
+  if (!colour && !face->tables->Has("glyf") && !face->tables->Has("CFF ")) {
     // A font without tables of its own (Type 1): its OpenType twin, where there is one, is
     // embedded in its place.
     const QString file =
@@ -657,29 +650,31 @@ PdfDocument::Face& PdfDocument::FaceFor(const QRawFont& raw) {
                    raw.style() != QFont::StyleNormal);
     if (!file.isEmpty()) {
       twin.emplace(file, kUnits, QFont::PreferNoHinting);
-      if (twin->isValid() && (has(*twin, "glyf") || has(*twin, "CFF "))) {
+      auto of_twin = std::make_unique<FontTables>(*twin, file, 0);
+      if (twin->isValid() && (of_twin->Has("glyf") || of_twin->Has("CFF "))) {
         face->source = *twin;
         face->file = file;
         face->twin = true;
+        face->tables = std::move(of_twin);
       }
     }
   }
   const QRawFont& source = face->source;
   // The source's tables: the twin's, else those of the font itself (at any size the same).
-  const QRawFont& tables = face->twin ? *twin : raw;
+  const FontTables& tables = *face->tables;
   if (colour) {
     face->kind = Face::Kind::Colour;
-  } else if (has(tables, "glyf") && has(tables, "loca") && has(tables, "head")) {
+  } else if (tables.Has("glyf") && tables.Has("loca") && tables.Has("head")) {
     face->kind = Face::Kind::TrueType;
-  } else if (has(tables, "CFF ")) {
+  } else if (tables.Has("CFF ")) {
     face->kind = Face::Kind::Cff;
   }
   if (face->Embedded()) {
-    const Embedding allowed = EmbeddingOf(table(tables, "OS/2"));
+    const Embedding allowed = EmbeddingOf(tables.Table("OS/2"));
     if (allowed == Embedding::Forbidden) face->kind = Face::Kind::Outlines;
     face->whole = allowed == Embedding::Whole;
   }
-  if (face->kind == Face::Kind::Cff) face->keys = CidKeysOf(table(tables, "CFF "));
+  if (face->kind == Face::Kind::Cff) face->keys = CidKeysOf(tables);
   const QByteArray maxp = face->raw.fontTable("maxp");
   face->glyph_count = maxp.size() >= 6 ? Be16(maxp, 4) : 0x10000;
   face->number = faces_.size() + 1;
@@ -1297,8 +1292,8 @@ void PdfDocument::WriteFont(Face& face) {
   const bool cff = face.kind == Face::Kind::Cff;
   // A CFF font keyed by names is found by glyph numbers, which its subset keeps.
   const bool keep_numbers = cff && !face.keys;
-  const std::optional<FontProgram> program =
-      SubsetFont(source, face.file, glyphs, cff, keep_numbers, face.whole);
+  const std::optional<FontProgram> program = SubsetFont(
+      *face.tables, source.unitsPerEm(), face.file, glyphs, cff, keep_numbers, face.whole);
 
   const QByteArray head = source.fontTable("head");
   const double units_per_em = source.unitsPerEm() > 0 ? source.unitsPerEm() : 1000;
