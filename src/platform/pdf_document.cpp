@@ -263,6 +263,12 @@ QFont MeasuredFont(const QFont& font) {
   return measured;
 }
 
+// Qt's glyph numbers from this one on are a font's missing glyph.
+uint32_t GlyphCountOf(const QRawFont& raw) {
+  const QByteArray maxp = raw.fontTable("maxp");
+  return maxp.size() >= 6 ? Be16(maxp, 4) : 0x10000;
+}
+
 // A face at kUnits pixels, where it has sizes (Qt's box has none).
 QRawFont AtUnits(const QRawFont& raw) {
   QRawFont sized = raw;
@@ -392,6 +398,34 @@ struct PdfDocument::Face {
   std::map<uint16_t, uint16_t> wide;  // the two-byte code of each CID shaped text uses
   uint32_t next_wide = 0x8000;
   std::map<uint16_t, QString> unicode;  // what each CID stands for
+  // Whether `cid` stands for `text` or for nothing yet, and the same, noting `text` where it
+  // stands for nothing yet.
+  bool Agrees(uint16_t cid, QStringView text) const {
+    const uint32_t known = meaning_of.empty() ? kNoMeaning : meaning_of[cid];
+    if (known == kNoMeaning) return true;
+    if (known != kLongerMeaning) return known == OneCharacter(text);
+    return unicode.at(cid) == text;
+  }
+  bool Mean(uint16_t cid, QStringView text) {
+    if (!Agrees(cid, text)) return false;
+    if (meaning_of.empty()) meaning_of.assign(0x10000, kNoMeaning);
+    if (meaning_of[cid] == kNoMeaning) {
+      unicode.emplace(cid, text.toString());
+      const uint32_t one = OneCharacter(text);
+      meaning_of[cid] = one != kNoMeaning ? one : kLongerMeaning;
+    }
+    return true;
+  }
+  // `unicode` as the drawing asks for it, glyph by glyph: for each CID the one character it
+  // stands for, or kLongerMeaning (it is in `unicode`), or kNoMeaning.
+  static constexpr uint32_t kNoMeaning = 0xFFFFFFFF, kLongerMeaning = 0xFFFFFFFE;
+  static uint32_t OneCharacter(QStringView text) {
+    if (text.size() == 1 && !text[0].isSurrogate()) return text[0].unicode();
+    if (text.size() == 2 && text[0].isHighSurrogate() && text[1].isLowSurrogate())
+      return QChar::surrogateToUcs4(text[0], text[1]);
+    return kNoMeaning;
+  }
+  std::vector<uint32_t> meaning_of;
   // Printable ASCII of a fixed-pitch font goes out without shaping: its codes, as literal-string
   // bytes, and which of them were drawn.
   bool ascii_ready = false;
@@ -605,6 +639,7 @@ void PdfDocument::NoteHeld() {
             face->wide_of.capacity() * sizeof(uint16_t) +
             face->width_of.capacity() * sizeof(double) +
             face->unicode.size() * (sizeof(QString) + 48) +
+            face->meaning_of.capacity() * sizeof(uint32_t) +
             (face->keys ? face->keys->cid_of_glyph.capacity() * sizeof(uint16_t) : 0);
   held += images_.size() * (sizeof(Image) + 64);
   peak_held_ = std::max(peak_held_, held);
@@ -675,8 +710,7 @@ PdfDocument::Face& PdfDocument::FaceFor(const QRawFont& raw) {
     face->whole = allowed == Embedding::Whole;
   }
   if (face->kind == Face::Kind::Cff) face->keys = CidKeysOf(tables);
-  const QByteArray maxp = face->raw.fontTable("maxp");
-  face->glyph_count = maxp.size() >= 6 ? Be16(maxp, 4) : 0x10000;
+  face->glyph_count = GlyphCountOf(face->raw);
   face->number = faces_.size() + 1;
   face->name = "F" + std::to_string(face->number);
 
@@ -704,8 +738,7 @@ PdfDocument::Face& PdfDocument::FaceFor(const QRawFont& raw) {
       face->ascii_bytes[i] = byte == '(' || byte == ')' || byte == '\\' ? std::string{'\\', byte}
                                                                         : std::string(1, byte);
       // ASCII stands for itself whatever else its glyphs are shared with.
-      face->unicode.emplace(face->ascii_code[i],
-                            QString(QChar(static_cast<char16_t>(kFirstAscii + i))));
+      face->Mean(face->ascii_code[i], QString(QChar(static_cast<char16_t>(kFirstAscii + i))));
     }
     face->ascii_ready = ready;
     if (ready) {
@@ -748,17 +781,21 @@ void PdfDocument::PutPage(const TextPage& page, const RunGrids& grids) {
   Put(page, grids, nullptr, nullptr);
 }
 
-void PdfDocument::TakePage(TextPage&& page, RunGrids&& grids,
-                           std::unique_ptr<PagePreparation> prepared) {
-  Put(page, grids, &page.text, prepared.get());
+void PdfDocument::TakePage(TextPage&& page, RunGrids&& grids, const PagePreparation* prepared) {
+  Put(page, grids, &page.text, prepared);
 }
 
 // A run of a page shaped ahead: its glyphs and clusters, and its fonts by their faces' keys
 // (empty for Qt's box, which is no font).
 struct PdfDocument::PreparedRun {
+  QString text;
   std::vector<ShapedText::Glyph> glyphs;
   std::vector<ShapedText::Cluster> clusters;
   std::vector<QString> keys;
+  // The glyph count of each font as its shaping found it, and whether every glyph is one of its
+  // font's own (none a missing glyph): so it is for the document's faces of the same counts.
+  std::vector<uint32_t> glyph_counts;
+  bool own_glyphs = true;
 };
 
 // One thread's shaping of pages ahead: each font as the document uses it (at kUnits pixels,
@@ -786,8 +823,16 @@ class PdfDocument::Preparer : public PagePreparer {
       const bool on_grid = grid && use.real && use.space > 0;
       const ShapedText shaped = on_grid ? use.shaper->Shape(qtext, *grid, use.space)
                                         : ShapedText(use.measured, qtext, true);
-      PreparedRun prepared{shaped.Glyphs(), shaped.Clusters(), {}};
-      for (const QRawFont& raw : shaped.Fonts()) prepared.keys.push_back(KeyOf(raw));
+      PreparedRun prepared{qtext, shaped.Glyphs(), shaped.Clusters(), {}, {}, true};
+      for (const QRawFont& raw : shaped.Fonts()) {
+        const Known& known = KnownOf(raw);
+        prepared.keys.push_back(known.key);
+        prepared.glyph_counts.push_back(known.glyph_count);
+      }
+      for (const ShapedText::Glyph& glyph : prepared.glyphs)
+        if (glyph.index == 0 ||
+            glyph.index >= prepared.glyph_counts[static_cast<size_t>(glyph.font)])
+          prepared.own_glyphs = false;
       shapes->runs.resize(page.runs.size());
       shapes->runs[i] = std::move(prepared);
       any = true;
@@ -822,17 +867,24 @@ class PdfDocument::Preparer : public PagePreparer {
     return *uses_.back();
   }
 
-  // A font's key, asked of Qt once: the few fonts of a document come back run after run.
-  QString KeyOf(const QRawFont& raw) {
-    for (const auto& [known, key] : keys_)
-      if (known == raw) return key;
-    keys_.emplace_back(raw, IsRealFont(raw) ? FaceKey(raw) : QString());
-    return keys_.back().second;
+  // A font's key and glyph count, asked of Qt once: the few fonts of a document come back run
+  // after run.
+  struct Known {
+    QRawFont raw;
+    QString key;
+    uint32_t glyph_count = 0;
+  };
+  const Known& KnownOf(const QRawFont& raw) {
+    for (const Known& known : known_)
+      if (known.raw == raw) return known;
+    const bool real = IsRealFont(raw);
+    known_.push_back(Known{raw, real ? FaceKey(raw) : QString(), real ? GlyphCountOf(raw) : 0});
+    return known_.back();
   }
 
   double dpi_;
   std::vector<std::unique_ptr<Use>> uses_;
-  std::vector<std::pair<QRawFont, QString>> keys_;
+  std::deque<Known> known_;
 };
 
 std::unique_ptr<PagePreparer> PdfDocument::MakePreparer(double dpi) {
@@ -896,12 +948,15 @@ void PdfDocument::Put(const TextPage& page, const RunGrids& grids, std::string* 
     const PutFont& font = font_of(run);
     const std::vector<TextCluster>* grid =
         i < grids.size() && !grids[i].empty() ? &grids[i] : nullptr;
-    const QString qtext = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     const double x = frame_.left + run.x, baseline = frame_.top + run.y + font.device->ascent;
-    if (shapes && i < shapes->runs.size() && shapes->runs[i] &&
-        DrawPrepared(*font.use, font.device->points, x, baseline, qtext, *shapes->runs[i]))
+    const PreparedRun* ahead =
+        shapes && i < shapes->runs.size() && shapes->runs[i] ? &*shapes->runs[i] : nullptr;
+    if (ahead && DrawPrepared(*font.use, font.device->points, x, baseline, ahead->text, *ahead))
       continue;
-    DrawText(font.device->font, font.device->points, x, baseline, qtext, grid);
+    DrawText(
+        font.device->font, font.device->points, x, baseline,
+        ahead ? ahead->text : QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
+        grid);
   }
 }
 
@@ -1005,7 +1060,9 @@ bool PdfDocument::DrawPrepared(FontUse& use, double size, double x, double basel
   // Qt's own box would have to stand for.
   std::vector<Face*> faces;
   faces.reserve(run.keys.size());
-  for (const QString& key : run.keys) {
+  if (!run.own_glyphs) return false;
+  for (size_t k = 0; k < run.keys.size(); ++k) {
+    const QString& key = run.keys[k];
     if (key.isEmpty()) return false;
     Face* face = nullptr;
     for (const auto& [known, its] : prepared_faces_)
@@ -1016,11 +1073,9 @@ bool PdfDocument::DrawPrepared(FontUse& use, double size, double x, double basel
       face = found->second;
       prepared_faces_.emplace_back(key, face);
     }
+    // Its glyphs are its face's own where their counts agree.
+    if (face->glyph_count != run.glyph_counts[k]) return false;
     faces.push_back(face);
-  }
-  for (const ShapedText::Glyph& glyph : run.glyphs) {
-    const Face* face = faces[static_cast<size_t>(glyph.font)];
-    if (glyph.index == 0 || glyph.index >= face->glyph_count) return false;
   }
   DrawWaitingLines();
   DrawGlyphs(use, size, x, baseline, text, run.glyphs, run.clusters, faces, nullptr);
@@ -1057,17 +1112,26 @@ void PdfDocument::DrawGlyphs(FontUse& use, double size, double x, double baselin
     uint16_t code;
   };
   // How each glyph is drawn, by its place in the shaped text: a cluster's lie together.
-  std::vector<Drawn> all_drawn(glyphs.size());
-  std::vector<bool> all_mapped(clusters.size());
-  std::vector<char32_t> characters;
-  std::vector<QString> meanings;
+  // Kept from run to run, on each thread that draws: a page's runs are many and short.
+  thread_local std::vector<Drawn> all_drawn;
+  thread_local std::vector<bool> all_mapped;
+  thread_local std::vector<char32_t> characters;
+  thread_local std::vector<QString> meanings;
+  all_drawn.assign(glyphs.size(), Drawn{});
+  all_mapped.assign(clusters.size(), false);
   for (size_t c = 0; c < clusters.size(); ++c) {
     const ShapedText::Cluster& cluster = clusters[c];
     const std::span<Drawn> drawn(all_drawn.data() + cluster.first,
                                  static_cast<size_t>(cluster.count));
     const QStringView piece = QStringView(text).mid(cluster.from, cluster.length);
     characters.clear();
-    for (qsizetype at = 0; at < piece.size(); ++at) {
+    // A glyph of a cluster of its own stands for the cluster's text, as it is.
+    const Face* alone =
+        cluster.count == 1
+            ? faces[static_cast<size_t>(glyphs[static_cast<size_t>(cluster.first)].font)]
+            : nullptr;
+    const bool single = cluster.count == 1 && !(alone && alone->twin);
+    for (qsizetype at = 0; !single && at < piece.size(); ++at) {
       char32_t ch = piece[at].unicode();
       if (piece[at].isHighSurrogate() && at + 1 < piece.size() && piece[at + 1].isLowSurrogate()) {
         ch = QChar::surrogateToUcs4(piece[at], piece[at + 1]);
@@ -1110,11 +1174,7 @@ void PdfDocument::DrawGlyphs(FontUse& use, double size, double x, double baselin
     bool mapped = !drawn.empty() && std::all_of(drawn.begin(), drawn.end(),
                                                 [](const Drawn& d) { return d.way == Way::Text; });
     if (mapped && drawn.size() == 1) {
-      const auto known = drawn[0].face->unicode.find(drawn[0].code);
-      if (known == drawn[0].face->unicode.end())
-        drawn[0].face->unicode.emplace(drawn[0].code, piece.toString());
-      else
-        mapped = known->second == piece;
+      mapped = drawn[0].face->Mean(drawn[0].code, piece);
     } else if (mapped && drawn.size() == characters.size()) {
       meanings.clear();
       for (size_t i = 0; i < drawn.size() && mapped; ++i) {
@@ -1123,13 +1183,10 @@ void PdfDocument::DrawGlyphs(FontUse& use, double size, double x, double baselin
         mapped = !own.isEmpty() && drawn[i].face->CodeOf(own[0]) == drawn[i].code;
         meanings.push_back(character);
       }
-      for (size_t i = 0; mapped && i < drawn.size(); ++i) {
-        const auto known = drawn[i].face->unicode.find(drawn[i].code);
-        mapped = known == drawn[i].face->unicode.end() || known->second == meanings[i];
-      }
+      for (size_t i = 0; mapped && i < drawn.size(); ++i)
+        mapped = drawn[i].face->Agrees(drawn[i].code, meanings[i]);
       if (mapped) {
-        for (size_t i = 0; i < drawn.size(); ++i)
-          drawn[i].face->unicode.emplace(drawn[i].code, meanings[i]);
+        for (size_t i = 0; i < drawn.size(); ++i) drawn[i].face->Mean(drawn[i].code, meanings[i]);
       }
     } else {
       mapped = false;
@@ -1239,7 +1296,7 @@ void PdfDocument::WriteBatch() {
   if (!compressors_) compressors_ = std::make_unique<Compressors>(ThreadCount());
   auto flight = std::make_unique<Flight>();
   flight->pages = std::move(batch_);
-  batch_ = {};
+  batch_.clear();
   batch_.reserve(kPagesPerBatch);
   flight->held = sizeof(Flight) + flight->pages.capacity() * sizeof(Page);
   for (const Page& page : flight->pages)

@@ -73,7 +73,7 @@ class PdfDocument : public PageSink {
   // With what MakePreparer's preparer made of the page, on its own thread: the shapes of its
   // text that is not printable ASCII, which are drawn without shaping it again.
   void TakePage(TextPage&& page, RunGrids&& grids,
-                std::unique_ptr<PagePreparation> prepared = nullptr) override;
+                const PagePreparation* prepared = nullptr) override;
   // Shapes pages ahead as the document shapes them, for a device of `dpi` (SinkFrame's).
   static std::unique_ptr<PagePreparer> MakePreparer(double dpi);
   // The fonts, the page tree and the cross-reference table, after the last page; "" when the

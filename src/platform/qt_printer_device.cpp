@@ -359,10 +359,9 @@ void QtPrinterDevice::PutPage(const TextPage& page, const RunGrids& grids) {
   pdf_->PutPage(page, grids);
 }
 
-void QtPrinterDevice::TakePage(TextPage&& page, RunGrids&& grids,
-                               std::unique_ptr<PagePreparation> prepared) {
+void QtPrinterDevice::TakePage(TextPage&& page, RunGrids&& grids, const PagePreparation* prepared) {
   BeginDocument();
-  pdf_->TakePage(std::move(page), std::move(grids), std::move(prepared));
+  pdf_->TakePage(std::move(page), std::move(grids), prepared);
 }
 
 // The pages are drawn by the PDF writer at the device's resolution.

@@ -116,9 +116,10 @@ void FilePrinter::LayOutAhead(int32_t pages_per_batch, int64_t index_chunk_bytes
   order.device = &printer_;
   order.sink = &printer_;
   order.wanted = pages_;
-  // The layout and the shaping ahead are a small part of a job's work beside the drawing and
-  // the compression, and each worker holds fonts and shapes of its own: a few workers.
-  order.workers = std::clamp<size_t>(threads / 5, 1, 8);
+  // The layout and the shaping ahead are a third of a job's work or less beside the drawing and
+  // the compression, and each worker holds fonts and shapes of its own (some 12 MB with CJK,
+  // Arabic and emoji faces): a few workers.
+  order.workers = std::clamp<size_t>(threads / 3, 1, 5);
   order.pages_per_batch = pages_per_batch;
   order.index_threads = threads;
   order.index_chunk_bytes = index_chunk_bytes;
@@ -133,7 +134,8 @@ FilePrinter::Step FilePrinter::NextAhead() {
   // A while at most, so that the caller's progress and stop are heard.
   switch (batches_->Next(std::chrono::milliseconds(20), page, grids, prepared)) {
     case PageBatches::Got::Page:
-      Draw(std::move(page), std::move(grids), std::move(prepared));
+      Draw(std::move(page), std::move(grids), prepared.get());
+      batches_->Done(std::move(page), std::move(grids), std::move(prepared));
       return Step::More;
     case PageBatches::Got::Waiting:
       return Step::More;
@@ -159,8 +161,8 @@ void FilePrinter::Draw(layout::Page&& page) {
 }
 
 void FilePrinter::Draw(layout::Page&& page, platform::RunGrids&& grids,
-                       std::unique_ptr<platform::PagePreparation> prepared) {
-  paper_.PrintPage(std::move(page), std::move(grids), std::move(prepared));
+                       const platform::PagePreparation* prepared) {
+  paper_.PrintPage(std::move(page), std::move(grids), prepared);
   ++drawn_;
 }
 

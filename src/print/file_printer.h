@@ -52,9 +52,11 @@ class FilePrinter {
   // for it at most. Before the first Next(); the pages are the same. Where only one thread is
   // to be used, nothing changes.
   // A text shorter than `least_bytes` is laid out here all the same: a few pages cost less than
-  // starting the threads. Tests cut small texts into many batches and index parts.
+  // starting the threads. Tests cut small texts into many batches and index parts. A worker
+  // holds the batch it lays out and the one being drawn, and a page of mixed scripts laid out and
+  // shaped is some 200 KB: batches of a few pages.
   static constexpr double kLeastBytesAhead = 32 * 1024;
-  void LayOutAhead(int32_t pages_per_batch = 32, int64_t index_chunk_bytes = 0,
+  void LayOutAhead(int32_t pages_per_batch = 16, int64_t index_chunk_bytes = 0,
                    double least_bytes = kLeastBytesAhead);
   ~FilePrinter();
   FilePrinter(const FilePrinter&) = delete;
@@ -79,7 +81,7 @@ class FilePrinter {
   Step NextAhead();
   void Draw(layout::Page&& page);
   void Draw(layout::Page&& page, platform::RunGrids&& grids,
-            std::unique_ptr<platform::PagePreparation> prepared);
+            const platform::PagePreparation* prepared);
   bool Shrunk() const;
   layout::HeaderSettings Header(int32_t page_number);
 

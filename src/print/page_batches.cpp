@@ -26,14 +26,17 @@ PageBatches::PageBatches(Order order, FileAccess& reader, int32_t handle)
   std::vector<std::unique_ptr<platform::DeviceFonts>> fonts;
   for (size_t i = 0; i <= order_.workers; ++i)
     fonts.push_back(layout::FontsForThread(*order_.device));
+  spent_.resize(order_.workers);  // before any worker looks at its own
   threads_.reserve(order_.workers + 1);
   threads_.emplace_back([this, own = std::shared_ptr(std::move(fonts[0]))](
                             const std::stop_token& stop) { Index(stop, *own); });
   for (size_t i = 1; i <= order_.workers; ++i) {
     std::shared_ptr<platform::PagePreparer> preparer =
         order_.sink ? order_.sink->MakePreparer() : nullptr;
-    threads_.emplace_back([this, own = std::shared_ptr(std::move(fonts[i])), preparer](
-                              const std::stop_token& stop) { Work(stop, *own, preparer.get()); });
+    threads_.emplace_back([this, own = std::shared_ptr(std::move(fonts[i])), preparer,
+                           worker = i - 1](const std::stop_token& stop) {
+      Work(stop, worker, *own, preparer.get());
+    });
   }
 }
 
@@ -109,8 +112,8 @@ std::string PageBatches::OwnFile() const {
   return FileAccess::KindOf(own) == FileKind::Regular ? own : order_.file;
 }
 
-void PageBatches::Work(const std::stop_token& stop, const platform::DeviceFonts& fonts,
-                       platform::PagePreparer* preparer) {
+void PageBatches::Work(const std::stop_token& stop, size_t worker,
+                       const platform::DeviceFonts& fonts, platform::PagePreparer* preparer) {
   try {
     layout::DeviceMeasure measure(fonts);
     layout::PaperMeasure breaks;
@@ -122,14 +125,16 @@ void PageBatches::Work(const std::stop_token& stop, const platform::DeviceFonts&
       layout::PageIndex::Start start;
       double body_top = 0;
       layout::HeaderSettings first_header = order_.first_header, later_header = order_.later_header;
+      std::vector<Laid> spent;  // let go of here, once the lock is
       {
         std::unique_lock<std::mutex> lock(mutex_);
+        spent.swap(spent_[worker]);
         if (!work_.wait(lock, stop,
                         [&] { return failed_ || next_batch_ < drawing_batch_ + ahead; }) ||
             failed_)
           return;
         batch = next_batch_++;
-        batches_[batch];
+        batches_[batch].worker = worker;
         first = batch * per_batch + 1;
         last = first + per_batch - 1;
         // The batch's pages are known once the page after it has begun, or the text has ended;
@@ -158,6 +163,7 @@ void PageBatches::Work(const std::stop_token& stop, const platform::DeviceFonts&
           }
         }
       }
+      spent.clear();
       Batch laid;
       bool any = !order_.wanted;
       for (int32_t page = first; !any && page <= last; ++page) any = order_.wanted(page);
@@ -208,6 +214,13 @@ void PageBatches::Work(const std::stop_token& stop, const platform::DeviceFonts&
   }
 }
 
+void PageBatches::Done(layout::Page&& page, platform::RunGrids&& grids,
+                       std::unique_ptr<platform::PagePreparation>&& prepared) {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  if (handed_worker_ < spent_.size())
+    spent_[handed_worker_].push_back(Laid{std::move(page), std::move(grids), std::move(prepared)});
+}
+
 PageBatches::Got PageBatches::Next(std::chrono::milliseconds wait, layout::Page& page,
                                    platform::RunGrids& grids,
                                    std::unique_ptr<platform::PagePreparation>& prepared) {
@@ -233,6 +246,7 @@ PageBatches::Got PageBatches::Next(std::chrono::milliseconds wait, layout::Page&
         page = std::move(laid.page);
         grids = std::move(laid.grids);
         prepared = std::move(laid.prepared);
+        handed_worker_ = batch.worker;
         position_.store(static_cast<double>(starts_[static_cast<size_t>(page.number - 1)].offset),
                         std::memory_order_relaxed);
         return Got::Page;

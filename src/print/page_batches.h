@@ -43,7 +43,7 @@ class PageBatches {
     const platform::PageSink* sink = nullptr;
     std::function<bool(int32_t page_number)> wanted;  // every page when empty
     size_t workers = 1;
-    int32_t pages_per_batch = 32;
+    int32_t pages_per_batch = 16;
     size_t index_threads = 1;       // for the page index (layout::IndexJob)
     int64_t index_chunk_bytes = 0;  // 0: the index's own
   };
@@ -62,6 +62,11 @@ class PageBatches {
   // nothing more is handed out. A fault of the reading or the layout is raised here.
   Got Next(std::chrono::milliseconds wait, layout::Page& page, platform::RunGrids& grids,
            std::unique_ptr<platform::PagePreparation>& prepared);
+  // The page handed out last, drawn: let go of by the worker that laid it out, whose memory it
+  // is in (freeing memory of another thread's costs the drawing thread dearly, and the workers
+  // little).
+  void Done(layout::Page&& page, platform::RunGrids&& grids,
+            std::unique_ptr<platform::PagePreparation>&& prepared);
 
   double Position() const { return position_.load(std::memory_order_relaxed); }
   int32_t PagesBegun() const { return begun_.load(std::memory_order_relaxed); }
@@ -75,10 +80,11 @@ class PageBatches {
   struct Batch {
     std::vector<Laid> pages;
     bool done = false;
+    size_t worker = 0;  // who lays it out
   };
   // The index thread, and a worker: each measures with fonts of its own.
   void Index(const std::stop_token& stop, const platform::DeviceFonts& fonts);
-  void Work(const std::stop_token& stop, const platform::DeviceFonts& fonts,
+  void Work(const std::stop_token& stop, size_t worker, const platform::DeviceFonts& fonts,
             platform::PagePreparer* preparer);
   void Fail(std::exception_ptr fault, bool changed);
   std::string OwnFile() const;
@@ -91,11 +97,13 @@ class PageBatches {
   std::condition_variable ready_;     // for the drawing: the batch drawn next, the end, failure
   std::vector<layout::PageIndex::Start> starts_;
   double body_top_ = 0;
-  bool indexed_ = false;              // the index is whole
-  int32_t next_batch_ = 0;            // the next a worker takes
-  int32_t drawing_batch_ = 0;         // the batch pages are handed out of
-  size_t handed_ = 0;                 // of its pages
-  std::map<int32_t, Batch> batches_;  // taken and not yet handed out whole
+  bool indexed_ = false;                  // the index is whole
+  int32_t next_batch_ = 0;                // the next a worker takes
+  int32_t drawing_batch_ = 0;             // the batch pages are handed out of
+  size_t handed_ = 0;                     // of its pages
+  size_t handed_worker_ = 0;              // who laid out the page handed out last
+  std::vector<std::vector<Laid>> spent_;  // drawn, for each worker to let go of
+  std::map<int32_t, Batch> batches_;      // taken and not yet handed out whole
   bool failed_ = false, changed_text_ = false;
   std::exception_ptr fault_;
   std::atomic<double> position_{0};

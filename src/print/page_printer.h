@@ -18,7 +18,7 @@ class PagePrinter : public layout::DeviceMeasure {
   void PrintPage(layout::Page&& page);
   // The same with the page's grids (layout::RunGrids) made already.
   void PrintPage(layout::Page&& page, platform::RunGrids&& grids,
-                 std::unique_ptr<platform::PagePreparation> prepared = nullptr);
+                 const platform::PagePreparation* prepared = nullptr);
 
  private:
   platform::PrinterDevice& printer_;
