@@ -67,18 +67,18 @@ int PageObject(int index) {
 
 // A number as PDF writes it: up to three decimals, no exponent, no trailing zeros. A number
 // beyond any page (or none at all) is held to what a reader takes.
-void AppendNum(std::string& out, double value) {
+// Written at `text`, which has room for 24 characters; where it ends.
+char* NumChars(char* text, double value) {
   constexpr double kMost = 1e9;
   if (!std::isfinite(value)) value = 0;
   value = std::clamp(value, -kMost, kMost);
   long long thousandths = std::llround(value * 1000);
-  char text[32];
   char* at = text;
   if (thousandths < 0) {
     thousandths = -thousandths;
     *at++ = '-';
   }
-  at = std::to_chars(at, text + sizeof text, thousandths / 1000).ptr;
+  at = std::to_chars(at, text + 24, thousandths / 1000).ptr;
   if (long long rest = thousandths % 1000) {
     *at++ = '.';
     char digits[3] = {static_cast<char>('0' + rest / 100), static_cast<char>('0' + rest / 10 % 10),
@@ -90,7 +90,12 @@ void AppendNum(std::string& out, double value) {
     at = text;  // -0
     *at++ = '0';
   }
-  out.append(text, static_cast<size_t>(at - text));
+  return at;
+}
+
+void AppendNum(std::string& out, double value) {
+  char text[24];
+  out.append(text, static_cast<size_t>(NumChars(text, value) - text));
 }
 
 void AppendInt(std::string& out, long long value) {
@@ -104,11 +109,18 @@ std::string Num(double value) {
   return out;
 }
 
-void AppendHex4(std::string& out, uint32_t value) {
+char* Hex4Chars(char* text, uint32_t value) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
-  const char text[4] = {kDigits[(value >> 12) & 0xF], kDigits[(value >> 8) & 0xF],
-                        kDigits[(value >> 4) & 0xF], kDigits[value & 0xF]};
-  out.append(text, 4);
+  text[0] = kDigits[(value >> 12) & 0xF];
+  text[1] = kDigits[(value >> 8) & 0xF];
+  text[2] = kDigits[(value >> 4) & 0xF];
+  text[3] = kDigits[value & 0xF];
+  return text + 4;
+}
+
+void AppendHex4(std::string& out, uint32_t value) {
+  char text[4];
+  out.append(text, static_cast<size_t>(Hex4Chars(text, value) - text));
 }
 
 std::string Hex4(uint32_t value) {
@@ -261,6 +273,13 @@ QFont MeasuredFont(const QFont& font) {
   measured.setPixelSize(kUnits);
   measured.setHintingPreference(QFont::PreferNoHinting);
   return measured;
+}
+
+// Memory about to be read, asked for ahead, a cache line at a time.
+void PrefetchBytes(const void* data, size_t bytes) {
+  constexpr size_t kLine = 64;
+  const auto* at = static_cast<const char*>(data);
+  for (size_t i = 0; i < bytes; i += kLine) __builtin_prefetch(at + i);
 }
 
 // Qt's glyph numbers from this one on are a font's missing glyph.
@@ -446,6 +465,7 @@ struct PdfDocument::Face {
   // there is room left for one.
   uint16_t Use(uint32_t glyph) {
     const uint16_t cid = CodeOf(glyph);
+    if (!wide_of.empty() && wide_of[cid] != 0) return cid;  // used before, and coded
     if (wide_of.empty()) {
       wide_of.assign(0x10000, 0);
       width_of.assign(0x10000, -1);
@@ -526,11 +546,15 @@ class PdfDocument::TextWriter {
       out_ += '[';
       open_ = true;
     }
+    // Written at once: this is done for every glyph of every line that is not plain ASCII.
+    char bytes[32];
+    char* at = bytes;
     const double adjustment = pen_ - x;
-    if (std::abs(adjustment) >= 0.0005) AppendNum(out_, adjustment);
-    out_ += '<';
-    AppendHex4(out_, face.wide_of[code]);
-    out_ += '>';
+    if (std::abs(adjustment) >= 0.0005) at = NumChars(at, adjustment);
+    *at++ = '<';
+    at = Hex4Chars(at, face.wide_of[code]);
+    *at++ = '>';
+    out_.append(bytes, static_cast<size_t>(at - bytes));
     pen_ = x + face.Width(code);
   }
   void Mark(const QString& actual) {
@@ -941,6 +965,16 @@ void PdfDocument::Put(const TextPage& page, const RunGrids& grids, std::string* 
   }
   DrawWaitingLines();
   const auto* shapes = dynamic_cast<const Preparer::Shapes*>(prepared);
+  // The shapes were made on another core: asked for all at once, they come in together rather
+  // than one miss after another as the drawing reaches them.
+  if (shapes) {
+    for (const std::optional<PreparedRun>& run : shapes->runs) {
+      if (!run) continue;
+      PrefetchBytes(run->glyphs.data(), run->glyphs.size() * sizeof(ShapedText::Glyph));
+      PrefetchBytes(run->clusters.data(), run->clusters.size() * sizeof(ShapedText::Cluster));
+      PrefetchBytes(run->text.constData(), static_cast<size_t>(run->text.size()) * 2);
+    }
+  }
   for (size_t i = 0; i < page.runs.size(); ++i) {
     const TextRun& run = page.runs[i];
     const std::string_view text = page.RunText(run);
