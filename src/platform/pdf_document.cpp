@@ -517,65 +517,90 @@ struct PdfDocument::Image {
 class PdfDocument::TextWriter {
  public:
   TextWriter(std::string& out, double size) : out_(out), size_(size) {}
+  ~TextWriter() { Flush(); }
+  TextWriter(const TextWriter&) = delete;
+  TextWriter& operator=(const TextWriter&) = delete;
 
   // A glyph with its origin at (x, y) from the run's origin, text space units of the font at
   // kUnits pixels (y down).
   void Show(Face& face, uint16_t code, double x, double y, bool invisible = false) {
     if (&face != face_) {
       Close();
-      out_ += '/';
-      out_ += face.name;
-      out_ += ' ';
-      AppendNum(out_, size_);
-      out_ += " Tf\n";
+      Put("/");
+      Put(face.name);
+      Put(" ");
+      PutNum(size_);
+      Put(" Tf\n");
       face_ = &face;
     }
     const double rise = -y * size_ / kUnits;
     if (std::abs(rise - rise_) > 0.0005) {
       Close();
-      AppendNum(out_, rise);
-      out_ += " Ts\n";
+      PutNum(rise);
+      Put(" Ts\n");
       rise_ = rise;
     }
     if (invisible != invisible_) {
       Close();
-      out_ += invisible ? "3 Tr\n" : "0 Tr\n";
+      Put(invisible ? "3 Tr\n" : "0 Tr\n");
       invisible_ = invisible;
     }
     if (!open_) {
-      out_ += '[';
+      Put("[");
       open_ = true;
     }
-    // Written at once: this is done for every glyph of every line that is not plain ASCII.
-    char bytes[32];
-    char* at = bytes;
+    // Written straight into the buffer: this is done for every glyph of every line that is not
+    // plain ASCII.
+    if (used_ + kGlyphBytes > sizeof buffer_) Flush();
+    char* at = buffer_ + used_;
     const double adjustment = pen_ - x;
     if (std::abs(adjustment) >= 0.0005) at = NumChars(at, adjustment);
     *at++ = '<';
     at = Hex4Chars(at, face.wide_of[code]);
     *at++ = '>';
-    out_.append(bytes, static_cast<size_t>(at - bytes));
+    used_ = static_cast<size_t>(at - buffer_);
     pen_ = x + face.Width(code);
   }
   void Mark(const QString& actual) {
     Close();
-    out_ += "/Span << /ActualText " + TextString(actual) + " >> BDC\n";
+    Put("/Span << /ActualText " + TextString(actual) + " >> BDC\n");
   }
   void EndMark() {
     Close();
-    out_ += "EMC\n";
+    Put("EMC\n");
   }
-  // The text state back as every run expects it.
+  // The text state back as every run expects it, all of it in the content.
   void End() {
     Close();
-    if (std::abs(rise_) > 0.0005) out_ += "0 Ts\n";
-    if (invisible_) out_ += "0 Tr\n";
+    if (std::abs(rise_) > 0.0005) Put("0 Ts\n");
+    if (invisible_) Put("0 Tr\n");
+    Flush();
   }
 
  private:
+  // The most one glyph writes: an adjustment (NumChars' room) and its code.
+  static constexpr size_t kGlyphBytes = 24 + 6;
+
   void Close() {
-    if (open_) out_ += "] TJ\n";
+    if (open_) Put("] TJ\n");
     open_ = false;
+  }
+  void Put(std::string_view bytes) {
+    if (used_ + bytes.size() > sizeof buffer_) Flush();
+    if (bytes.size() > sizeof buffer_) {
+      out_.append(bytes);
+      return;
+    }
+    std::memcpy(buffer_ + used_, bytes.data(), bytes.size());
+    used_ += bytes.size();
+  }
+  void PutNum(double value) {
+    char text[24];
+    Put(std::string_view(text, static_cast<size_t>(NumChars(text, value) - text)));
+  }
+  void Flush() {
+    out_.append(buffer_, used_);
+    used_ = 0;
   }
 
   std::string& out_;
@@ -583,6 +608,8 @@ class PdfDocument::TextWriter {
   Face* face_ = nullptr;
   double pen_ = 0, rise_ = 0;
   bool open_ = false, invisible_ = false;
+  char buffer_[4096];  // what is not yet in `out_`
+  size_t used_ = 0;
 };
 
 PdfDocument::PdfDocument(int fd, const QString& title, const QString& creator)
@@ -983,6 +1010,13 @@ void PdfDocument::Put(const TextPage& page, const RunGrids& grids, std::string* 
     const std::vector<TextCluster>* grid =
         i < grids.size() && !grids[i].empty() ? &grids[i] : nullptr;
     const double x = frame_.left + run.x, baseline = frame_.top + run.y + font.device->ascent;
+    if (const Face* primary = font.use->primary;
+        primary && primary->ascii_ready && AsciiAdvances::Printable(text)) {
+      // As DrawText draws it, without a round trip through UTF-16.
+      DrawWaitingLines();
+      DrawAscii(*page_, *primary, font.device->points, x, page_height_ - baseline, text);
+      continue;
+    }
     const PreparedRun* ahead =
         shapes && i < shapes->runs.size() && shapes->runs[i] ? &*shapes->runs[i] : nullptr;
     if (ahead && DrawPrepared(*font.use, font.device->points, x, baseline, ahead->text, *ahead))
