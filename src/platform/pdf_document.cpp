@@ -963,8 +963,11 @@ void PdfDocument::Put(const TextPage& page, const RunGrids& grids, std::string* 
   // A page of printable ASCII in fixed-pitch fonts only waits for its compressor to draw it;
   // any other is drawn here, in the order of the pages, which decides the order of the fonts'
   // glyph codes and so keeps the document the same whatever the count of threads.
-  bool waits = true;
-  for (const TextRun& run : page.runs) {
+  // A page shaped ahead has text that is not plain ASCII: its shapes say which runs.
+  const auto* shapes = dynamic_cast<const Preparer::Shapes*>(prepared);
+  bool waits = !shapes;
+  for (size_t i = 0; waits && i < page.runs.size(); ++i) {
+    const TextRun& run = page.runs[i];
     const std::string_view text = page.RunText(run);
     if (text.empty()) continue;
     const Face* primary = font_of(run).use->primary;
@@ -991,12 +994,13 @@ void PdfDocument::Put(const TextPage& page, const RunGrids& grids, std::string* 
     return;
   }
   DrawWaitingLines();
-  const auto* shapes = dynamic_cast<const Preparer::Shapes*>(prepared);
+  auto ahead_of = [&](size_t i) -> const PreparedRun* {
+    return shapes && i < shapes->runs.size() && shapes->runs[i] ? &*shapes->runs[i] : nullptr;
+  };
   // The shapes were made on another core: asked for all at once, they come in together rather
   // than one miss after another as the drawing reaches them.
-  if (shapes) {
-    for (const std::optional<PreparedRun>& run : shapes->runs) {
-      if (!run) continue;
+  for (size_t i = 0; shapes && i < shapes->runs.size(); ++i) {
+    if (const PreparedRun* run = ahead_of(i)) {
       PrefetchBytes(run->glyphs.data(), run->glyphs.size() * sizeof(ShapedText::Glyph));
       PrefetchBytes(run->clusters.data(), run->clusters.size() * sizeof(ShapedText::Cluster));
       PrefetchBytes(run->text.constData(), static_cast<size_t>(run->text.size()) * 2);
@@ -1010,15 +1014,15 @@ void PdfDocument::Put(const TextPage& page, const RunGrids& grids, std::string* 
     const std::vector<TextCluster>* grid =
         i < grids.size() && !grids[i].empty() ? &grids[i] : nullptr;
     const double x = frame_.left + run.x, baseline = frame_.top + run.y + font.device->ascent;
+    const PreparedRun* ahead = ahead_of(i);
+    // With shapes, the runs without one are plain ASCII.
     if (const Face* primary = font.use->primary;
-        primary && primary->ascii_ready && AsciiAdvances::Printable(text)) {
+        primary && primary->ascii_ready && (shapes ? !ahead : AsciiAdvances::Printable(text))) {
       // As DrawText draws it, without a round trip through UTF-16.
       DrawWaitingLines();
       DrawAscii(*page_, *primary, font.device->points, x, page_height_ - baseline, text);
       continue;
     }
-    const PreparedRun* ahead =
-        shapes && i < shapes->runs.size() && shapes->runs[i] ? &*shapes->runs[i] : nullptr;
     if (ahead && DrawPrepared(*font.use, font.device->points, x, baseline, ahead->text, *ahead))
       continue;
     DrawText(
