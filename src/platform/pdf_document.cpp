@@ -533,7 +533,8 @@ class PdfDocument::TextWriter {
       Put(" Tf\n");
       face_ = &face;
     }
-    const double rise = -y * size_ / kUnits;
+    // Most glyphs stand on the baseline: no division for them.
+    const double rise = y == 0 ? 0.0 : -y * size_ / kUnits;
     if (std::abs(rise - rise_) > 0.0005) {
       Close();
       PutNum(rise);
