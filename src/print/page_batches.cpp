@@ -125,7 +125,7 @@ void PageBatches::Work(const std::stop_token& stop, size_t worker,
       layout::PageIndex::Start start;
       double body_top = 0;
       layout::HeaderSettings first_header = order_.first_header, later_header = order_.later_header;
-      std::vector<Laid> spent;  // let go of here, once the lock is
+      std::vector<Laid> spent;  // the pages drawn since, freed here out of the lock
       {
         std::unique_lock<std::mutex> lock(mutex_);
         spent.swap(spent_[worker]);
