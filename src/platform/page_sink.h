@@ -36,10 +36,10 @@ class PageSink {
   // Draws the runs of `page` on the page being made; `grids` has one entry for each run.
   virtual void PutPage(const TextPage& page, const RunGrids& grids) = 0;
   // The same for a page the caller has done with, which the sink may keep instead of a copy;
-  // with what a preparer of this sink made of it, if anything, which stays the caller's (to be
-  // let go of on the thread that made it). The page drawn is the same.
+  // with what a preparer of this sink made of it, if anything, which the sink may hold on to
+  // while it draws the page. The page drawn is the same.
   virtual void TakePage(TextPage&& page, RunGrids&& grids,
-                        const PagePreparation* prepared = nullptr) {
+                        std::shared_ptr<const PagePreparation> prepared = nullptr) {
     (void)prepared;
     PutPage(page, grids);
   }

@@ -377,7 +377,7 @@ class PdfDocument::Compressors {
       Page& page = flight.pages[flight.taken++];
       if (flight.taken == flight.pages.size()) queue_.pop_front();
       lock.unlock();
-      DrawAsciiLines(page);
+      DrawPieces(page);
       page.content = deflate(page.content);
       lock.lock();
       if (++flight.done == flight.pages.size()) done_.notify_all();
@@ -523,7 +523,7 @@ class PdfDocument::TextWriter {
 
   // A glyph with its origin at (x, y) from the run's origin, text space units of the font at
   // kUnits pixels (y down).
-  void Show(Face& face, uint16_t code, double x, double y, bool invisible = false) {
+  void Show(const Face& face, uint16_t code, double x, double y, bool invisible = false) {
     if (&face != face_) {
       Close();
       Put("/");
@@ -606,7 +606,7 @@ class PdfDocument::TextWriter {
 
   std::string& out_;
   double size_;
-  Face* face_ = nullptr;
+  const Face* face_ = nullptr;
   double pen_ = 0, rise_ = 0;
   bool open_ = false, invisible_ = false;
   char buffer_[4096];  // what is not yet in `out_`
@@ -681,11 +681,9 @@ void PdfDocument::Flush() {
 void PdfDocument::NoteHeld() {
   size_t held = buffer_.capacity() + offsets_.capacity() * sizeof(uint64_t) +
                 batch_.capacity() * sizeof(Page);
-  for (const Page& page : batch_)
-    held += page.box.capacity() + page.content.capacity() + page.ascii.capacity() +
-            page.lines.capacity() * sizeof(AsciiLine);
+  for (const Page& page : batch_) held += HeldBy(page);
   for (const auto& flight : flights_) held += flight->held;
-  if (page_) held += page_->content.capacity() + page_->ascii.capacity();
+  if (page_) held += HeldBy(*page_);
   for (const auto& face : faces_)
     held += face->codes.size() * (sizeof(Face::Used) + 40) +
             face->wide_of.capacity() * sizeof(uint16_t) +
@@ -833,8 +831,9 @@ void PdfDocument::PutPage(const TextPage& page, const RunGrids& grids) {
   Put(page, grids, nullptr, nullptr);
 }
 
-void PdfDocument::TakePage(TextPage&& page, RunGrids&& grids, const PagePreparation* prepared) {
-  Put(page, grids, &page.text, prepared);
+void PdfDocument::TakePage(TextPage&& page, RunGrids&& grids,
+                           std::shared_ptr<const PagePreparation> prepared) {
+  Put(page, grids, &page.text, prepared.get(), &prepared);
 }
 
 // A run of a page shaped ahead: its glyphs and clusters, and its fonts by their faces' keys
@@ -943,8 +942,26 @@ std::unique_ptr<PagePreparer> PdfDocument::MakePreparer(double dpi) {
   return std::make_unique<Preparer>(dpi);
 }
 
+size_t PdfDocument::HeldBy(const Page& page) {
+  size_t held = page.box.capacity() + page.content.capacity() + page.ascii.capacity() +
+                page.lines.capacity() * sizeof(AsciiLine) + page.pieces.capacity() * sizeof(Piece) +
+                page.deferred.capacity() * sizeof(DeferredRun) +
+                page.run_faces.capacity() * sizeof(const Face*);
+  for (const std::string& written : page.written) held += written.capacity();
+  for (const auto& preparation : page.held) {
+    const auto* shapes = dynamic_cast<const Preparer::Shapes*>(preparation.get());
+    for (size_t i = 0; shapes && i < shapes->runs.size(); ++i)
+      if (const std::optional<PreparedRun>& run = shapes->runs[i])
+        held += run->glyphs.capacity() * sizeof(ShapedText::Glyph) +
+                run->clusters.capacity() * sizeof(ShapedText::Cluster) +
+                static_cast<size_t>(run->text.capacity()) * 2;
+  }
+  return held;
+}
+
 void PdfDocument::Put(const TextPage& page, const RunGrids& grids, std::string* text,
-                      const PagePreparation* prepared) {
+                      const PagePreparation* prepared,
+                      const std::shared_ptr<const PagePreparation>* held) {
   if (!page_) return;
   put_fonts_.resize(page.fonts.size());
   put_fonts_checked_.assign(page.fonts.size(), 0);
@@ -982,19 +999,23 @@ void PdfDocument::Put(const TextPage& page, const RunGrids& grids, std::string* 
     // The page's own text where the lines are its first, else a copy of the runs' text.
     const bool kept = text && out.lines.empty();
     out.lines.reserve(out.lines.size() + page.runs.size());
+    out.pieces.reserve(out.pieces.size() + page.runs.size());
     for (const TextRun& run : page.runs) {
       if (run.length == 0) continue;
       const PutFont& font = font_of(run);
       const double baseline = frame_.top + run.y + font.device->ascent;
-      out.lines.push_back(AsciiLine{
-          font.use->primary, font.device->points, frame_.left + run.x, page_height_ - baseline,
-          kept ? run.offset : static_cast<uint32_t>(out.ascii.size()), run.length});
-      if (!kept) out.ascii += page.RunText(run);
+      if (!kept) {
+        AddAsciiLine(out, *font.use->primary, font.device->points, frame_.left + run.x,
+                     page_height_ - baseline, page.RunText(run));
+        continue;
+      }
+      out.pieces.push_back(Piece{Piece::Kind::Ascii, static_cast<uint32_t>(out.lines.size())});
+      out.lines.push_back(AsciiLine{font.use->primary, font.device->points, frame_.left + run.x,
+                                    page_height_ - baseline, run.offset, run.length});
     }
     if (kept) out.ascii = std::move(*text);
     return;
   }
-  DrawWaitingLines();
   auto ahead_of = [&](size_t i) -> const PreparedRun* {
     return shapes && i < shapes->runs.size() && shapes->runs[i] ? &*shapes->runs[i] : nullptr;
   };
@@ -1020,11 +1041,11 @@ void PdfDocument::Put(const TextPage& page, const RunGrids& grids, std::string* 
     if (const Face* primary = font.use->primary;
         primary && primary->ascii_ready && (shapes ? !ahead : AsciiAdvances::Printable(text))) {
       // As DrawText draws it, without a round trip through UTF-16.
-      DrawWaitingLines();
-      DrawAscii(*page_, *primary, font.device->points, x, page_height_ - baseline, text);
+      AddAsciiLine(*page_, *primary, font.device->points, x, page_height_ - baseline, text);
       continue;
     }
-    if (ahead && DrawPrepared(*font.use, font.device->points, x, baseline, ahead->text, *ahead))
+    if (ahead &&
+        DrawPrepared(*font.use, font.device->points, x, baseline, ahead->text, *ahead, held))
       continue;
     DrawText(
         font.device->font, font.device->points, x, baseline,
@@ -1043,28 +1064,29 @@ void PdfDocument::DrawText(const QFont& qfont, double size, double x, double bas
         return c.unicode() >= kFirstAscii && c.unicode() <= kLastAscii;
       });
   if (!plain_ascii) {
-    DrawWaitingLines();
     DrawShaped(use, size, x, baseline, text, grid);
     return;
   }
-  DrawWaitingLines();
   std::string ascii(static_cast<size_t>(text.size()), '\0');
   for (qsizetype i = 0; i < text.size(); ++i)
     ascii[static_cast<size_t>(i)] = static_cast<char>(text[i].unicode());
-  DrawAscii(*page_, *primary, size, x, page_height_ - baseline, ascii);
+  AddAsciiLine(*page_, *primary, size, x, page_height_ - baseline, ascii);
 }
 
 // The text drawn in the font's own codes, its glyphs noted as used.
-void PdfDocument::DrawAscii(Page& page, const Face& face, double size, double x, double y,
-                            std::string_view ascii) {
-  std::string& out = page.content;
+void PdfDocument::DrawAscii(PageState& page, std::string* into, const Face& face, double size,
+                            double x, double y, std::string_view ascii) {
+  std::string scratch;
+  std::string& out = into ? *into : scratch;
   auto thousandths = [](double v) { return std::llround(v * 1000) / 1000.0; };
   if (page.placed && std::abs(x - page.start_x) < 0.0005) {
     const double down = thousandths(y - page.shift - page.start_y);
     if (down != 0) {
-      out += "1 0 0 1 0 ";
-      AppendNum(out, down);
-      out += " cm\n";
+      if (into) {
+        out += "1 0 0 1 0 ";
+        AppendNum(out, down);
+        out += " cm\n";
+      }
       page.shift += down;
     }
   } else {
@@ -1072,15 +1094,17 @@ void PdfDocument::DrawAscii(Page& page, const Face& face, double size, double x,
     page.start_y = thousandths(y - page.shift);
     page.placed = true;
   }
+  const bool new_font = page.font != &face || page.font_size != size;
+  page.font = &face;
+  page.font_size = size;
+  if (!into) return;  // only where it leaves the page
   out += "BT ";
-  if (page.font != &face || page.font_size != size) {
+  if (new_font) {
     out += '/';
     out += face.name;
     out += ' ';
     AppendNum(out, size);
     out += " Tf ";
-    page.font = &face;
-    page.font_size = size;
   }
   AppendNum(out, page.start_x);
   out += ' ';
@@ -1101,16 +1125,75 @@ void PdfDocument::DrawAscii(Page& page, const Face& face, double size, double x,
       noted[i].store(true, std::memory_order_relaxed);
 }
 
-void PdfDocument::DrawAsciiLines(Page& page) {
-  for (const AsciiLine& line : page.lines)
-    DrawAscii(page, *line.face, line.size, line.x, line.y,
-              std::string_view(page.ascii).substr(line.offset, line.length));
-  page.lines = {};
-  page.ascii = {};
+void PdfDocument::AddAsciiLine(Page& page, const Face& face, double size, double x, double y,
+                               std::string_view ascii) {
+  page.pieces.push_back(Piece{Piece::Kind::Ascii, static_cast<uint32_t>(page.lines.size())});
+  page.lines.push_back(AsciiLine{&face, size, x, y, static_cast<uint32_t>(page.ascii.size()),
+                                 static_cast<uint32_t>(ascii.size())});
+  page.ascii += ascii;
 }
 
-void PdfDocument::DrawWaitingLines() {
-  if (page_) DrawAsciiLines(*page_);
+void PdfDocument::Plan(Page& page) {
+  for (; page.planned_pieces < page.pieces.size(); ++page.planned_pieces) {
+    const Piece& piece = page.pieces[page.planned_pieces];
+    if (piece.kind == Piece::Kind::Ascii) {
+      const AsciiLine& line = page.lines[piece.index];
+      DrawAscii(page.planned, nullptr, *line.face, line.size, line.x, line.y, {});
+    } else {
+      page.planned.font = nullptr;  // the font a shaped run ends in is left unknown
+    }
+  }
+}
+
+void PdfDocument::DrawPieces(Page& page) {
+  for (const Piece& piece : page.pieces) {
+    switch (piece.kind) {
+      case Piece::Kind::Ascii: {
+        const AsciiLine& line = page.lines[piece.index];
+        DrawAscii(page.state, &page.content, *line.face, line.size, line.x, line.y,
+                  std::string_view(page.ascii).substr(line.offset, line.length));
+        break;
+      }
+      case Piece::Kind::Deferred:
+        DrawDeferred(page, page.deferred[piece.index]);
+        break;
+      case Piece::Kind::Written:
+        page.content += page.written[piece.index];
+        page.state.font = nullptr;
+        break;
+    }
+  }
+  page.pieces = {};
+  page.lines = {};
+  page.ascii = {};
+  page.deferred = {};
+  page.run_faces = {};
+  page.written = {};
+  page.held = {};  // back to the workers that made them
+  page.planned_pieces = 0;
+  page.planned = page.state;
+}
+
+void PdfDocument::DrawDeferred(Page& page, const DeferredRun& deferred) {
+  const PreparedRun& run = *deferred.run;
+  const double y = deferred.y - page.state.shift;
+  page.state.font = nullptr;  // the font the run ends in is left unknown
+  std::string& out = page.content;
+  out += "BT ";
+  AppendNum(out, deferred.x);
+  out += ' ';
+  AppendNum(out, y);
+  out += " Td\n";
+  TextWriter writer(out, deferred.size);
+  for (const ShapedText::Cluster& cluster : run.clusters) {
+    for (int g = cluster.first; g < cluster.first + cluster.count; ++g) {
+      const ShapedText::Glyph& glyph = run.glyphs[static_cast<size_t>(g)];
+      const Face& face = *page.run_faces[deferred.faces_at + static_cast<size_t>(glyph.font)];
+      writer.Show(face, face.CodeOf(glyph.index), glyph.position.x(), glyph.position.y());
+    }
+  }
+  writer.End();
+  out += "ET\n";
 }
 
 void PdfDocument::DrawShaped(FontUse& use, double size, double x, double baseline,
@@ -1127,7 +1210,8 @@ void PdfDocument::DrawShaped(FontUse& use, double size, double x, double baselin
 }
 
 bool PdfDocument::DrawPrepared(FontUse& use, double size, double x, double baseline,
-                               const QString& text, const PreparedRun& run) {
+                               const QString& text, const PreparedRun& run,
+                               const std::shared_ptr<const PagePreparation>* held) {
   // Drawn as shaped ahead only where that draws what shaping here draws: every font one the
   // document has already (a new one is made here, in the order of the pages), and no glyph that
   // Qt's own box would have to stand for.
@@ -1150,27 +1234,19 @@ bool PdfDocument::DrawPrepared(FontUse& use, double size, double x, double basel
     if (face->glyph_count != run.glyph_counts[k]) return false;
     faces.push_back(face);
   }
-  DrawWaitingLines();
-  DrawGlyphs(use, size, x, baseline, text, run.glyphs, run.clusters, faces, nullptr);
+  DrawGlyphs(use, size, x, baseline, text, run.glyphs, run.clusters, faces, nullptr,
+             held && *held ? &run : nullptr, held);
   return true;
 }
 
 void PdfDocument::DrawGlyphs(FontUse& use, double size, double x, double baseline,
                              const QString& text, const std::vector<ShapedText::Glyph>& glyphs,
                              const std::vector<ShapedText::Cluster>& clusters,
-                             const std::vector<Face*>& faces, const std::vector<QRawFont>* fonts) {
+                             const std::vector<Face*>& faces, const std::vector<QRawFont>* fonts,
+                             const PreparedRun* deferrable,
+                             const std::shared_ptr<const PagePreparation>* held) {
   Face* primary = use.primary;
   const double scale = size / kUnits;
-  const double y = page_height_ - baseline - page_->shift;
-  page_->font = nullptr;  // the font the run ends in is left unknown
-  std::string& out = page_->content;
-  std::string after;  // pictures and outlines, which a text object cannot hold
-  out += "BT ";
-  AppendNum(out, x);
-  out += ' ';
-  AppendNum(out, y);
-  out += " Td\n";
-  TextWriter writer(out, size);
   // The glyphs that stand for text where none of their own can: a missing glyph, a picture, an
   // outline.
   Face* carrier = primary && primary->Embedded() ? primary : nullptr;
@@ -1266,6 +1342,36 @@ void PdfDocument::DrawGlyphs(FontUse& use, double size, double x, double baselin
     }
     all_mapped[c] = mapped;
   }
+  // A run shaped ahead whose every glyph is text standing for its own is written by the page's
+  // compressor, from the shapes the page then holds: what it draws was all decided above.
+  if (deferrable) {
+    bool simple = std::all_of(all_drawn.begin(), all_drawn.end(), [](const Drawn& d) {
+      return d.way == Way::Text && d.face && !d.face->twin;
+    });
+    for (size_t c = 0; simple && c < clusters.size(); ++c) simple = all_mapped[c];
+    if (simple) {
+      Page& page = *page_;
+      page.pieces.push_back(
+          Piece{Piece::Kind::Deferred, static_cast<uint32_t>(page.deferred.size())});
+      page.deferred.push_back(
+          DeferredRun{deferrable, x, page_height_ - baseline, size, page.run_faces.size()});
+      page.run_faces.insert(page.run_faces.end(), faces.begin(), faces.end());
+      if (page.held.empty() || page.held.back() != *held) page.held.push_back(*held);
+      return;
+    }
+  }
+  Plan(*page_);  // where the lines before it leave the page
+  const double y = page_height_ - baseline - page_->planned.shift;
+  page_->pieces.push_back(
+      Piece{Piece::Kind::Written, static_cast<uint32_t>(page_->written.size())});
+  std::string& out = page_->written.emplace_back();
+  std::string after;  // pictures and outlines, which a text object cannot hold
+  out += "BT ";
+  AppendNum(out, x);
+  out += ' ';
+  AppendNum(out, y);
+  out += " Td\n";
+  TextWriter writer(out, size);
   // Clusters marked with their text one after another, in the text's order too, are marked as
   // one: a reader takes them for one word.
   size_t marked_to = 0;  // the open mark's clusters end before this one
@@ -1372,9 +1478,7 @@ void PdfDocument::WriteBatch() {
   batch_.clear();
   batch_.reserve(kPagesPerBatch);
   flight->held = sizeof(Flight) + flight->pages.capacity() * sizeof(Page);
-  for (const Page& page : flight->pages)
-    flight->held += page.box.capacity() + page.content.capacity() + page.ascii.capacity() +
-                    page.lines.capacity() * sizeof(AsciiLine);
+  for (const Page& page : flight->pages) flight->held += HeldBy(page);
   compressors_->Add(*flight);
   flights_.push_back(std::move(flight));
   NoteHeld();

@@ -73,7 +73,7 @@ class PdfDocument : public PageSink {
   // With what MakePreparer's preparer made of the page, on its own thread: the shapes of its
   // text that is not printable ASCII, which are drawn without shaping it again.
   void TakePage(TextPage&& page, RunGrids&& grids,
-                const PagePreparation* prepared = nullptr) override;
+                std::shared_ptr<const PagePreparation> prepared = nullptr) override;
   // Shapes pages ahead as the document shapes them, for a device of `dpi` (SinkFrame's).
   static std::unique_ptr<PagePreparer> MakePreparer(double dpi);
   // The fonts, the page tree and the cross-reference table, after the last page; "" when the
@@ -103,19 +103,45 @@ class PdfDocument : public PageSink {
     double x = 0, y = 0;              // where it begins, points from the page's bottom-left corner
     uint32_t offset = 0, length = 0;  // into the page's `ascii`
   };
-  struct Page {
-    std::string box;      // its MediaBox entry
-    std::string content;  // compressed when its batch goes out
-    // Lines still to be drawn after `content`, with their text, by the compressor.
-    std::vector<AsciiLine> lines;
-    std::string ascii;
-    // Its lines of ASCII begin at one place, the page moved under them, so that the content
-    // repeats itself from line to line and compresses to little more than the text.
+  // A run shaped ahead whose every glyph is drawn as text and stands for its own text (no
+  // marks, pictures or outlines): decided in the order of the pages, and written by the
+  // compressor that takes the page straight from its shapes, which the page holds till then.
+  struct DeferredRun {
+    const PreparedRun* run = nullptr;
+    double x = 0, y = 0;  // its origin, y before the page is moved under its ASCII lines
+    double size = 0;
+    size_t faces_at = 0;  // its fonts' faces in the page's `run_faces`
+  };
+  // What a page has still to draw after its `content`, in its order.
+  struct Piece {
+    enum class Kind : uint8_t { Ascii, Deferred, Written };
+    Kind kind = Kind::Ascii;
+    uint32_t index = 0;  // into `lines`, `deferred` or `written`
+  };
+  // Its lines of ASCII begin at one place, the page moved under them, so that the content
+  // repeats itself from line to line and compresses to little more than the text.
+  struct PageState {
     bool placed = false;
     double start_x = 0, start_y = 0;  // where they begin
     double shift = 0;                 // how far the page is moved down so far
     const Face* font = nullptr;       // the font set, when known
     double font_size = 0;
+  };
+  struct Page {
+    std::string box;      // its MediaBox entry
+    std::string content;  // compressed when its batch goes out
+    // Drawn after `content`, by the compressor: lines with their text, runs shaped ahead, and
+    // runs written here in full.
+    std::vector<Piece> pieces;
+    std::vector<AsciiLine> lines;
+    std::string ascii;
+    std::vector<DeferredRun> deferred;
+    std::vector<const Face*> run_faces;
+    std::vector<std::string> written;
+    std::vector<std::shared_ptr<const PagePreparation>> held;  // the deferred runs' shapes
+    PageState state;                                           // as `content` leaves it
+    PageState planned;  // as the pieces up to `planned_pieces` will leave it
+    size_t planned_pieces = 0;
   };
 
   int BeginObject();
@@ -123,6 +149,7 @@ class PdfDocument : public PageSink {
   void Write(std::string_view bytes);
   void Flush();
   void NoteHeld();
+  static size_t HeldBy(const Page& page);
   void KeepOffset(uint64_t offset);
   void SpillOffsets();
   void WriteOffsets();
@@ -137,23 +164,31 @@ class PdfDocument : public PageSink {
   FontUse& UseFont(const QFont& font);
   void DrawShaped(FontUse& use, double size, double x, double baseline, const QString& text,
                   const std::vector<TextCluster>* grid);
-  // A run shaped ahead; false, with nothing drawn, where it is to be shaped here.
+  // A run shaped ahead; false, with nothing drawn, where it is to be shaped here. With `held`
+  // its page may keep the shapes to write from.
   bool DrawPrepared(FontUse& use, double size, double x, double baseline, const QString& text,
-                    const PreparedRun& run);
+                    const PreparedRun& run, const std::shared_ptr<const PagePreparation>* held);
   // The glyphs of a shaped run in their faces (null: none of the document's); `fonts`, Qt's
   // fonts of the shaping, where they are at hand.
   void DrawGlyphs(FontUse& use, double size, double x, double baseline, const QString& text,
                   const std::vector<ShapedText::Glyph>& glyphs,
                   const std::vector<ShapedText::Cluster>& clusters, const std::vector<Face*>& faces,
-                  const std::vector<QRawFont>* fonts);
-  // The ASCII lines a page has waiting, drawn now: before anything else is drawn after them.
-  void DrawWaitingLines();
-  // `text` is `page`'s own text, which may be moved away, or null.
+                  const std::vector<QRawFont>* fonts, const PreparedRun* deferrable = nullptr,
+                  const std::shared_ptr<const PagePreparation>* held = nullptr);
+  static void AddAsciiLine(Page& page, const Face& face, double size, double x, double y,
+                           std::string_view ascii);
+  // `planned` brought up to every piece of the page.
+  static void Plan(Page& page);
+  // `text` is `page`'s own text, which may be moved away, or null; `held`, the preparation's
+  // owner, where the page may hold on to it.
   void Put(const TextPage& page, const RunGrids& grids, std::string* text,
-           const PagePreparation* prepared);
-  static void DrawAsciiLines(Page& page);
-  static void DrawAscii(Page& page, const Face& face, double size, double x, double y,
-                        std::string_view ascii);
+           const PagePreparation* prepared,
+           const std::shared_ptr<const PagePreparation>* held = nullptr);
+  static void DrawPieces(Page& page);
+  static void DrawDeferred(Page& page, const DeferredRun& run);
+  // Into `out` where given; `state` follows either way.
+  static void DrawAscii(PageState& state, std::string* out, const Face& face, double size, double x,
+                        double y, std::string_view ascii);
   // The fonts of the last page put, as realised, and the document's use of each: a page's
   // fonts are most often the page before's.
   struct PutFont {

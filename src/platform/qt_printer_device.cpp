@@ -359,9 +359,10 @@ void QtPrinterDevice::PutPage(const TextPage& page, const RunGrids& grids) {
   pdf_->PutPage(page, grids);
 }
 
-void QtPrinterDevice::TakePage(TextPage&& page, RunGrids&& grids, const PagePreparation* prepared) {
+void QtPrinterDevice::TakePage(TextPage&& page, RunGrids&& grids,
+                               std::shared_ptr<const PagePreparation> prepared) {
   BeginDocument();
-  pdf_->TakePage(std::move(page), std::move(grids), prepared);
+  pdf_->TakePage(std::move(page), std::move(grids), std::move(prepared));
 }
 
 // The pages are drawn by the PDF writer at the device's resolution.

@@ -106,7 +106,7 @@ class QtPrinterDevice : public PrinterDevice {
   // The PDF writer draws the page's runs as they are.
   void PutPage(const TextPage& page, const RunGrids& grids) override;
   void TakePage(TextPage&& page, RunGrids&& grids,
-                const PagePreparation* prepared = nullptr) override;
+                std::shared_ptr<const PagePreparation> prepared = nullptr) override;
   std::unique_ptr<PagePreparer> MakePreparer() const override;
   void StartDoc() override { BeginDocument(); }
   void NewPage() override;

@@ -130,12 +130,12 @@ void FilePrinter::LayOutAhead(int32_t pages_per_batch, int64_t index_chunk_bytes
 FilePrinter::Step FilePrinter::NextAhead() {
   layout::Page page;
   platform::RunGrids grids;
-  std::unique_ptr<platform::PagePreparation> prepared;
+  std::shared_ptr<const platform::PagePreparation> prepared;
   // A while at most, so that the caller's progress and stop are heard.
   switch (batches_->Next(std::chrono::milliseconds(20), page, grids, prepared)) {
     case PageBatches::Got::Page:
-      Draw(std::move(page), std::move(grids), prepared.get());
-      batches_->Done(std::move(page), std::move(grids), std::move(prepared));
+      Draw(std::move(page), std::move(grids), std::move(prepared));
+      batches_->Done(std::move(page), std::move(grids));
       return Step::More;
     case PageBatches::Got::Waiting:
       return Step::More;
@@ -161,8 +161,8 @@ void FilePrinter::Draw(layout::Page&& page) {
 }
 
 void FilePrinter::Draw(layout::Page&& page, platform::RunGrids&& grids,
-                       const platform::PagePreparation* prepared) {
-  paper_.PrintPage(std::move(page), std::move(grids), prepared);
+                       std::shared_ptr<const platform::PagePreparation> prepared) {
+  paper_.PrintPage(std::move(page), std::move(grids), std::move(prepared));
   ++drawn_;
 }
 

@@ -81,7 +81,7 @@ class FilePrinter {
   Step NextAhead();
   void Draw(layout::Page&& page);
   void Draw(layout::Page&& page, platform::RunGrids&& grids,
-            const platform::PagePreparation* prepared);
+            std::shared_ptr<const platform::PagePreparation> prepared);
   bool Shrunk() const;
   layout::HeaderSettings Header(int32_t page_number);
 

@@ -27,6 +27,7 @@ PageBatches::PageBatches(Order order, FileAccess& reader, int32_t handle)
   for (size_t i = 0; i <= order_.workers; ++i)
     fonts.push_back(layout::FontsForThread(*order_.device));
   spent_.resize(order_.workers);  // before any worker looks at its own
+  spent_preparations_->of_worker.resize(order_.workers);
   threads_.reserve(order_.workers + 1);
   threads_.emplace_back([this, own = std::shared_ptr(std::move(fonts[0]))](
                             const std::stop_token& stop) { Index(stop, *own); });
@@ -43,6 +44,9 @@ PageBatches::PageBatches(Order order, FileAccess& reader, int32_t handle)
 PageBatches::~PageBatches() {
   for (std::jthread& thread : threads_) thread.request_stop();
   threads_.clear();  // each joined
+  const std::lock_guard<std::mutex> lock(spent_preparations_->mutex);
+  spent_preparations_->closed = true;
+  spent_preparations_->of_worker.clear();
 }
 
 void PageBatches::Fail(std::exception_ptr fault, bool changed) {
@@ -126,6 +130,11 @@ void PageBatches::Work(const std::stop_token& stop, size_t worker,
       double body_top = 0;
       layout::HeaderSettings first_header = order_.first_header, later_header = order_.later_header;
       std::vector<Laid> spent;  // the pages drawn since, freed here out of the lock
+      std::vector<std::unique_ptr<const platform::PagePreparation>> spent_preparations;
+      {
+        const std::lock_guard<std::mutex> lock(spent_preparations_->mutex);
+        spent_preparations.swap(spent_preparations_->of_worker[worker]);
+      }
       {
         std::unique_lock<std::mutex> lock(mutex_);
         spent.swap(spent_[worker]);
@@ -164,6 +173,7 @@ void PageBatches::Work(const std::stop_token& stop, size_t worker,
         }
       }
       spent.clear();
+      spent_preparations.clear();
       Batch laid;
       bool any = !order_.wanted;
       for (int32_t page = first; !any && page <= last; ++page) any = order_.wanted(page);
@@ -193,8 +203,17 @@ void PageBatches::Work(const std::stop_token& stop, size_t worker,
               reached = page.number;
               if (!order_.wanted || order_.wanted(page.number)) {
                 platform::RunGrids grids = layout::RunGrids(page);
-                std::unique_ptr<platform::PagePreparation> prepared =
-                    preparer ? preparer->Prepare(page, grids) : nullptr;
+                std::shared_ptr<const platform::PagePreparation> prepared;
+                if (std::unique_ptr<platform::PagePreparation> made =
+                        preparer ? preparer->Prepare(page, grids) : nullptr) {
+                  // Back to this worker once let go of, by whichever thread.
+                  prepared.reset(made.release(), [spent = spent_preparations_,
+                                                  worker](const platform::PagePreparation* p) {
+                    std::unique_ptr<const platform::PagePreparation> own(p);
+                    const std::lock_guard<std::mutex> lock(spent->mutex);
+                    if (!spent->closed) spent->of_worker[worker].push_back(std::move(own));
+                  });
+                }
                 laid.pages.push_back(Laid{std::move(page), std::move(grids), std::move(prepared)});
               }
               return reached < last && !stop.stop_requested();
@@ -214,16 +233,15 @@ void PageBatches::Work(const std::stop_token& stop, size_t worker,
   }
 }
 
-void PageBatches::Done(layout::Page&& page, platform::RunGrids&& grids,
-                       std::unique_ptr<platform::PagePreparation>&& prepared) {
+void PageBatches::Done(layout::Page&& page, platform::RunGrids&& grids) {
   const std::lock_guard<std::mutex> lock(mutex_);
   if (handed_worker_ < spent_.size())
-    spent_[handed_worker_].push_back(Laid{std::move(page), std::move(grids), std::move(prepared)});
+    spent_[handed_worker_].push_back(Laid{std::move(page), std::move(grids), nullptr});
 }
 
 PageBatches::Got PageBatches::Next(std::chrono::milliseconds wait, layout::Page& page,
                                    platform::RunGrids& grids,
-                                   std::unique_ptr<platform::PagePreparation>& prepared) {
+                                   std::shared_ptr<const platform::PagePreparation>& prepared) {
   const auto until = std::chrono::steady_clock::now() + wait;
   std::unique_lock<std::mutex> lock(mutex_);
   const int32_t per_batch = order_.pages_per_batch;

@@ -60,13 +60,14 @@ class PageBatches {
   // or Waiting when it is not ready yet; End after the last one; Changed when the text is no
   // longer the one the index read (it shrank, or the file opened again is another), after which
   // nothing more is handed out. A fault of the reading or the layout is raised here.
+  // The preparation, once let go of wherever (the sink may hold it until its page is written),
+  // is freed by the worker that made it.
   Got Next(std::chrono::milliseconds wait, layout::Page& page, platform::RunGrids& grids,
-           std::unique_ptr<platform::PagePreparation>& prepared);
+           std::shared_ptr<const platform::PagePreparation>& prepared);
   // The page handed out last, drawn: let go of by the worker that laid it out, whose memory it
   // is in (freeing memory of another thread's costs the drawing thread dearly, and the workers
   // little).
-  void Done(layout::Page&& page, platform::RunGrids&& grids,
-            std::unique_ptr<platform::PagePreparation>&& prepared);
+  void Done(layout::Page&& page, platform::RunGrids&& grids);
 
   double Position() const { return position_.load(std::memory_order_relaxed); }
   int32_t PagesBegun() const { return begun_.load(std::memory_order_relaxed); }
@@ -75,7 +76,13 @@ class PageBatches {
   struct Laid {
     layout::Page page;
     platform::RunGrids grids;
-    std::unique_ptr<platform::PagePreparation> prepared;
+    std::shared_ptr<const platform::PagePreparation> prepared;
+  };
+  // Preparations let go of, for the worker that made each to free.
+  struct Spent {
+    std::mutex mutex;
+    std::vector<std::vector<std::unique_ptr<const platform::PagePreparation>>> of_worker;
+    bool closed = false;  // the workers are gone: each is freed where it is let go of
   };
   struct Batch {
     std::vector<Laid> pages;
@@ -103,7 +110,8 @@ class PageBatches {
   size_t handed_ = 0;                     // of its pages
   size_t handed_worker_ = 0;              // who laid out the page handed out last
   std::vector<std::vector<Laid>> spent_;  // drawn, for each worker to let go of
-  std::map<int32_t, Batch> batches_;      // taken and not yet handed out whole
+  std::shared_ptr<Spent> spent_preparations_ = std::make_shared<Spent>();
+  std::map<int32_t, Batch> batches_;  // taken and not yet handed out whole
   bool failed_ = false, changed_text_ = false;
   std::exception_ptr fault_;
   std::atomic<double> position_{0};

@@ -11,12 +11,12 @@ void PagePrinter::PrintPage(layout::Page&& page) {
 }
 
 void PagePrinter::PrintPage(layout::Page&& page, platform::RunGrids&& grids,
-                            const platform::PagePreparation* prepared) {
+                            std::shared_ptr<const platform::PagePreparation> prepared) {
   if (first_page_) {
     printer_.StartDoc();
     first_page_ = false;
   } else {
     printer_.NewPage();
   }
-  printer_.TakePage(std::move(page), std::move(grids), prepared);
+  printer_.TakePage(std::move(page), std::move(grids), std::move(prepared));
 }

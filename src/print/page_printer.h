@@ -18,7 +18,7 @@ class PagePrinter : public layout::DeviceMeasure {
   void PrintPage(layout::Page&& page);
   // The same with the page's grids (layout::RunGrids) made already.
   void PrintPage(layout::Page&& page, platform::RunGrids&& grids,
-                 const platform::PagePreparation* prepared = nullptr);
+                 std::shared_ptr<const platform::PagePreparation> prepared = nullptr);
 
  private:
   platform::PrinterDevice& printer_;
