@@ -250,9 +250,6 @@ int OpenSpillFile() {
   return fd;
 }
 
-// How many compressors: FOLVANE_THREADS when it is a number from 1, else a thread for every
-// core this process may run on.
-
 // What names a face among the document's fonts, whichever of its sizes Qt hands.
 QString FaceKey(const QRawFont& raw) {
   return raw.familyName() + '|' + raw.styleName() + '|' + QString::number(raw.weight()) + '|' +
@@ -273,6 +270,15 @@ QFont MeasuredFont(const QFont& font) {
   measured.setPixelSize(kUnits);
   measured.setHintingPreference(QFont::PreferNoHinting);
   return measured;
+}
+
+// A shaped run's text object begun, its origin at (x, y).
+void BeginText(std::string& out, double x, double y) {
+  out += "BT ";
+  AppendNum(out, x);
+  out += ' ';
+  AppendNum(out, y);
+  out += " Td\n";
 }
 
 // Memory about to be read, asked for ahead, a cache line at a time.
@@ -833,7 +839,7 @@ void PdfDocument::PutPage(const TextPage& page, const RunGrids& grids) {
 
 void PdfDocument::TakePage(TextPage&& page, RunGrids&& grids,
                            std::shared_ptr<const PagePreparation> prepared) {
-  Put(page, grids, &page.text, prepared.get(), &prepared);
+  Put(page, grids, &page.text, &prepared);
 }
 
 // A run of a page shaped ahead: its glyphs and clusters, and its fonts by their faces' keys
@@ -960,8 +966,7 @@ size_t PdfDocument::HeldBy(const Page& page) {
 }
 
 void PdfDocument::Put(const TextPage& page, const RunGrids& grids, std::string* text,
-                      const PagePreparation* prepared,
-                      const std::shared_ptr<const PagePreparation>* held) {
+                      const std::shared_ptr<const PagePreparation>* prepared) {
   if (!page_) return;
   put_fonts_.resize(page.fonts.size());
   put_fonts_checked_.assign(page.fonts.size(), 0);
@@ -982,7 +987,7 @@ void PdfDocument::Put(const TextPage& page, const RunGrids& grids, std::string* 
   // any other is drawn here, in the order of the pages, which decides the order of the fonts'
   // glyph codes and so keeps the document the same whatever the count of threads.
   // A page shaped ahead has text that is not plain ASCII: its shapes say which runs.
-  const auto* shapes = dynamic_cast<const Preparer::Shapes*>(prepared);
+  const auto* shapes = prepared ? dynamic_cast<const Preparer::Shapes*>(prepared->get()) : nullptr;
   bool waits = !shapes;
   for (size_t i = 0; waits && i < page.runs.size(); ++i) {
     const TextRun& run = page.runs[i];
@@ -1045,7 +1050,7 @@ void PdfDocument::Put(const TextPage& page, const RunGrids& grids, std::string* 
       continue;
     }
     if (ahead &&
-        DrawPrepared(*font.use, font.device->points, x, baseline, ahead->text, *ahead, held))
+        DrawPrepared(*font.use, font.device->points, x, baseline, ahead->text, *ahead, *prepared))
       continue;
     DrawText(
         font.device->font, font.device->points, x, baseline,
@@ -1059,10 +1064,7 @@ void PdfDocument::DrawText(const QFont& qfont, double size, double x, double bas
   if (!page_ || text.isEmpty()) return;
   FontUse& use = UseFont(qfont);
   Face* primary = use.primary;
-  const bool plain_ascii =
-      primary && primary->ascii_ready && std::all_of(text.begin(), text.end(), [](QChar c) {
-        return c.unicode() >= kFirstAscii && c.unicode() <= kLastAscii;
-      });
+  const bool plain_ascii = primary && primary->ascii_ready && AsciiAdvances::Printable(text);
   if (!plain_ascii) {
     DrawShaped(use, size, x, baseline, text, grid);
     return;
@@ -1076,19 +1078,11 @@ void PdfDocument::DrawText(const QFont& qfont, double size, double x, double bas
 // The text drawn in the font's own codes, its glyphs noted as used.
 void PdfDocument::DrawAscii(PageState& page, std::string* into, const Face& face, double size,
                             double x, double y, std::string_view ascii) {
-  std::string scratch;
-  std::string& out = into ? *into : scratch;
   auto thousandths = [](double v) { return std::llround(v * 1000) / 1000.0; };
+  double down = 0;  // how far the page moves under this line
   if (page.placed && std::abs(x - page.start_x) < 0.0005) {
-    const double down = thousandths(y - page.shift - page.start_y);
-    if (down != 0) {
-      if (into) {
-        out += "1 0 0 1 0 ";
-        AppendNum(out, down);
-        out += " cm\n";
-      }
-      page.shift += down;
-    }
+    down = thousandths(y - page.shift - page.start_y);
+    page.shift += down;
   } else {
     page.start_x = thousandths(x);
     page.start_y = thousandths(y - page.shift);
@@ -1098,6 +1092,12 @@ void PdfDocument::DrawAscii(PageState& page, std::string* into, const Face& face
   page.font = &face;
   page.font_size = size;
   if (!into) return;  // only where it leaves the page
+  std::string& out = *into;
+  if (down != 0) {
+    out += "1 0 0 1 0 ";
+    AppendNum(out, down);
+    out += " cm\n";
+  }
   out += "BT ";
   if (new_font) {
     out += '/';
@@ -1179,11 +1179,7 @@ void PdfDocument::DrawDeferred(Page& page, const DeferredRun& deferred) {
   const double y = deferred.y - page.state.shift;
   page.state.font = nullptr;  // the font the run ends in is left unknown
   std::string& out = page.content;
-  out += "BT ";
-  AppendNum(out, deferred.x);
-  out += ' ';
-  AppendNum(out, y);
-  out += " Td\n";
+  BeginText(out, deferred.x, y);
   TextWriter writer(out, deferred.size);
   for (const ShapedText::Cluster& cluster : run.clusters) {
     for (int g = cluster.first; g < cluster.first + cluster.count; ++g) {
@@ -1211,13 +1207,13 @@ void PdfDocument::DrawShaped(FontUse& use, double size, double x, double baselin
 
 bool PdfDocument::DrawPrepared(FontUse& use, double size, double x, double baseline,
                                const QString& text, const PreparedRun& run,
-                               const std::shared_ptr<const PagePreparation>* held) {
+                               const std::shared_ptr<const PagePreparation>& held) {
   // Drawn as shaped ahead only where that draws what shaping here draws: every font one the
   // document has already (a new one is made here, in the order of the pages), and no glyph that
   // Qt's own box would have to stand for.
+  if (!run.own_glyphs) return false;
   std::vector<Face*> faces;
   faces.reserve(run.keys.size());
-  if (!run.own_glyphs) return false;
   for (size_t k = 0; k < run.keys.size(); ++k) {
     const QString& key = run.keys[k];
     if (key.isEmpty()) return false;
@@ -1234,8 +1230,7 @@ bool PdfDocument::DrawPrepared(FontUse& use, double size, double x, double basel
     if (face->glyph_count != run.glyph_counts[k]) return false;
     faces.push_back(face);
   }
-  DrawGlyphs(use, size, x, baseline, text, run.glyphs, run.clusters, faces, nullptr,
-             held && *held ? &run : nullptr, held);
+  DrawGlyphs(use, size, x, baseline, text, run.glyphs, run.clusters, faces, nullptr, &run, &held);
   return true;
 }
 
@@ -1243,7 +1238,7 @@ void PdfDocument::DrawGlyphs(FontUse& use, double size, double x, double baselin
                              const QString& text, const std::vector<ShapedText::Glyph>& glyphs,
                              const std::vector<ShapedText::Cluster>& clusters,
                              const std::vector<Face*>& faces, const std::vector<QRawFont>* fonts,
-                             const PreparedRun* deferrable,
+                             const PreparedRun* ahead,
                              const std::shared_ptr<const PagePreparation>* held) {
   Face* primary = use.primary;
   const double scale = size / kUnits;
@@ -1344,7 +1339,7 @@ void PdfDocument::DrawGlyphs(FontUse& use, double size, double x, double baselin
   }
   // A run shaped ahead whose every glyph is text standing for its own is written by the page's
   // compressor, from the shapes the page then holds: what it draws was all decided above.
-  if (deferrable) {
+  if (ahead && held && *held) {
     bool simple = std::all_of(all_drawn.begin(), all_drawn.end(), [](const Drawn& d) {
       return d.way == Way::Text && d.face && !d.face->twin;
     });
@@ -1354,7 +1349,7 @@ void PdfDocument::DrawGlyphs(FontUse& use, double size, double x, double baselin
       page.pieces.push_back(
           Piece{Piece::Kind::Deferred, static_cast<uint32_t>(page.deferred.size())});
       page.deferred.push_back(
-          DeferredRun{deferrable, x, page_height_ - baseline, size, page.run_faces.size()});
+          DeferredRun{ahead, x, page_height_ - baseline, size, page.run_faces.size()});
       page.run_faces.insert(page.run_faces.end(), faces.begin(), faces.end());
       if (page.held.empty() || page.held.back() != *held) page.held.push_back(*held);
       return;
@@ -1366,11 +1361,7 @@ void PdfDocument::DrawGlyphs(FontUse& use, double size, double x, double baselin
       Piece{Piece::Kind::Written, static_cast<uint32_t>(page_->written.size())});
   std::string& out = page_->written.emplace_back();
   std::string after;  // pictures and outlines, which a text object cannot hold
-  out += "BT ";
-  AppendNum(out, x);
-  out += ' ';
-  AppendNum(out, y);
-  out += " Td\n";
+  BeginText(out, x, y);
   TextWriter writer(out, size);
   // Clusters marked with their text one after another, in the text's order too, are marked as
   // one: a reader takes them for one word.

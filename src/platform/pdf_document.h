@@ -164,26 +164,26 @@ class PdfDocument : public PageSink {
   FontUse& UseFont(const QFont& font);
   void DrawShaped(FontUse& use, double size, double x, double baseline, const QString& text,
                   const std::vector<TextCluster>* grid);
-  // A run shaped ahead; false, with nothing drawn, where it is to be shaped here. With `held`
-  // its page may keep the shapes to write from.
+  // A run shaped ahead; false, with nothing drawn, where it is to be shaped here. `held` owns
+  // it, which its page may keep to write from.
   bool DrawPrepared(FontUse& use, double size, double x, double baseline, const QString& text,
-                    const PreparedRun& run, const std::shared_ptr<const PagePreparation>* held);
+                    const PreparedRun& run, const std::shared_ptr<const PagePreparation>& held);
   // The glyphs of a shaped run in their faces (null: none of the document's); `fonts`, Qt's
-  // fonts of the shaping, where they are at hand.
+  // fonts of the shaping, where they are at hand; `ahead`, the run shaped ahead that they are,
+  // and `held` its owner, for the page to keep where the compressor can write the run.
   void DrawGlyphs(FontUse& use, double size, double x, double baseline, const QString& text,
                   const std::vector<ShapedText::Glyph>& glyphs,
                   const std::vector<ShapedText::Cluster>& clusters, const std::vector<Face*>& faces,
-                  const std::vector<QRawFont>* fonts, const PreparedRun* deferrable = nullptr,
+                  const std::vector<QRawFont>* fonts, const PreparedRun* ahead = nullptr,
                   const std::shared_ptr<const PagePreparation>* held = nullptr);
   static void AddAsciiLine(Page& page, const Face& face, double size, double x, double y,
                            std::string_view ascii);
   // `planned` brought up to every piece of the page.
   static void Plan(Page& page);
-  // `text` is `page`'s own text, which may be moved away, or null; `held`, the preparation's
-  // owner, where the page may hold on to it.
+  // `text` is `page`'s own text, which may be moved away, or null; `prepared`, what a preparer
+  // made of it, which the page may hold on to, or null.
   void Put(const TextPage& page, const RunGrids& grids, std::string* text,
-           const PagePreparation* prepared,
-           const std::shared_ptr<const PagePreparation>* held = nullptr);
+           const std::shared_ptr<const PagePreparation>* prepared);
   static void DrawPieces(Page& page);
   static void DrawDeferred(Page& page, const DeferredRun& run);
   // Into `out` where given; `state` follows either way.
