@@ -41,7 +41,7 @@ namespace {
 
 // Fonts are measured at this pixel size: their advances are then in PDF text space units.
 constexpr int kUnits = 1000;
-constexpr char16_t kFirstAscii = AsciiAdvances::kFirst, kLastAscii = AsciiAdvances::kLast;
+constexpr char16_t kFirstAscii = AsciiAdvances::kFirst;
 constexpr size_t kAsciiCount = AsciiAdvances::kCount;
 constexpr size_t kPagesPerBatch = 64;
 // Batches compressed while the next one is drawn, beside the one being written.
