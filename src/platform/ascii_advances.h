@@ -6,6 +6,8 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace platform {
@@ -22,8 +24,20 @@ class AsciiAdvances {
   static bool Printable(char c) {
     return static_cast<unsigned char>(c) >= kFirst && static_cast<unsigned char>(c) <= kLast;
   }
+  // Eight bytes at a time: nearly every line of a text is asked, some on the thread that every
+  // page waits for. Within a byte below 0x80, adding 0x60 sets its top bit from the blank on,
+  // and adding 1 sets it past the tilde; no sum carries into the next byte.
   static bool Printable(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return Printable(c); });
+    constexpr uint64_t kOnes = 0x0101010101010101ULL, kTops = 0x8080808080808080ULL;
+    const char* at = text.data();
+    const char* const end = at + text.size();
+    for (; end - at >= 8; at += 8) {
+      uint64_t word;
+      std::memcpy(&word, at, sizeof word);
+      if (word & kTops) return false;
+      if ((((word + kOnes * 0x60) & ~(word + kOnes)) & kTops) != kTops) return false;
+    }
+    return std::all_of(at, end, [](char c) { return Printable(c); });
   }
   static bool Printable(const QString& text) {
     return std::all_of(text.begin(), text.end(),

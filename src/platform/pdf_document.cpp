@@ -341,13 +341,13 @@ struct PdfDocument::Flight {
 };
 
 // Threads that compress the pages' contents for the whole document, each with a zlib stream of
-// its own: made once, they take the pages of each batch as it comes, while the document goes
-// on with the next.
+// its own: made as pages wait for them, up to `count`, they take the pages of each batch as it
+// comes, while the document goes on with the next. A short document starts only the few it
+// needs.
 class PdfDocument::Compressors {
  public:
-  explicit Compressors(size_t count) {
-    threads_.reserve(count);
-    for (size_t i = 0; i < count; ++i) threads_.emplace_back([this] { Work(); });
+  explicit Compressors(size_t count) : count_(std::max<size_t>(count, 1)) {
+    threads_.reserve(count_);
   }
   ~Compressors() {
     {
@@ -361,11 +361,20 @@ class PdfDocument::Compressors {
   Compressors& operator=(const Compressors&) = delete;
 
   void Add(Flight& flight) {
+    bool wake = false;
     {
       const std::lock_guard<std::mutex> lock(mutex_);
       queue_.push_back(&flight);
+      waiting_ += flight.pages.size();
+      // One thread woken here; each that takes a page wakes the next while pages wait, so the
+      // document's own thread pays for one wakeup a batch, not one a core.
+      wake = idle_ > 0;
+      while (threads_.size() < count_ && free_ < waiting_) {
+        ++free_;
+        threads_.emplace_back([this] { Work(); });
+      }
     }
-    work_.notify_all();
+    if (wake) work_.notify_one();
   }
   void Wait(const Flight& flight) {
     std::unique_lock<std::mutex> lock(mutex_);
@@ -377,22 +386,36 @@ class PdfDocument::Compressors {
     Deflater deflate;
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-      work_.wait(lock, [this] { return stop_ || !queue_.empty(); });
-      if (queue_.empty()) return;
+      if (queue_.empty()) {
+        if (stop_) return;
+        ++idle_;
+        work_.wait(lock, [this] { return stop_ || !queue_.empty(); });
+        --idle_;
+        continue;
+      }
       Flight& flight = *queue_.front();
       Page& page = flight.pages[flight.taken++];
       if (flight.taken == flight.pages.size()) queue_.pop_front();
+      --waiting_;
+      --free_;
+      const bool more = waiting_ > 0 && idle_ > 0;
       lock.unlock();
+      if (more) work_.notify_one();
       DrawPieces(page);
       page.content = deflate(page.content);
       lock.lock();
+      ++free_;
       if (++flight.done == flight.pages.size()) done_.notify_all();
     }
   }
 
+  const size_t count_;
   std::mutex mutex_;
   std::condition_variable work_, done_;
   std::deque<Flight*> queue_;  // with pages still to take
+  size_t waiting_ = 0;         // pages not yet taken
+  size_t idle_ = 0;            // threads asleep for want of pages
+  size_t free_ = 0;            // threads holding no page: asleep, about to be, or just made
   bool stop_ = false;
   std::vector<std::thread> threads_;
 };

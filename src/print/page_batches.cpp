@@ -56,6 +56,7 @@ void PageBatches::Fail(std::exception_ptr fault, bool changed) {
     changed_text_ = changed;
     fault_ = std::move(fault);
   }
+  room_.notify_all();
   work_.notify_all();
   ready_.notify_all();
 }
@@ -138,7 +139,7 @@ void PageBatches::Work(const std::stop_token& stop, size_t worker,
       {
         std::unique_lock<std::mutex> lock(mutex_);
         spent.swap(spent_[worker]);
-        if (!work_.wait(lock, stop,
+        if (!room_.wait(lock, stop,
                         [&] { return failed_ || next_batch_ < drawing_batch_ + ahead; }) ||
             failed_)
           return;
@@ -272,7 +273,7 @@ PageBatches::Got PageBatches::Next(std::chrono::milliseconds wait, layout::Page&
       batches_.erase(found);
       ++drawing_batch_;
       handed_ = 0;
-      work_.notify_all();  // room for another batch
+      room_.notify_one();  // for one more batch: one worker
       continue;
     }
     if (ready_.wait_until(lock, until) == std::cv_status::timeout) return Got::Waiting;

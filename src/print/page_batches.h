@@ -100,7 +100,8 @@ class PageBatches {
   FileAccess& reader_;
   int32_t handle_;
   std::mutex mutex_;
-  std::condition_variable_any work_;  // for the workers: index, room or failure
+  std::condition_variable_any room_;  // for the workers: room for another batch, or failure
+  std::condition_variable_any work_;  // for the workers: the index, or failure
   std::condition_variable ready_;     // for the drawing: the batch drawn next, the end, failure
   std::vector<layout::PageIndex::Start> starts_;
   double body_top_ = 0;
