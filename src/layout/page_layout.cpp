@@ -9,6 +9,7 @@
 #include "layout/page_rules.h"
 #include "layout/text_columns.h"
 #include "platform/app_error.h"
+#include "platform/ascii_advances.h"
 #include "platform/text_decode.h"
 #include "platform/utf8_cut.h"
 
@@ -95,8 +96,14 @@ void PageCursor::PrintUtf8(std::string_view text, bool line_end) {
     const size_t shown = ShownBytes(text, RightEdge - CurrentX, measure_.PixelWidth());
     if (shown > 0) {
       if (page_.text.size() + shown > std::numeric_limits<uint32_t>::max()) throw OverflowError();
+      // A run for each body line and a few for the header, in one allocation.
+      if (page_.runs.empty())
+        page_.runs.reserve(static_cast<size_t>(std::clamp(spec_.lines_per_page, 0, 1 << 12)) *
+                               static_cast<size_t>(spec_.Columns()) +
+                           4);
       page_.runs.push_back(Run{CurrentX, CurrentY, static_cast<uint32_t>(page_.text.size()),
-                               static_cast<uint32_t>(shown), FontIndex()});
+                               static_cast<uint32_t>(shown), FontIndex(),
+                               platform::AsciiAdvances::Printable(text.substr(0, shown))});
       page_.text.append(text.substr(0, shown));
     }
     if (!line_end) CurrentX += measure_.TextWidth(font_, text.substr(0, shown));

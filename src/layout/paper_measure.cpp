@@ -34,7 +34,7 @@ platform::RunGrids RunGrids(const Page& page) {
   for (size_t i = 0; i < page.runs.size(); ++i) {
     const Run& run = page.runs[i];
     const std::string_view text = page.RunText(run);
-    if (AsciiAdvances::Printable(text)) continue;
+    if (run.ascii || AsciiAdvances::Printable(text)) continue;
     int& known = fixed[run.font];
     if (known < 0) known = FixedPitch(page.RunFont(run)) ? 1 : 0;
     if (known == 1) grids[i] = TextClusters(Decoded(text));

@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -15,7 +16,10 @@ namespace layout {
 // The fonts of a printer of `dpi` dots per inch, realised as its device realises them (a whole
 // number of its dots) and measured by metrics of their own, without the paint device: Qt's fonts
 // and metrics may be used on any thread, one instance per thread, so a worker lays out with this
-// what the printer device would measure. Made and used on one thread.
+// what the printer device would measure. Made and used on one thread; its thread copies share
+// what a font measures to (its line spacing, and a fixed-pitch font's ASCII advances), which is
+// the same on every thread, so that a font is measured by one of them, and the others load it
+// only for a text of other characters.
 class RealisedFonts : public platform::DeviceFonts {
  public:
   explicit RealisedFonts(double dpi);
@@ -28,12 +32,18 @@ class RealisedFonts : public platform::DeviceFonts {
  private:
   struct Measured {
     FontSpec spec;
-    std::unique_ptr<QFontMetricsF> metrics;
+    double line_spacing = 0;                       // device pixels
     std::optional<platform::AsciiAdvances> ascii;  // a fixed-pitch font's, device pixels
+    std::unique_ptr<QFontMetricsF> metrics;        // this thread's, made once a text needs them
   };
-  const Measured& MeasuredFont(const FontSpec& spec) const;
+  struct Shared {
+    std::mutex mutex;
+    std::vector<Measured> known;  // without metrics
+  };
+  Measured& MeasuredFont(const FontSpec& spec) const;  // of this thread's own, below
 
   double dpi_;
+  std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();
   // A paint device of the printer's resolution that is this thread's own: metrics take the
   // device's resolution into the font's realisation, as the printer's do.
   QImage device_;

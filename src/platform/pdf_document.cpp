@@ -380,12 +380,26 @@ class PdfDocument::Compressors {
     std::unique_lock<std::mutex> lock(mutex_);
     done_.wait(lock, [&flight] { return flight.done == flight.pages.size(); });
   }
+  // A batch written: freed by a compressor, whose memory its contents are in, and not by the
+  // document's thread, which every page waits for.
+  void Discard(std::unique_ptr<Flight> flight) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    spent_.push_back(std::move(flight));
+  }
 
  private:
   void Work() {
     Deflater deflate;
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
+      if (!spent_.empty()) {
+        std::vector<std::unique_ptr<Flight>> spent;
+        spent.swap(spent_);
+        lock.unlock();
+        spent.clear();
+        lock.lock();
+        continue;
+      }
       if (queue_.empty()) {
         if (stop_) return;
         ++idle_;
@@ -413,6 +427,7 @@ class PdfDocument::Compressors {
   std::mutex mutex_;
   std::condition_variable work_, done_;
   std::deque<Flight*> queue_;  // with pages still to take
+  std::vector<std::unique_ptr<Flight>> spent_;
   size_t waiting_ = 0;         // pages not yet taken
   size_t idle_ = 0;            // threads asleep for want of pages
   size_t free_ = 0;            // threads holding no page: asleep, about to be, or just made
@@ -895,7 +910,7 @@ class PdfDocument::Preparer : public PagePreparer {
     for (size_t i = 0; i < page.runs.size(); ++i) {
       const TextRun& run = page.runs[i];
       const std::string_view text = page.RunText(run);
-      if (text.empty() || AsciiAdvances::Printable(text)) continue;
+      if (text.empty() || run.ascii || AsciiAdvances::Printable(text)) continue;
       Use& use = UseOf(page.RunFont(run));
       const QString qtext = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
       const std::vector<TextCluster>* grid =
@@ -1017,7 +1032,7 @@ void PdfDocument::Put(const TextPage& page, const RunGrids& grids, std::string* 
     const std::string_view text = page.RunText(run);
     if (text.empty()) continue;
     const Face* primary = font_of(run).use->primary;
-    if (!primary || !primary->ascii_ready || !AsciiAdvances::Printable(text)) {
+    if (!primary || !primary->ascii_ready || !(run.ascii || AsciiAdvances::Printable(text))) {
       waits = false;
       break;
     }
@@ -1067,7 +1082,8 @@ void PdfDocument::Put(const TextPage& page, const RunGrids& grids, std::string* 
     const PreparedRun* ahead = ahead_of(i);
     // With shapes, the runs without one are plain ASCII.
     if (const Face* primary = font.use->primary;
-        primary && primary->ascii_ready && (shapes ? !ahead : AsciiAdvances::Printable(text))) {
+        primary && primary->ascii_ready &&
+        (shapes ? !ahead : run.ascii || AsciiAdvances::Printable(text))) {
       // As DrawText draws it, without a round trip through UTF-16.
       AddAsciiLine(*page_, *primary, font.device->points, x, page_height_ - baseline, text);
       continue;
@@ -1527,6 +1543,7 @@ void PdfDocument::WriteFlight() {
     Write(object);
   }
   NoteHeld();
+  compressors_->Discard(std::move(flights_.front()));
   flights_.erase(flights_.begin());
 }
 

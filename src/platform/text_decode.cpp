@@ -1,6 +1,8 @@
 #include "platform/text_decode.h"
 
 #include <QStringDecoder>
+#include <cstdint>
+#include <cstring>
 
 namespace platform {
 namespace {
@@ -11,9 +13,17 @@ constexpr char16_t kCp1252High[32] = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
+// Eight bytes at a time: every line read is asked.
 bool IsAscii(std::string_view bytes) {
-  for (unsigned char c : bytes)
-    if (c >= 0x80) return false;
+  const char* at = bytes.data();
+  const char* const end = at + bytes.size();
+  for (; end - at >= 8; at += 8) {
+    uint64_t word;
+    std::memcpy(&word, at, sizeof word);
+    if (word & 0x8080808080808080ULL) return false;
+  }
+  for (; at < end; ++at)
+    if (static_cast<unsigned char>(*at) >= 0x80) return false;
   return true;
 }
 

@@ -24,6 +24,9 @@ struct TextRun {
   double x = 0, y = 0;
   uint32_t offset = 0, length = 0;  // into the page's text
   uint16_t font = 0;                // into the page's fonts
+  // Its text is printable ASCII only, as the run's maker found; false says nothing. Devices
+  // that draw such text their own way need not read it again.
+  bool ascii = false;
 };
 
 struct TextPage {

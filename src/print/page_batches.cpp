@@ -24,8 +24,12 @@ PageBatches::PageBatches(Order order, FileAccess& reader, int32_t handle)
   // Each thread measures with fonts of its own, made here as the page view's pagination makes
   // its worker's.
   std::vector<std::unique_ptr<platform::DeviceFonts>> fonts;
-  for (size_t i = 0; i <= order_.workers; ++i)
-    fonts.push_back(layout::FontsForThread(*order_.device));
+  fonts.push_back(layout::FontsForThread(*order_.device));
+  for (size_t i = 1; i <= order_.workers; ++i) {
+    // Copies of one another where they can be, which measure each font once between them.
+    std::unique_ptr<platform::DeviceFonts> copy = fonts.front()->ThreadCopy();
+    fonts.push_back(copy ? std::move(copy) : layout::FontsForThread(*order_.device));
+  }
   spent_.resize(order_.workers);  // before any worker looks at its own
   spent_preparations_->of_worker.resize(order_.workers);
   threads_.reserve(order_.workers + 1);

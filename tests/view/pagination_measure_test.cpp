@@ -1,7 +1,9 @@
 // The pagination's own measure on its thread measures what the printer device measures.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "layout/realised_fonts.h"
@@ -29,6 +31,36 @@ TEST(PaginationMeasure, RealisedFontsMeasureAsThePrinterDevice) {
       }
     }
   }
+}
+
+// A thread copy takes what a sibling measured already and loads the font itself only for text
+// beyond printable ASCII: it measures all the same as the device.
+TEST(PaginationMeasure, ThreadCopiesMeasureAsThePrinterDevice) {
+  TempDir dir;
+  platform::QtPrinterDevice device(platform::PrinterChoice{"", dir.Path() + "out.pdf", 1},
+                                   dir.Path() + "text.txt");
+  layout::RealisedFonts first(device.Dpi());
+  const std::vector<std::string> texts = {"harbour crane 10:12", "\xC3\xA9t\xC3\xA9",
+                                          "\xE6\xBC\xA2\xE5\xAD\x97", "\tx", "L1"};
+  std::vector<platform::FontSpec> fonts;
+  for (const char* face : {"Courier New", "DejaVu Sans"})
+    for (float size : {7.5f, 11.0f}) fonts.push_back(platform::FontSpec{face, size, false, false});
+  // The first measures half the fonts, by their line heights alone.
+  for (size_t i = 0; i < fonts.size(); i += 2) first.FontLineHeight(fonts[i]);
+  std::vector<double> expected, measured;
+  for (const platform::FontSpec& font : fonts) {
+    expected.push_back(device.FontLineHeight(font));
+    for (const std::string& text : texts) expected.push_back(device.FontTextWidth(font, text));
+  }
+  std::thread([&] {
+    const std::unique_ptr<platform::DeviceFonts> copy = first.ThreadCopy();
+    ASSERT_TRUE(copy);
+    for (const platform::FontSpec& font : fonts) {
+      measured.push_back(copy->FontLineHeight(font));
+      for (const std::string& text : texts) measured.push_back(copy->FontTextWidth(font, text));
+    }
+  }).join();
+  EXPECT_EQ(measured, expected);
 }
 
 }  // namespace
