@@ -28,7 +28,10 @@ struct Chunk {
   // Where the pages stand at its start.
   FillState start;
   int64_t lines_before = 0;
-  // Its pages' starts, and the pages finished at its end.
+};
+
+// The starts a part holds, and the pages finished at its end.
+struct Found {
   std::vector<PageIndex::Start> starts;
   double body_top = 0;
   int32_t finished = 0;
@@ -44,13 +47,17 @@ struct Worker {
 // any order, and may wait for one. A fault in a task stops the others and is raised by Wait.
 class TaskRun {
  public:
+  // On workers[first_worker] and after, leaving those before to the caller.
   TaskRun(
       std::vector<Worker>& workers, size_t count, const std::stop_token& stop,
-      std::function<void(size_t task, Worker& worker, const std::function<bool()>& halted)> task)
+      std::function<void(size_t task, Worker& worker, const std::function<bool()>& halted)> task,
+      size_t first_worker = 0)
       : done_(count, false), stop_(stop), task_(std::move(task)) {
-    const size_t threads = std::min(workers.size(), count);
+    const size_t threads = std::min(workers.size() - std::min(workers.size(), first_worker), count);
     for (size_t w = 0; w < threads; ++w)
-      threads_.emplace_back([this, &worker = workers[w], count] { Work(worker, count); });
+      threads_.emplace_back(
+          [this, &worker = workers[first_worker + w], count] { Work(worker, count); });
+    if (threads == 0) over_ = true;  // nothing will run
   }
   ~TaskRun() { Join(); }
   TaskRun(const TaskRun&) = delete;
@@ -63,6 +70,8 @@ class TaskRun {
     changed_.wait(lock, [&] { return done_[n] || Halted(); });
     return done_[n] && !Halted();
   }
+  // Whether every task is done, or the run stopped or failed; without waiting.
+  bool Over() const { return over_.load(std::memory_order_acquire) || Halted(); }
   // Waits for every task; raises the first fault. False when stopped.
   bool Finish() {
     Join();
@@ -91,6 +100,7 @@ class TaskRun {
       }
       const std::lock_guard<std::mutex> lock(mutex_);
       done_[n] = true;
+      if (++finished_ == done_.size()) over_.store(true, std::memory_order_release);
       changed_.notify_all();
     }
   }
@@ -103,6 +113,8 @@ class TaskRun {
   std::condition_variable changed_;
   std::vector<bool> done_;
   std::atomic<size_t> next_{0};
+  size_t finished_ = 0;  // tasks done, under the lock
+  std::atomic<bool> over_{false};
   std::atomic<bool> failed_{false};
   std::exception_ptr fault_;
   std::stop_token stop_;
@@ -187,7 +199,8 @@ bool BuildPageIndex(const IndexJob& job, PageIndex& index, int32_t& finished,
   LineSource& first_source = *workers[0].source;
   const int64_t length = first_source.Length();
   // The first part is small, so that the first page is found at once.
-  const int64_t first_bytes = std::max<int64_t>(1, chunk_bytes / 16);
+  const int64_t first_bytes =
+      std::max<int64_t>(1, job.first_bytes > 0 ? job.first_bytes : chunk_bytes / 16);
   PageLayout& first_layout = *workers[0].layout;
   const PageSpec& page = first_layout.Spec();
   if (length <= first_bytes + chunk_bytes || page.max_pages > 0 || !first_source.CutsAtLineFeeds())
@@ -200,39 +213,43 @@ bool BuildPageIndex(const IndexJob& job, PageIndex& index, int32_t& finished,
   const PageLayout::HeaderSlots headers = first_layout.CountedHeaderSlots();
   const PageFill rule(page.lines_per_page, page.Columns());
 
-  // The starts within part n, once the state at its start is known.
-  const auto find_starts = [&](size_t n, Worker& worker, const std::function<bool()>& halted) {
-    Chunk& chunk = chunks[n];
+  // The starts within part n, from the state at its start; kept apart from the part, whose
+  // counts other threads may be finding meanwhile.
+  std::vector<Found> found(1);
+  const auto find_starts = [&](size_t n, const FillState& start, int64_t lines_before,
+                               Worker& worker, const std::function<bool()>& halted,
+                               Found& out) {
+    const Chunk& chunk = chunks[n];
     PageLayout& layout = *worker.layout;
-    layout.ResumeCounting(chunk.start, chunk.lines_before, headers);
+    layout.ResumeCounting(start, lines_before, headers);
     PageIndex part;
-    if (n > 0) part.ContinueAfter(chunk.start.pages_begun);
+    if (n > 0) part.ContinueAfter(start.pages_begun);
     if (!ReadChunk(chunk, worker, &part, halted)) return;
     if (chunk.last) {
       part.BeforeLine(worker.source->Position(), layout);
       layout.Finish();
       part.AfterLine(layout);
     }
-    chunk.starts = part.Starts();
-    chunk.body_top = part.BodyTop();
-    chunk.finished = layout.PagesFinished();
-    chunk.lines = layout.LinesEnded() - chunk.lines_before;
+    out.starts = part.Starts();
+    out.body_top = part.BodyTop();
+    out.finished = layout.PagesFinished();
   };
   // Each part's pages join the index in order, as soon as they are found.
-  const auto join = [&](size_t n) {
+  const auto join = [&](size_t n, Found& part) {
     if (job.before_step) job.before_step(index.Pages());
-    index.Append(chunks[n].starts, chunks[n].body_top);
-    chunks[n].starts = {};
-    finished = chunks[n].finished;
+    index.Append(part.starts, part.body_top);
+    part.starts = {};
+    finished = part.finished;
     if (job.progress)
       job.progress(index, finished, chunks[n].last ? length : chunks[n].end, length);
   };
+  const auto halted_here = [&] { return stop.stop_requested(); };
 
   // Part 0 on this thread before any other starts: its pages show at once, and where it ends the
   // pages stand as part 1 begins.
-  find_starts(0, workers[0], [&] { return stop.stop_requested(); });
+  find_starts(0, FillState{}, 0, workers[0], halted_here, found[0]);
   if (stop.stop_requested()) return false;
-  join(0);
+  join(0, found[0]);
   FillState state = first_layout.Fill();
   int64_t lines = first_layout.LinesEnded();
 
@@ -288,7 +305,12 @@ bool BuildPageIndex(const IndexJob& job, PageIndex& index, int32_t& finished,
       chunks[n].lines_before = chunks[n - 1].lines_before + chunks[n - 1].lines;
   }
 
-  // The slots of every part between the first and the last, counted from a page after the first.
+  // The slots of every part between the first and the last, counted from a page after the first,
+  // on the other threads. This thread goes on meanwhile from part 0 into the parts after it, one
+  // by one, as each one's end gives the next one's start: their pages join at once instead of
+  // after every part is counted.
+  found.resize(count);
+  size_t joined = 0;  // the parts after part 0 this thread has joined
   {
     TaskRun run(workers, count - 2, stop,
                 [&](size_t task, Worker& worker, const std::function<bool()>& halted) {
@@ -312,13 +334,24 @@ bool BuildPageIndex(const IndexJob& job, PageIndex& index, int32_t& finished,
                   const bool read = ReadChunk(chunk, worker, nullptr, halted);
                   layout.WatchSlots(nullptr);
                   if (read) chunk.lines = layout.LinesEnded() - chunk.lines_before;
-                });
+                },
+                1);
+    while (1 + joined < count && !run.Over()) {
+      const size_t n = 1 + joined;
+      find_starts(n, state, lines, workers[0], halted_here, found[n]);
+      if (stop.stop_requested()) break;
+      join(n, found[n]);
+      state = first_layout.Fill();
+      lines = first_layout.LinesEnded();
+      ++joined;
+    }
     if (!run.Finish()) return false;
   }
+  if (1 + joined == count) return true;  // this thread reached the text's end
 
   // The state at each part's start, part after part, by the fill rule.
   CountedPages counted(headers.first, headers.later);
-  for (size_t n = 1; n < count; ++n) {
+  for (size_t n = 1 + joined; n < count; ++n) {
     chunks[n].start = state;
     chunks[n].lines_before = lines;
     if (chunks[n].last) break;
@@ -334,13 +367,15 @@ bool BuildPageIndex(const IndexJob& job, PageIndex& index, int32_t& finished,
     lines += chunks[n].lines;
   }
 
-  TaskRun run(workers, count - 1, stop,
+  const size_t first = 1 + joined;
+  TaskRun run(workers, count - first, stop,
               [&](size_t task, Worker& worker, const std::function<bool()>& halted) {
-                find_starts(task + 1, worker, halted);
+                const size_t n = first + task;
+                find_starts(n, chunks[n].start, chunks[n].lines_before, worker, halted, found[n]);
               });
-  for (size_t n = 1; n < count; ++n) {
-    if (!run.Wait(n - 1)) break;
-    join(n);
+  for (size_t n = first; n < count; ++n) {
+    if (!run.Wait(n - first)) break;
+    join(n, found[n]);
   }
   return run.Finish();
 }

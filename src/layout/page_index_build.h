@@ -43,6 +43,9 @@ struct IndexJob {
   std::function<std::unique_ptr<LineSource>()> open_source;
   size_t threads = 0;       // 0: platform::ThreadCount()
   int64_t chunk_bytes = 0;  // 0: kIndexChunkBytes (tests cut small texts into many parts)
+  // The first part, read before the others begin, whose pages are known at once: 0, a
+  // sixteenth of a part.
+  int64_t first_bytes = 0;
   // Called on the building thread before each line of an index made in one pass, and before
   // each part's pages join an index made in parts, with the pages begun so far.
   std::function<void(int32_t pages)> before_step;

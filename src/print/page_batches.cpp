@@ -13,7 +13,9 @@ namespace {
 
 // Batches laid out ahead of the one being drawn, for each worker: the batch it lays out.
 constexpr int32_t kBatchesAheadPerWorker = 1;
-constexpr int64_t kJobIndexChunkBytes = int64_t{1} << 20;
+constexpr int64_t kJobIndexChunkBytes = int64_t{256} << 10;
+// The index's first part: pages enough for a batch or two, known at once.
+constexpr int64_t kJobIndexFirstBytes = int64_t{64} << 10;
 
 }  // namespace
 
@@ -75,6 +77,7 @@ void PageBatches::Index(const std::stop_token& stop, const platform::DeviceFonts
     // The drawing waits for the index's first parts: parts smaller than the window's hand the
     // first pages over sooner.
     job.chunk_bytes = order_.index_chunk_bytes > 0 ? order_.index_chunk_bytes : kJobIndexChunkBytes;
+    if (order_.index_chunk_bytes <= 0) job.first_bytes = kJobIndexFirstBytes;
     job.make_layout = [&]() -> std::shared_ptr<layout::PageLayout> {
       std::unique_ptr<platform::DeviceFonts> own = std::move(first);
       if (!own) own = layout::FontsForThread(fonts);
