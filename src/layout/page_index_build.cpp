@@ -43,82 +43,120 @@ struct Worker {
   std::unique_ptr<LineSource> source;
 };
 
-// Runs tasks [0, count) on the workers' threads; the calling thread hears of each task done, in
-// any order, and may wait for one. A fault in a task stops the others and is raised by Wait.
-class TaskRun {
+// Threads on workers[first_worker] and after, kept for the whole build, that run the tasks of
+// one pass after another: each pass's tasks [0, count) in any order, the calling thread hearing
+// of each task done and free to wait for one. A fault in a task stops the others and is raised
+// by Finish.
+class Crew {
  public:
-  // On workers[first_worker] and after, leaving those before to the caller.
-  TaskRun(
-      std::vector<Worker>& workers, size_t count, const std::stop_token& stop,
-      std::function<void(size_t task, Worker& worker, const std::function<bool()>& halted)> task,
-      size_t first_worker = 0)
-      : done_(count, false), stop_(stop), task_(std::move(task)) {
-    const size_t threads = std::min(workers.size() - std::min(workers.size(), first_worker), count);
-    for (size_t w = 0; w < threads; ++w)
-      threads_.emplace_back(
-          [this, &worker = workers[first_worker + w], count] { Work(worker, count); });
-    if (threads == 0) over_ = true;  // nothing will run
-  }
-  ~TaskRun() { Join(); }
-  TaskRun(const TaskRun&) = delete;
-  TaskRun& operator=(const TaskRun&) = delete;
+  using Task = std::function<void(size_t task, Worker& worker, const std::function<bool()>& halted)>;
 
-  // Waits until task `n` is done: false when the run was stopped or failed first (then Finish
-  // raises the fault).
+  Crew(std::vector<Worker>& workers, size_t first_worker, const std::stop_token& stop)
+      : stop_(stop), wake_(stop, [this] {
+          // A stop request wakes a waiting builder at once.
+          const std::lock_guard<std::mutex> lock(mutex_);
+          changed_.notify_all();
+        }) {
+    for (size_t w = first_worker; w < workers.size(); ++w)
+      threads_.emplace_back([this, &worker = workers[w]] { Work(worker); });
+  }
+  ~Crew() {
+    {
+      // A build that ends early (a fault on this thread) stops the pass under way.
+      failed_ = true;
+      std::unique_lock<std::mutex> lock(mutex_);
+      changed_.wait(lock, [this] { return busy_ == 0; });
+      quit_ = true;
+    }
+    start_.notify_all();
+    for (std::thread& thread : threads_) thread.join();
+  }
+  Crew(const Crew&) = delete;
+  Crew& operator=(const Crew&) = delete;
+
+  // Begins a pass; the one before is finished.
+  void Start(size_t count, Task task) {
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      changed_.wait(lock, [this] { return busy_ == 0; });
+      count_ = count;
+      task_ = std::move(task);
+      next_.store(0, std::memory_order_relaxed);
+      done_.assign(count, false);
+      finished_ = 0;
+      over_.store(count == 0 || threads_.empty(), std::memory_order_release);
+      ++pass_;
+    }
+    start_.notify_all();
+  }
+  // Waits until task `n` is done: false when the pass was stopped or failed first.
   bool Wait(size_t n) {
     std::unique_lock<std::mutex> lock(mutex_);
     changed_.wait(lock, [&] { return done_[n] || Halted(); });
     return done_[n] && !Halted();
   }
-  // Whether every task is done, or the run stopped or failed; without waiting.
+  // Whether every task is done, or the pass stopped or failed; without waiting.
   bool Over() const { return over_.load(std::memory_order_acquire) || Halted(); }
-  // Waits for every task; raises the first fault. False when stopped.
+  // Waits for every task of the pass, and every thread out of it; raises the first fault. False
+  // when stopped.
   bool Finish() {
-    Join();
-    if (fault_) std::rethrow_exception(fault_);
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      changed_.wait(lock, [this] { return busy_ == 0 && (finished_ == count_ || Halted()); });
+      if (fault_) std::rethrow_exception(fault_);
+    }
     return !stop_.stop_requested();
   }
 
  private:
   bool Halted() const { return failed_.load(std::memory_order_relaxed) || stop_.stop_requested(); }
-  void Work(Worker& worker, size_t count) {
+  void Work(Worker& worker) {
     const std::function<bool()> halted = [this] { return Halted(); };
-    // A stop request wakes a waiting builder at once.
-    const std::stop_callback wake(stop_, [this] {
-      const std::lock_guard<std::mutex> lock(mutex_);
-      changed_.notify_all();
-    });
-    for (size_t n = next_.fetch_add(1); n < count && !Halted(); n = next_.fetch_add(1)) {
-      try {
-        task_(n, worker, halted);
-      } catch (...) {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        if (!fault_) fault_ = std::current_exception();
-        failed_ = true;
+    uint64_t seen = 0;
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      start_.wait(lock, [&] { return quit_ || pass_ != seen; });
+      if (quit_) return;
+      seen = pass_;
+      ++busy_;
+      const size_t count = count_;
+      lock.unlock();
+      for (size_t n = next_.fetch_add(1); n < count && !Halted(); n = next_.fetch_add(1)) {
+        try {
+          task_(n, worker, halted);
+        } catch (...) {
+          const std::lock_guard<std::mutex> failed(mutex_);
+          if (!fault_) fault_ = std::current_exception();
+          failed_ = true;
+          changed_.notify_all();
+          break;
+        }
+        const std::lock_guard<std::mutex> done(mutex_);
+        done_[n] = true;
+        if (++finished_ == count) over_.store(true, std::memory_order_release);
         changed_.notify_all();
-        return;
       }
-      const std::lock_guard<std::mutex> lock(mutex_);
-      done_[n] = true;
-      if (++finished_ == done_.size()) over_.store(true, std::memory_order_release);
+      lock.lock();
+      --busy_;
       changed_.notify_all();
     }
   }
-  void Join() {
-    for (std::thread& thread : threads_)
-      if (thread.joinable()) thread.join();
-  }
 
   std::mutex mutex_;
-  std::condition_variable changed_;
+  std::condition_variable start_, changed_;
+  uint64_t pass_ = 0;  // under the lock, as the rest of a pass's state but next_ and over_
+  size_t count_ = 0;
+  Task task_;
   std::vector<bool> done_;
   std::atomic<size_t> next_{0};
-  size_t finished_ = 0;  // tasks done, under the lock
-  std::atomic<bool> over_{false};
+  size_t finished_ = 0;
+  size_t busy_ = 0;  // threads inside a pass
+  bool quit_ = false;
+  std::atomic<bool> over_{true};
   std::atomic<bool> failed_{false};
   std::exception_ptr fault_;
   std::stop_token stop_;
-  std::function<void(size_t, Worker&, const std::function<bool()>&)> task_;
+  std::stop_callback<std::function<void()>> wake_;
   std::vector<std::thread> threads_;  // last: they start once the rest is made
 };
 
@@ -264,14 +302,13 @@ bool BuildPageIndex(const IndexJob& job, PageIndex& index, int32_t& finished,
   for (int64_t at = chunks[0].end + chunk_bytes; at < length; at += chunk_bytes)
     nominal.push_back(at);
   std::vector<int64_t> cuts(nominal.size(), -1);
-  {
-    TaskRun run(workers, nominal.size(), stop,
-                [&](size_t n, Worker& worker, const std::function<bool()>&) {
-                  const int64_t to = n + 1 < nominal.size() ? nominal[n + 1] : length;
-                  cuts[n] = worker.source->AfterLineFeed(nominal[n], to);
-                });
-    if (!run.Finish()) return false;
-  }
+  // The passes run on the other threads: this one hands out their results in order.
+  Crew crew(workers, 1, stop);
+  crew.Start(nominal.size(), [&](size_t n, Worker& worker, const std::function<bool()>&) {
+    const int64_t to = n + 1 < nominal.size() ? nominal[n + 1] : length;
+    cuts[n] = worker.source->AfterLineFeed(nominal[n], to);
+  });
+  if (!crew.Finish()) return false;
   chunks.emplace_back().begin = chunks[0].end;
   for (const int64_t cut : cuts) {
     if (cut < 0 || cut >= length) continue;
@@ -286,8 +323,7 @@ bool BuildPageIndex(const IndexJob& job, PageIndex& index, int32_t& finished,
   // The width of wrapped lines' numbers grows past 999,999: each part's slots need the line ends
   // before it. Only counted where they are needed.
   if (page.wrap && page.line_numbers) {
-    TaskRun run(workers, count - 2, stop,
-                [&](size_t task, Worker& worker, const std::function<bool()>& halted) {
+    crew.Start(count - 2, [&](size_t task, Worker& worker, const std::function<bool()>& halted) {
                   Chunk& chunk = chunks[task + 1];
                   LineSource& source = *worker.source;
                   source.Seek(chunk.begin);
@@ -299,8 +335,8 @@ bool BuildPageIndex(const IndexJob& job, PageIndex& index, int32_t& finished,
                     if (!read.goes_on) ++ended;
                   }
                   chunk.lines = ended;
-                });
-    if (!run.Finish()) return false;
+    });
+    if (!crew.Finish()) return false;
     for (size_t n = 2; n < count; ++n)
       chunks[n].lines_before = chunks[n - 1].lines_before + chunks[n - 1].lines;
   }
@@ -312,8 +348,7 @@ bool BuildPageIndex(const IndexJob& job, PageIndex& index, int32_t& finished,
   found.resize(count);
   size_t joined = 0;  // the parts after part 0 this thread has joined
   {
-    TaskRun run(workers, count - 2, stop,
-                [&](size_t task, Worker& worker, const std::function<bool()>& halted) {
+    crew.Start(count - 2, [&](size_t task, Worker& worker, const std::function<bool()>& halted) {
                   Chunk& chunk = chunks[task + 1];
                   PageLayout& layout = *worker.layout;
                   CountedPages later(headers.first, headers.later, true);
@@ -334,9 +369,8 @@ bool BuildPageIndex(const IndexJob& job, PageIndex& index, int32_t& finished,
                   const bool read = ReadChunk(chunk, worker, nullptr, halted);
                   layout.WatchSlots(nullptr);
                   if (read) chunk.lines = layout.LinesEnded() - chunk.lines_before;
-                },
-                1);
-    while (1 + joined < count && !run.Over()) {
+    });
+    while (1 + joined < count && !crew.Over()) {
       const size_t n = 1 + joined;
       find_starts(n, state, lines, workers[0], halted_here, found[n]);
       if (stop.stop_requested()) break;
@@ -345,7 +379,7 @@ bool BuildPageIndex(const IndexJob& job, PageIndex& index, int32_t& finished,
       lines = first_layout.LinesEnded();
       ++joined;
     }
-    if (!run.Finish()) return false;
+    if (!crew.Finish()) return false;
   }
   if (1 + joined == count) return true;  // this thread reached the text's end
 
@@ -368,16 +402,15 @@ bool BuildPageIndex(const IndexJob& job, PageIndex& index, int32_t& finished,
   }
 
   const size_t first = 1 + joined;
-  TaskRun run(workers, count - first, stop,
-              [&](size_t task, Worker& worker, const std::function<bool()>& halted) {
-                const size_t n = first + task;
-                find_starts(n, chunks[n].start, chunks[n].lines_before, worker, halted, found[n]);
-              });
+  crew.Start(count - first, [&](size_t task, Worker& worker, const std::function<bool()>& halted) {
+    const size_t n = first + task;
+    find_starts(n, chunks[n].start, chunks[n].lines_before, worker, halted, found[n]);
+  });
   for (size_t n = first; n < count; ++n) {
-    if (!run.Wait(n - first)) break;
+    if (!crew.Wait(n - first)) break;
     join(n, found[n]);
   }
-  return run.Finish();
+  return crew.Finish();
 }
 
 }  // namespace layout

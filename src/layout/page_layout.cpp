@@ -193,6 +193,14 @@ bool PageLayout::AddLine(std::string_view line, bool end_marker, bool more_follo
   }
   if (!line_open_) line_had_feed_ = false;
   line_open_ = goes_on;
+  // Counting cut lines, a line's text matters only in whether it is empty, which its bytes tell
+  // as well as its decoded text would (no byte decodes to nothing, and tabs only widen it): it
+  // is neither decoded nor expanded.
+  if (count_only_ && !spec_.wrap && line.find('\f') == std::string_view::npos) {
+    const bool laid = TakeCut(line, !goes_on, !goes_on, goes_on || more_follows);
+    if (!goes_on) ++lines_ended_;
+    return laid;
+  }
   std::string text = platform::DecodeToUtf8(line);
   size_t from = 0;
   for (;;) {
@@ -220,28 +228,41 @@ bool PageLayout::TakeText(std::string text, bool segment_ends, bool line_ends, b
     text.erase(0, shown == std::string::npos ? text.size() : shown);
     hanging_blanks_ = text.empty();
   }
-  if (!spec_.wrap) {
-    // A cut line never shows more than its first kMaxLineBytes, which is all that is kept.
-    const size_t room = kMaxLineBytes - std::min(kMaxLineBytes, pending_.size());
-    pending_.append(text, 0, platform::Utf8CutLength(text, room));
-  } else if (pending_.empty()) {
+  if (!spec_.wrap) return TakeCut(text, segment_ends, line_ends, more_follows);
+  if (pending_.empty()) {
     pending_.swap(text);
   } else {
     pending_ += text;
   }
+  if (!segment_ends) return LayOutWrapped(false, true);
   bool laid = true;
-  if (!segment_ends) {
-    if (spec_.wrap) laid = LayOutWrapped(false, true);
-    return laid;
-  }
-  // A line without a form feed is a line, also when empty.
-  if (!pending_.empty() || (!segment_laid_ && line_ends && !line_had_feed_))
-    laid = spec_.wrap ? LayOutWrapped(true, more_follows) : AddBodyLine(pending_, more_follows);
+  if (SegmentIsLine(line_ends)) laid = LayOutWrapped(true, more_follows);
+  EndSegment();
+  return laid;
+}
+
+bool PageLayout::TakeCut(std::string_view text, bool segment_ends, bool line_ends,
+                         bool more_follows) {
+  // A cut line never shows more than its first kMaxLineBytes, which is all that is kept.
+  const size_t room = kMaxLineBytes - std::min(kMaxLineBytes, pending_.size());
+  pending_.append(text, 0, platform::Utf8CutLength(text, room));
+  if (!segment_ends) return true;
+  bool laid = true;
+  if (SegmentIsLine(line_ends)) laid = AddBodyLine(pending_, more_follows);
+  EndSegment();
+  return laid;
+}
+
+// A line without a form feed is a line, also when empty.
+bool PageLayout::SegmentIsLine(bool line_ends) const {
+  return !pending_.empty() || (!segment_laid_ && line_ends && !line_had_feed_);
+}
+
+void PageLayout::EndSegment() {
   pending_.clear();
   column_ = 0;
   segment_laid_ = false;
   hanging_blanks_ = false;
-  return laid;
 }
 
 bool PageLayout::LayOutWrapped(bool segment_ends, bool more_follows) {

@@ -170,6 +170,9 @@ class PageLayout final : private PageFill::Pages {
   // Text of the open segment of a line (from its start or a form feed to a form feed or its
   // end); `segment_ends` when the segment ends after it, `line_ends` when the line does.
   bool TakeText(std::string text, bool segment_ends, bool line_ends, bool more_follows);
+  bool TakeCut(std::string_view text, bool segment_ends, bool line_ends, bool more_follows);
+  bool SegmentIsLine(bool line_ends) const;
+  void EndSegment();
   bool LayOutWrapped(bool segment_ends, bool more_follows);
   bool AddBodyLine(std::string_view utf8, bool more_follows);
   // Draws a body line in the column being filled, with its number when it is a line's first.
