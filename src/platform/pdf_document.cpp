@@ -719,6 +719,9 @@ void PdfDocument::Write(std::string_view bytes) {
 void PdfDocument::Flush() {
   NoteHeld();
   if (!write_error_ && !WriteAll(fd_, buffer_)) write_error_ = errno ? errno : EIO;
+  // The disk starts on what is written while the rest is made, so the sync the finished file
+  // waits for has little left to do. Only a hint: where it cannot be given, nothing changes.
+  if (!write_error_) sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
   buffer_.clear();
 }
 
