@@ -46,6 +46,8 @@ constexpr size_t kAsciiCount = AsciiAdvances::kCount;
 constexpr size_t kPagesPerBatch = 64;
 // Batches compressed while the next one is drawn, beside the one being written.
 constexpr size_t kFlightsHeld = 2;
+// Pages' lists kept empty for the pages to come: a batch's.
+constexpr size_t kSparePages = kPagesPerBatch;
 constexpr size_t kFlushBytes = 1 << 20;
 // Offsets of this many objects are held before they go to the spill file.
 constexpr size_t kOffsetsHeld = 8192;
@@ -730,6 +732,8 @@ void PdfDocument::NoteHeld() {
                 batch_.capacity() * sizeof(Page);
   for (const Page& page : batch_) held += HeldBy(page);
   for (const auto& flight : flights_) held += flight->held;
+  for (const auto& spare : spare_pieces_) held += spare.capacity() * sizeof(Piece);
+  for (const auto& spare : spare_lines_) held += spare.capacity() * sizeof(AsciiLine);
   if (page_) held += HeldBy(*page_);
   for (const auto& face : faces_)
     held += face->codes.size() * (sizeof(Face::Used) + 40) +
@@ -870,6 +874,15 @@ PdfDocument::FontUse& PdfDocument::UseFont(const QFont& qfont) {
 void PdfDocument::BeginPage(double width, double height) {
   EndPage();
   page_ = std::make_unique<Page>();
+  // The room of a page written before, made on this thread: no allocation for each page.
+  if (!spare_pieces_.empty()) {
+    page_->pieces = std::move(spare_pieces_.back());
+    spare_pieces_.pop_back();
+  }
+  if (!spare_lines_.empty()) {
+    page_->lines = std::move(spare_lines_.back());
+    spare_lines_.pop_back();
+  }
   page_width_ = width;
   page_height_ = height;
 }
@@ -919,9 +932,9 @@ class PdfDocument::Preparer : public PagePreparer {
       const std::vector<TextCluster>* grid =
           i < grids.size() && !grids[i].empty() ? &grids[i] : nullptr;
       const bool on_grid = grid && use.real && use.space > 0;
-      const ShapedText shaped = on_grid ? use.shaper->Shape(qtext, *grid, use.space)
-                                        : ShapedText(use.measured, qtext, true);
-      PreparedRun prepared{qtext, shaped.Glyphs(), shaped.Clusters(), {}, {}, true};
+      ShapedText shaped = on_grid ? use.shaper->Shape(qtext, *grid, use.space)
+                                  : ShapedText(use.measured, qtext, true);
+      PreparedRun prepared{qtext, shaped.TakeGlyphs(), shaped.TakeClusters(), {}, {}, true};
       for (const QRawFont& raw : shaped.Fonts()) {
         const Known& known = KnownOf(raw);
         prepared.keys.push_back(known.key);
@@ -1205,8 +1218,8 @@ void PdfDocument::DrawPieces(Page& page) {
         break;
     }
   }
-  page.pieces = {};
-  page.lines = {};
+  page.pieces.clear();  // their room goes back to the document's thread, for pages to come
+  page.lines.clear();
   page.ascii = {};
   page.deferred = {};
   page.run_faces = {};
@@ -1544,6 +1557,12 @@ void PdfDocument::WriteFlight() {
     AppendInt(object, content);
     object += " 0 R >>\nendobj\n";
     Write(object);
+  }
+  for (Page& page : flight.pages) {
+    if (spare_pieces_.size() < kSparePages && page.pieces.capacity() > 0)
+      spare_pieces_.push_back(std::move(page.pieces));
+    if (spare_lines_.size() < kSparePages && page.lines.capacity() > 0)
+      spare_lines_.push_back(std::move(page.lines));
   }
   NoteHeld();
   compressors_->Discard(std::move(flights_.front()));

@@ -215,6 +215,8 @@ class PdfDocument : public PageSink {
   // Batches handed to the compressors, in their order, and the compressors themselves (which
   // go first: they work on the batches).
   std::vector<std::unique_ptr<Flight>> flights_;
+  std::vector<std::vector<Piece>> spare_pieces_;  // of pages written, emptied
+  std::vector<std::vector<AsciiLine>> spare_lines_;
   std::unique_ptr<Compressors> compressors_;
   std::unique_ptr<Deflater> deflater_;  // for the fonts and images, at the end
   std::unique_ptr<Page> page_;

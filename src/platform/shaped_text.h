@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/text_cluster.h"
@@ -52,6 +53,10 @@ class ShapedText {
   // From the left to the right; each cluster's glyphs lie together.
   const std::vector<Cluster>& Clusters() const { return clusters_; }
   double Width() const { return width_; }
+  // The glyphs and the clusters handed over, for a caller that keeps them and needs only the
+  // fonts of what is left.
+  std::vector<Glyph> TakeGlyphs() { return std::move(glyphs_); }
+  std::vector<Cluster> TakeClusters() { return std::move(clusters_); }
 
  private:
   friend class GridShaper;
