@@ -133,7 +133,11 @@ ShapedText::ShapedText(const QFont& font, const QString& text, bool design_metri
 void ShapedText::Build(const QFont& font, const QString& text, bool design_metrics, bool grid,
                        double cell, const std::vector<Part>& parts,
                        const std::vector<PartSource>& sources, double line_advance) {
-  Place(Arrange(font, text, design_metrics, grid, parts, sources), parts, 0, grid, cell);
+  const Arranged arranged = Arrange(font, text, design_metrics, grid, parts, sources);
+  size_t glyphs = 0, clusters = 0;
+  Count(arranged, glyphs, clusters);
+  Reserve(glyphs, clusters);
+  Place(arranged, parts, 0, grid, cell);
   if (!grid) width_ = line_advance;
 }
 
@@ -343,6 +347,19 @@ ShapedText::Arranged ShapedText::Arrange(const QFont& font, const QString& text,
   std::stable_sort(stretches.begin(), stretches.end(),
                    [](const Stretch& a, const Stretch& b) { return a.left < b.left; });
   return arranged;
+}
+
+// Room for the glyphs and clusters that Place will add for `arranged`.
+void ShapedText::Count(const Arranged& arranged, size_t& glyphs, size_t& clusters) {
+  clusters += arranged.stretches.size();
+  for (const Stretch& s : arranged.stretches) glyphs += s.count;
+}
+
+// The room asked for at once: the shapes are kept (a page's, made ahead, until it is written),
+// and grown glyph by glyph they would hold up to twice what they need.
+void ShapedText::Reserve(size_t glyphs, size_t clusters) {
+  glyphs_.reserve(glyphs_.size() + glyphs);
+  clusters_.reserve(clusters_.size() + clusters);
 }
 
 void ShapedText::Place(const Arranged& arranged, const std::vector<Part>& parts, double shift_x,
@@ -599,7 +616,9 @@ ShapedText GridShaper::Shape(const QString& text, const std::vector<TextCluster>
   }
   if (apart) {
     long column = 0;
-    std::vector<int> font_map;
+    size_t glyphs = 0, clusters = 0;
+    for (const Placed& p : placed) ShapedText::Count(p.word->arranged, glyphs, clusters);
+    shaped.Reserve(glyphs, clusters);
     std::vector<std::vector<int>> maps(placed.size());
     for (size_t w = 0; w < placed.size(); ++w)
       for (const QRawFont& raw : placed[w].word->fonts) maps[w].push_back(shaped.FontIndex(raw));

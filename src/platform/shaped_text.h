@@ -114,6 +114,8 @@ class ShapedText {
              double cell, long* column_at = nullptr, const std::vector<int>* font_map = nullptr,
              int from = 0);
   int FontIndex(const QRawFont& raw);
+  static void Count(const Arranged& arranged, size_t& glyphs, size_t& clusters);
+  void Reserve(size_t glyphs, size_t clusters);
 
   std::vector<QRawFont> fonts_;
   std::vector<Glyph> glyphs_;
