@@ -1267,8 +1267,8 @@ bool PdfDocument::DrawPrepared(FontUse& use, double size, double x, double basel
   // document has already (a new one is made here, in the order of the pages), and no glyph that
   // Qt's own box would have to stand for.
   if (!run.own_glyphs) return false;
-  std::vector<Face*> faces;
-  faces.reserve(run.keys.size());
+  thread_local std::vector<Face*> faces;  // kept from run to run, as DrawGlyphs keeps its own
+  faces.clear();
   for (size_t k = 0; k < run.keys.size(); ++k) {
     const QString& key = run.keys[k];
     if (key.isEmpty()) return false;
@@ -1313,11 +1313,11 @@ void PdfDocument::DrawGlyphs(FontUse& use, double size, double x, double baselin
   // How each glyph is drawn, by its place in the shaped text: a cluster's lie together.
   // Kept from run to run, on each thread that draws: a page's runs are many and short.
   thread_local std::vector<Drawn> all_drawn;
-  thread_local std::vector<bool> all_mapped;
+  thread_local std::vector<uint8_t> all_mapped;  // bytes, not bits: read cluster by cluster
   thread_local std::vector<char32_t> characters;
   thread_local std::vector<QString> meanings;
   all_drawn.assign(glyphs.size(), Drawn{});
-  all_mapped.assign(clusters.size(), false);
+  all_mapped.assign(clusters.size(), 0);
   for (size_t c = 0; c < clusters.size(); ++c) {
     const ShapedText::Cluster& cluster = clusters[c];
     const std::span<Drawn> drawn(all_drawn.data() + cluster.first,
@@ -1390,7 +1390,7 @@ void PdfDocument::DrawGlyphs(FontUse& use, double size, double x, double baselin
     } else {
       mapped = false;
     }
-    all_mapped[c] = mapped;
+    all_mapped[c] = mapped ? 1 : 0;
   }
   // A run shaped ahead whose every glyph is text standing for its own is written by the page's
   // compressor, from the shapes the page then holds: what it draws was all decided above.
