@@ -21,9 +21,7 @@ settings_file Header= NumberPage=no
 open_count() { ls -l "/proc/$pid/fd" 2>/dev/null | grep -cF -- " -> $work/$1" || true; }
 
 # As start_program, but the window is taken while its title shows the pagination's progress.
-(cd "$work" && exec "$work/folvane" "$long") >"$work/program.log" 2>&1 &
-pid=$!
-window="$(window_of "$pid" 'Text Folvane$' "$work/program.log")"
+start_window 'Text Folvane$' "$work/folvane" "$long"
 sleep 0.5
 status=0
 (cd "$work" && timeout 100 "$work/folvane" "$small") >"$work/later.log" 2>&1 || status=$?

@@ -46,9 +46,29 @@ unique_name() { echo "$(basename "$work")-$1"; }
 start_program() {
   # A relative name is taken from the current directory. The title names the file shown, then
   # the program.
-  (cd "$work" && exec "$work/folvane" "$1") >"$work/program.log" 2>&1 &
-  pid=$!
-  window="$(window_of "$pid" 'Text Folvane$' "$work/program.log")"
+  start_window 'Text Folvane$' "$work/folvane" "$1"
+}
+
+# start_window TITLE COMMAND...: COMMAND run in the work directory in the background, its output
+# in program.log, and its visible window titled TITLE (a regular expression); sets `pid` and
+# `window`. The test X server now and then refuses a connection while many clients come at once
+# on a loaded machine: a program that ended at start for that alone is started again, twice at
+# most.
+start_window() {
+  local title="$1" attempt
+  shift
+  for attempt in 1 2 3; do
+    (cd "$work" && exec "$@") >"$work/program.log" 2>&1 &
+    pid=$!
+    if window="$(window_of "$pid" "$title" "$work/program.log")"; then return 0; fi
+    if [ "$attempt" -lt 3 ] && ! kill -0 "$pid" 2>/dev/null &&
+      grep -q "could not connect to display" "$work/program.log"; then
+      echo "the test X server refused the program's connection: started again" >&2
+      sleep 0.5
+      continue
+    fi
+    exit 1
+  done
 }
 
 # window_of PID TITLE LOG: the visible window titled TITLE (a regular expression) of the process,

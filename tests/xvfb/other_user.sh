@@ -38,10 +38,8 @@ unset XDG_RUNTIME_DIR XDG_CACHE_HOME
 
 # start_as_user NAME: the window as the user on NAME, from the work directory.
 start_as_user() {
-  (cd "$work" && exec setpriv --reuid="$user" --regid="$user" --clear-groups \
-    env HOME="$home" "$work/folvane" "$1") >"$work/program.log" 2>&1 &
-  pid=$!
-  window="$(window_of "$pid" 'Text Folvane$' "$work/program.log")"
+  start_window 'Text Folvane$' setpriv --reuid="$user" --regid="$user" --clear-groups \
+    env HOME="$home" "$work/folvane" "$1"
 }
 # shown NAME: the window holds the file NAME of the work directory open, as it does while it
 # shows it; waited for up to ten seconds.
