@@ -114,6 +114,8 @@ bool FontTables::Open(const QString& file, int index) {
     return false;
   }
   fd_ = fd;
+  device_ = static_cast<uint64_t>(st.st_dev);
+  inode_ = static_cast<uint64_t>(st.st_ino);
   entries_ = std::move(entries);
   return true;
 }
@@ -131,7 +133,26 @@ bool FontTables::Has(const char* tag) const {
 
 QByteArray FontTables::Table(const char* tag) const {
   if (fd_ < 0) return raw_.fontTable(tag);
-  return Part(tag, 0, Size(tag));
+  const Entry* entry = Find(tag);
+  if (!entry) return {};
+  if (reads_) {
+    QByteArray kept = reads_->Find(device_, inode_, entry->offset, entry->length);
+    if (!kept.isNull()) return kept;
+  }
+  QByteArray data = Part(tag, 0, entry->length);
+  if (reads_ && !data.isEmpty()) reads_->Keep(device_, inode_, entry->offset, entry->length, data);
+  return data;
+}
+
+QByteArray FontTableReads::Find(uint64_t device, uint64_t inode, qint64 offset,
+                                qint64 length) const {
+  const auto found = kept_.find({device, inode, offset, length});
+  return found == kept_.end() ? QByteArray() : found->second;
+}
+
+void FontTableReads::Keep(uint64_t device, uint64_t inode, qint64 offset, qint64 length,
+                          const QByteArray& data) {
+  kept_[{device, inode, offset, length}] = data;
 }
 
 qint64 FontTables::Size(const char* tag) const {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <cstdint>
 #include <map>
+#include <tuple>
 #include <vector>
 
 namespace platform {
@@ -17,6 +18,19 @@ namespace platform {
 // each face of a collection (Chinese, Japanese, Korean of one file) is a mapping of its own. Read
 // from the file, a table that is only looked for costs nothing, one read in part costs that part,
 // and what was read is the caller's to let go.
+// Whole tables read from font files, kept for the other faces of a file that have them at the
+// same place: the faces of a collection share most of their tables (a CJK collection's ten faces
+// share its 15 MB of outlines). Used on one thread.
+class FontTableReads {
+ public:
+  // Null where that table was not read yet.
+  QByteArray Find(uint64_t device, uint64_t inode, qint64 offset, qint64 length) const;
+  void Keep(uint64_t device, uint64_t inode, qint64 offset, qint64 length, const QByteArray& data);
+
+ private:
+  std::map<std::tuple<uint64_t, uint64_t, qint64, qint64>, QByteArray> kept_;
+};
+
 class FontTables {
  public:
   explicit FontTables(const QRawFont& raw);
@@ -29,8 +43,10 @@ class FontTables {
   // Whether the face's own file is read, rather than Qt's copies.
   bool FromFile() const { return fd_ >= 0; }
   bool Has(const char* tag) const;
-  // The whole table; empty when there is none.
+  // The whole table; empty when there is none. Whole tables come from `reads` while it is set,
+  // and go to it.
   QByteArray Table(const char* tag) const;
+  void ShareReads(FontTableReads* reads) { reads_ = reads; }
   // Its size, bytes (0 when there is none), and `length` bytes of it from `from` (fewer at its
   // end).
   qint64 Size(const char* tag) const;
@@ -47,7 +63,9 @@ class FontTables {
   QRawFont raw_;                              // where the file is not known
   mutable std::map<uint32_t, qint64> sizes_;  // of Qt's tables, as found
   int fd_ = -1;
+  uint64_t device_ = 0, inode_ = 0;  // of the file
   std::vector<Entry> entries_;
+  FontTableReads* reads_ = nullptr;
 };
 
 }  // namespace platform

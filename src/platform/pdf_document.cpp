@@ -1788,11 +1788,18 @@ std::string PdfDocument::Finish() {
   WriteBatch();
   while (!flights_.empty()) WriteFlight();
   std::string fonts;
+  // The faces of one collection read the tables they share once.
+  FontTableReads reads;
   for (const auto& face : faces_) {
     const bool used = !face->codes.empty() ||
                       std::any_of(face->ascii_used.begin(), face->ascii_used.end(),
                                   [](const std::atomic<bool>& noted) { return noted.load(); });
     if (!used || !face->Embedded()) continue;
+    struct Sharing {  // for this font only, whatever comes of it
+      FontTables& tables;
+      ~Sharing() { tables.ShareReads(nullptr); }
+    } sharing{*face->tables};
+    face->tables->ShareReads(&reads);
     WriteFont(*face);
     fonts += " /" + face->name + ' ' + std::to_string(face->id) + " 0 R";
   }

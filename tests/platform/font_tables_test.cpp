@@ -52,6 +52,26 @@ TEST(FontTables, TheKeysOfACjkFaceAreReadFromItsTablesStart) {
   EXPECT_GT(read->cid_of_glyph.size(), 60000u);
 }
 
+// Two faces of one collection read their shared outlines once between them, and still each its
+// own name; without the reads shared, each reads its own copy.
+TEST(FontTables, FacesOfOneCollectionShareTheTablesTheyShare) {
+  FontTables japanese(RawOf("Noto Sans CJK JP")), korean(RawOf("Noto Sans CJK KR"));
+  ASSERT_TRUE(japanese.FromFile() && korean.FromFile());
+  platform::FontTableReads reads;
+  japanese.ShareReads(&reads);
+  korean.ShareReads(&reads);
+  const QByteArray outlines = japanese.Table("CFF ");
+  ASSERT_GT(outlines.size(), 1 << 20);
+  const QByteArray again = korean.Table("CFF ");
+  EXPECT_EQ(again.constData(), outlines.constData());  // one read
+  EXPECT_EQ(japanese.Table("name"), RawOf("Noto Sans CJK JP").fontTable("name"));
+  EXPECT_EQ(korean.Table("name"), RawOf("Noto Sans CJK KR").fontTable("name"));
+  korean.ShareReads(nullptr);
+  const QByteArray own = korean.Table("CFF ");
+  EXPECT_NE(own.constData(), outlines.constData());
+  EXPECT_EQ(own, outlines);
+}
+
 TEST(FontTables, AFaceThatIsNotItsFilesIsReadThroughQt) {
   // The font of a file, its date of change altered: fontconfig finds the file by the family,
   // whose tables are then not the face's.
