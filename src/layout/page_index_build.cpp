@@ -341,15 +341,19 @@ bool BuildPageIndex(const IndexJob& job, PageIndex& index, int32_t& finished,
       chunks[n].lines_before = chunks[n - 1].lines_before + chunks[n - 1].lines;
   }
 
-  // The slots of every part between the first and the last, counted from a page after the first,
-  // on the other threads. This thread goes on meanwhile from part 0 into the parts after it, one
-  // by one, as each one's end gives the next one's start: their pages join at once instead of
-  // after every part is counted.
+  // The slots of every chunk between the first and the last, counted from a page after the
+  // first, on the other threads, from the text's end back. This thread goes on meanwhile from the
+  // first chunk into the ones after it, in order, as each one's end gives the next one's start:
+  // their pages join at once instead of after every chunk is counted, and the counting passes
+  // over the chunks it has joined.
   found.resize(count);
-  size_t joined = 0;  // the parts after part 0 this thread has joined
+  size_t joined = 0;                   // the chunks after the first that this thread has joined
+  std::atomic<size_t> joined_seen{0};  // the same, for the counting threads
   {
     crew.Start(count - 2, [&](size_t task, Worker& worker, const std::function<bool()>& halted) {
-                  Chunk& chunk = chunks[task + 1];
+                  const size_t n = count - 2 - task;
+                  if (n <= joined_seen.load(std::memory_order_acquire)) return;
+                  Chunk& chunk = chunks[n];
                   PageLayout& layout = *worker.layout;
                   CountedPages later(headers.first, headers.later, true);
                   FillState before;
@@ -377,7 +381,7 @@ bool BuildPageIndex(const IndexJob& job, PageIndex& index, int32_t& finished,
       join(n, found[n]);
       state = first_layout.Fill();
       lines = first_layout.LinesEnded();
-      ++joined;
+      joined_seen.store(++joined, std::memory_order_release);
     }
     if (!crew.Finish()) return false;
   }
