@@ -311,6 +311,8 @@ void WindowPrintJob::GraceOver() {
         try {
           FilePrinter paper(*reader_, handle_, name_, layout_, *header_size, job_.printer,
                             job_.pages);
+          // A large text is laid out and drawn on every core, as a command-line job's is.
+          paper.LayOutAhead();
           int32_t drawn = 0, lines = 0;
           outcome->step = PrintLines(
               paper, [this] { return stop_.load(); },

@@ -22,10 +22,12 @@
 #include "layout/page_layout.h"
 #include "platform/system_error.h"
 #include "platform/units.h"
+#include "print/file_printer.h"
 #include "print/page_printer.h"
 #include "print/print_fixture.h"
 #include "support/case_name.h"
 #include "support/recording_printer_device.h"
+#include "support/threads_setting.h"
 
 namespace platform {
 void PrintTo(const RecordingPrinterDevice::Font& font, std::ostream* os) {
@@ -96,6 +98,15 @@ class PrintJobTest : public PrintFixture {
     const auto& log = printer.Log();
     return std::any_of(log.begin(), log.end(),
                        [](const auto& op) { return op.kind == Kind::StartDoc; });
+  }
+
+  // Every page drawn, and the document begun and ended, on one thread: not the window's.
+  void ExpectDrawnOnOneWorker() {
+    std::set<std::thread::id> drawn;
+    for (const auto& op : printer.Log())
+      if (op.kind != Kind::Font) drawn.insert(op.thread);
+    ASSERT_EQ(drawn.size(), 1u) << "one worker draws and ends the document";
+    EXPECT_NE(*drawn.begin(), std::this_thread::get_id());
   }
 
   void ExpectJobOver() {
@@ -190,11 +201,7 @@ TEST_F(PrintJobTest, LinesAreLaidOutAndDrawnOffTheWindowsThread) {
   const std::set<std::thread::id> measured = printer.MeasuringThreads();
   EXPECT_FALSE(measured.empty());
   EXPECT_EQ(measured.count(window), 0u) << "the window's thread measured for the job";
-  std::set<std::thread::id> drawn;
-  for (const auto& op : printer.Log())
-    if (op.kind != Kind::Font) drawn.insert(op.thread);
-  ASSERT_EQ(drawn.size(), 1u) << "one worker draws and ends the document";
-  EXPECT_NE(*drawn.begin(), window);
+  ExpectDrawnOnOneWorker();
   ExpectJobOver();
 }
 
@@ -611,6 +618,49 @@ TEST_F(PrintJobTest, MorePagesThanSixteenBitsHoldArePrintedToTheLast) {
   ASSERT_FALSE(doc.back().empty());
   EXPECT_EQ(doc.back().back().text, "L33000");
   EXPECT_TRUE(messages.shown.empty());
+}
+
+// A text of some size is laid out ahead on other threads, as a command-line job's is, and
+// prints the window's pages all the same, drawn on the job's worker; a cancel while its pages
+// print stops the drawing at once, aborts the document and leaves none of the job's handles on
+// the file open.
+TEST_F(PrintJobTest, ALargeTextLaidOutOnSeveralThreadsPrintsTheWindowsPagesOrNothing) {
+  const ThreadsSetting threads("4");
+  UseLinesPerPage(10);
+  const std::string file = UseTextFile("large.txt", NumberedLines(6000, "\r\n"));
+  ASSERT_GT(std::filesystem::file_size(file), FilePrinter::kLeastBytesAhead);
+  ASSERT_TRUE(Start());
+  printer.ClearLog();
+  printer.ClearMeasuringThreads();
+  Print();
+  ASSERT_EQ(printer.Delivered().size(), 1u);
+  EXPECT_EQ(Bodies(printer.Delivered()[0]), PageLines());
+  EXPECT_GE(printer.CopiesMeasuredOn().size(), 2u) << "laid out on the job's worker alone";
+  ExpectDrawnOnOneWorker();
+  ExpectJobOver();
+
+  // Again, cancelled while the pages print.
+  printer.ClearLog();
+  const int handles_before_job = HandlesOn(file);
+  int printed_at_cancel = -1;
+  gate.HoldAfter(40);
+  clock.on_yield = [&] {
+    if (printed_at_cancel >= 0 || !gate.Held()) return;
+    printed_at_cancel = LinesPrinted();
+    ASSERT_NE(ProgressDialog::Showing(), nullptr);
+    ProgressDialog::Showing()->cancelButton()->click();
+    gate.Release();
+  };
+  Print();
+  ASSERT_GE(printed_at_cancel, 0) << "the cancel was never made";
+  EXPECT_GT(printed_at_cancel, 0);
+  EXPECT_LT(printed_at_cancel, 6000);
+  EXPECT_EQ(LinesPrinted(), printed_at_cancel) << "pages were drawn after the cancel";
+  EXPECT_EQ(printer.Delivered().size(), 1u);
+  EXPECT_EQ(printer.AbortedDocuments(), 1);
+  EXPECT_EQ(HandlesOn(file), handles_before_job);
+  EXPECT_TRUE(messages.shown.empty());
+  ExpectJobOver();
 }
 
 // With Wrap Lines on, a line far longer than any page prints whole, to its last word, and the

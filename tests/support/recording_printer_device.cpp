@@ -205,6 +205,7 @@ std::set<std::thread::id> RecordingPrinterDevice::MeasuringThreads() const {
 void RecordingPrinterDevice::ClearMeasuringThreads() {
   const std::lock_guard<std::mutex> lock(measuring_->mutex);
   measuring_->device.clear();
+  measuring_->copies.clear();
 }
 
 double RecordingPrinterDevice::FontLineHeight(const FontSpec& font) const {

@@ -81,7 +81,8 @@ class RecordingPrinterDevice : public PrinterDevice {
   // The pages of the document being printed.
   const Document& OpenDocument() const { return open_; }
   Font CurrentFont() const { return font_; }
-  // The threads that measured a page's fonts (the layout's measure) since the last clear.
+  // The threads that measured a page's fonts (the layout's measure) since the last clear; a
+  // clear forgets those that measured through thread copies too.
   std::set<std::thread::id> MeasuringThreads() const;
   void ClearMeasuringThreads();
 
