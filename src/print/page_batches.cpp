@@ -11,8 +11,11 @@
 
 namespace {
 
-// Batches laid out ahead of the one being drawn, for each worker: the batch it lays out.
-constexpr int32_t kBatchesAheadPerWorker = 1;
+// Batches taken ahead of the one being drawn, for each worker: the batch it lays out, and one
+// laid out before it. Batches of mixed scripts differ much in their cost; with one each, the
+// drawing and the workers took turns waiting for each other (a fifth longer for 20 MB of mixed
+// scripts), for little more memory than a batch a worker.
+constexpr int32_t kBatchesAheadPerWorker = 2;
 constexpr int64_t kJobIndexChunkBytes = int64_t{256} << 10;
 // The index's first part: pages enough for a batch or two, known at once.
 constexpr int64_t kJobIndexFirstBytes = int64_t{64} << 10;

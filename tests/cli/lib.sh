@@ -47,9 +47,10 @@ page_text() { pdftotext -f "$2" -l "$2" -layout "$1" - | tr -d '\f' | tr -s ' \n
 pages_of() { pdftotext "$1" - | tr -cd '\f' | wc -c; }
 
 # interrupt ARG...: the program started, SIGINT sent half a second later, in the middle of its
-# job (on a text of some seconds' work); sets `status`.
+# job (on a text of some seconds' work on one thread: on every core the job can be over by then);
+# sets `status`.
 interrupt() {
-  "$work/bin/folvane" "$@" 2>/dev/null &
+  FOLVANE_THREADS=1 "$work/bin/folvane" "$@" 2>/dev/null &
   local pid=$!
   sleep 0.5
   kill -INT "$pid"
