@@ -63,9 +63,17 @@ int ShapedText::FontIndex(const QRawFont& raw) {
 
 std::vector<ShapedText::Part> ShapedText::PartsOf(const QString& text,
                                                   const std::vector<TextCluster>* grid) {
-  // The clusters in the text's order: the grid's, else its graphemes.
   std::vector<Part> parts;
+  PartsOf(text, grid, parts);
+  return parts;
+}
+
+void ShapedText::PartsOf(const QString& text, const std::vector<TextCluster>* grid,
+                         std::vector<Part>& parts) {
+  // The clusters in the text's order: the grid's, else its graphemes.
+  parts.clear();
   if (grid) {
+    parts.reserve(grid->size() + 1);
     int at = 0;
     for (const TextCluster& c : *grid) {
       const int length =
@@ -84,7 +92,6 @@ std::vector<ShapedText::Part> ShapedText::PartsOf(const QString& text,
     }
     if (from < text.size()) parts.push_back({from, static_cast<int>(text.size()) - from, 0});
   }
-  return parts;
 }
 
 bool ShapedText::RunsOf(const QFont& font, const QString& text, bool design_metrics,
@@ -363,8 +370,7 @@ void ShapedText::Reserve(size_t glyphs, size_t clusters) {
 }
 
 void ShapedText::Place(const Arranged& arranged, const std::vector<Part>& parts, double shift_x,
-                       bool grid, double cell, long* column_at, const std::vector<int>* font_map,
-                       int from) {
+                       bool grid, double cell, long* column_at, const int* font_map, int from) {
   long column = column_at ? *column_at : 0;
   for (const Stretch& s : arranged.stretches) {
     const size_t first_glyph = glyphs_.size();
@@ -372,7 +378,7 @@ void ShapedText::Place(const Arranged& arranged, const std::vector<Part>& parts,
                    arranged.pool.begin() + static_cast<std::ptrdiff_t>(s.first + s.count));
     const std::span<Glyph> own(glyphs_.data() + first_glyph, s.count);
     if (font_map)
-      for (Glyph& g : own) g.font = (*font_map)[static_cast<size_t>(g.font)];
+      for (Glyph& g : own) g.font = font_map[g.font];
     double left = s.left, width = s.width;
     if (grid) {
       // As the line whole has it: each glyph's place in the line, moved into its columns.
@@ -435,27 +441,27 @@ GridShaper::GridShaper(const QFont& font, bool design_metrics, bool reuse, size_
 // that has a script of its own after a blank, some letter of a script before it: its characters
 // then have the same direction and script alone as in the line, and Arabic joining never crosses a
 // blank.
-std::vector<int> GridShaper::WordStarts(const QString& text,
-                                        const std::vector<ShapedText::Part>& parts,
-                                        bool* right_to_left) const {
-  std::vector<int> starts;
-  if (!reuse_ || text.size() > kLongestReused) return starts;
+void GridShaper::WordStarts(const QString& text, const std::vector<ShapedText::Part>& parts,
+                            bool* right_to_left) {
+  std::vector<int>& starts = starts_;
+  starts.clear();
+  if (!reuse_ || text.size() > kLongestReused) return;
   int way = 0;  // 1 left to right, 2 right to left
   for (qsizetype at = 0, units = 1; at < text.size(); at += units) {
     const char32_t c = CodePointAt(text, at, &units);
-    if (c < 0x20 || c == 0x7F) return {};  // a tab's width depends on where it stands
+    if (c < 0x20 || c == 0x7F) return;  // a tab's width depends on where it stands
     switch (QChar::direction(c)) {
       case QChar::DirL:
-        if (way == 2) return {};
+        if (way == 2) return;
         way = 1;
         break;
       case QChar::DirR:
       case QChar::DirAL:
-        if (way == 1) return {};
+        if (way == 1) return;
         way = 2;
         break;
       case QChar::DirEN:
-        if (way == 2) return {};
+        if (way == 2) return;
         break;
       case QChar::DirAN:
       case QChar::DirLRE:
@@ -467,15 +473,16 @@ std::vector<int> GridShaper::WordStarts(const QString& text,
       case QChar::DirRLI:
       case QChar::DirFSI:
       case QChar::DirPDI:
-        return {};
+        return;
       default:
         break;
     }
   }
-  if (way == 0) return {};  // no letter that has a direction: shaped whole
+  if (way == 0) return;  // no letter that has a direction: shaped whole
   // A word may begin only where a part begins.
-  std::vector<bool> part_start(static_cast<size_t>(text.size()) + 1, false);
-  for (const ShapedText::Part& part : parts) part_start[static_cast<size_t>(part.from)] = true;
+  std::vector<uint8_t>& part_start = part_start_;
+  part_start.assign(static_cast<size_t>(text.size()) + 1, 0);
+  for (const ShapedText::Part& part : parts) part_start[static_cast<size_t>(part.from)] = 1;
   starts.push_back(0);
   bool lettered = false;  // a letter with a script of its own came before
   for (qsizetype at = 0, units = 1; at < text.size(); at += units) {
@@ -491,7 +498,6 @@ std::vector<int> GridShaper::WordStarts(const QString& text,
     lettered = lettered || QChar::script(c) > QChar::Script_Common;
   }
   *right_to_left = way == 2;
-  return starts;
 }
 
 ShapedText GridShaper::Shape(const QString& text, const std::vector<TextCluster>& grid,
@@ -503,9 +509,13 @@ ShapedText GridShaper::Shape(const QString& text, const std::vector<TextCluster>
                              bool may_forget) {
   ShapedText shaped;
   if (text.isEmpty()) return shaped;
-  const std::vector<ShapedText::Part> parts = ShapedText::PartsOf(text, &grid);
+  // The line's lists are the shaper's, kept from line to line: a line shaped again after the
+  // words are forgotten makes them anew, and nothing of the first try is used after it.
+  std::vector<ShapedText::Part>& parts = parts_;
+  ShapedText::PartsOf(text, &grid, parts);
   bool right_to_left = false;
-  const std::vector<int> starts = WordStarts(text, parts, &right_to_left);
+  WordStarts(text, parts, &right_to_left);
+  const std::vector<int>& starts = starts_;
   ShapedText::PartRuns runs;
   double advance = 0;
   if (starts.size() < 2) {
@@ -515,12 +525,8 @@ ShapedText GridShaper::Shape(const QString& text, const std::vector<TextCluster>
     return shaped;
   }
   // Each word's glyphs, from the cache or shaped alone.
-  struct Placed {
-    const Word* word;
-    size_t first_part, parts;
-  };
-  std::vector<Placed> placed;
-  placed.reserve(starts.size());
+  std::vector<Placed>& placed = placed_;
+  placed.clear();
   size_t part = 0;
   for (size_t w = 0; w < starts.size(); ++w) {
     const int from = starts[w];
@@ -589,7 +595,8 @@ ShapedText GridShaper::Shape(const QString& text, const std::vector<TextCluster>
   }
   // The words side by side as Qt's line has them: from the left in the text's order, or in its
   // reverse for a line that goes right to left, each moved by the advances of those to its left.
-  std::vector<double> shift(placed.size(), 0);
+  std::vector<double>& shift = shift_;
+  shift.assign(placed.size(), 0);
   double pen = 0;
   for (size_t i = 0; i < placed.size(); ++i) {
     const size_t w = right_to_left ? placed.size() - 1 - i : i;
@@ -619,13 +626,19 @@ ShapedText GridShaper::Shape(const QString& text, const std::vector<TextCluster>
     size_t glyphs = 0, clusters = 0;
     for (const Placed& p : placed) ShapedText::Count(p.word->arranged, glyphs, clusters);
     shaped.Reserve(glyphs, clusters);
-    std::vector<std::vector<int>> maps(placed.size());
-    for (size_t w = 0; w < placed.size(); ++w)
-      for (const QRawFont& raw : placed[w].word->fonts) maps[w].push_back(shaped.FontIndex(raw));
+    // Each word's fonts in the line's, one after another.
+    std::vector<int>& maps = font_maps_;
+    std::vector<size_t>& map_at = font_map_at_;
+    maps.clear();
+    map_at.clear();
+    for (const Placed& p : placed) {
+      map_at.push_back(maps.size());
+      for (const QRawFont& raw : p.word->fonts) maps.push_back(shaped.FontIndex(raw));
+    }
     for (size_t i = 0; i < placed.size(); ++i) {
       const size_t w = right_to_left ? placed.size() - 1 - i : i;
       const Word& word = *placed[w].word;
-      shaped.Place(word.arranged, word.parts, shift[w], true, cell, &column, &maps[w],
+      shaped.Place(word.arranged, word.parts, shift[w], true, cell, &column, maps.data() + map_at[w],
                    parts[placed[w].first_part].from);
     }
     return shaped;

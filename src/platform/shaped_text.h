@@ -100,6 +100,8 @@ class ShapedText {
 
   ShapedText() = default;
   static std::vector<Part> PartsOf(const QString& text, const std::vector<TextCluster>* grid);
+  static void PartsOf(const QString& text, const std::vector<TextCluster>* grid,
+                      std::vector<Part>& parts);
   // The glyphs of each part of `text` as Qt shapes the whole of it; false without a line.
   static bool RunsOf(const QFont& font, const QString& text, bool design_metrics,
                      const std::vector<Part>& parts, PartRuns& runs, double* advance);
@@ -111,8 +113,7 @@ class ShapedText {
   // The stretches moved along the line by `shift_x`, and on a grid into their columns from
   // `*column_at` on; their glyphs' fonts through `font_map`, their text from `from`.
   void Place(const Arranged& arranged, const std::vector<Part>& parts, double shift_x, bool grid,
-             double cell, long* column_at = nullptr, const std::vector<int>* font_map = nullptr,
-             int from = 0);
+             double cell, long* column_at = nullptr, const int* font_map = nullptr, int from = 0);
   int FontIndex(const QRawFont& raw);
   static void Count(const Arranged& arranged, size_t& glyphs, size_t& clusters);
   void Reserve(size_t glyphs, size_t clusters);
@@ -159,10 +160,10 @@ class GridShaper {
   // With `may_forget`, the words kept are forgotten first where this line's would be too many.
   ShapedText Shape(const QString& text, const std::vector<TextCluster>& grid, double cell,
                    bool may_forget);
-  // Where the line may be put together from its words: their starts, from 0; empty for a line
-  // to shape whole.
-  std::vector<int> WordStarts(const QString& text, const std::vector<ShapedText::Part>& parts,
-                              bool* right_to_left) const;
+  // Where the line may be put together from its words: their starts, from 0, into `starts_`;
+  // none for a line to shape whole.
+  void WordStarts(const QString& text, const std::vector<ShapedText::Part>& parts,
+                  bool* right_to_left);
 
   QFont font_;
   bool design_metrics_;
@@ -175,6 +176,19 @@ class GridShaper {
   std::unordered_map<QString, Word, KeyHash> words_;
   QString key_;
   size_t kept_bytes_ = 0;  // by the words kept, roughly
+  // The line's parts, words and fonts as Shape works them out, kept from line to line: a line
+  // allocates nothing for them once the lines before have been as long.
+  struct Placed {
+    const Word* word;
+    size_t first_part, parts;
+  };
+  std::vector<ShapedText::Part> parts_;
+  std::vector<int> starts_;
+  std::vector<uint8_t> part_start_;
+  std::vector<Placed> placed_;
+  std::vector<double> shift_;
+  std::vector<int> font_maps_;
+  std::vector<size_t> font_map_at_;
 };
 
 }  // namespace platform
