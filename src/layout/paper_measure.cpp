@@ -37,7 +37,7 @@ platform::RunGrids RunGrids(const Page& page) {
     if (run.ascii || AsciiAdvances::Printable(text)) continue;
     int& known = fixed[run.font];
     if (known < 0) known = FixedPitch(page.RunFont(run)) ? 1 : 0;
-    if (known == 1) grids[i] = TextClusters(Decoded(text));
+    if (known == 1) grids[i] = TextClusters(text);
   }
   return grids;
 }

@@ -106,6 +106,64 @@ long TextColumns(std::string_view utf8) {
   return columns;
 }
 
+namespace {
+
+// Whether a character may join the one before or after it into one grapheme, or stand in a
+// script whose clusters need Qt's rules: marks, format characters and joiners, controls, the
+// Indic and South-East Asian scripts, Hangul jamo, regional indicators, emoji modifiers, tags,
+// the halfwidth sound marks, and what Unicode has not assigned. Said of more than those that
+// do, never of fewer: a line with any of them is clustered by Qt.
+bool MayJoin(char32_t c) {
+  if (c < 0x300) return c < 0x20 || (c >= 0x7F && c < 0xA0) || c == 0xAD;
+  switch (QChar::category(c)) {
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Other_Surrogate:
+    case QChar::Other_PrivateUse:
+    case QChar::Other_NotAssigned:
+      return true;
+    default:
+      break;
+  }
+  constexpr Range kJoining[] = {
+      {0x0900, 0x0FFF},   {0x1000, 0x11FF},   {0x1700, 0x1CFF},   {0xA800, 0xABFF},
+      {0xD7B0, 0xD7FF},   {0xFF9E, 0xFF9F},   {0x10A00, 0x10AFF}, {0x11000, 0x11FFF},
+      {0x16F00, 0x16F9F}, {0x1D165, 0x1D1AD}, {0x1E000, 0x1E9FF}, {0x1F1E6, 0x1F1FF},
+      {0x1F3FB, 0x1F3FF}, {0xE0000, 0xE0FFF},
+  };
+  for (const Range& r : kJoining)
+    if (c >= r.first && c <= r.last) return true;
+  return false;
+}
+
+}  // namespace
+
+std::vector<platform::TextCluster> TextClusters(std::string_view utf8) {
+  // Most lines beyond ASCII are of letters that each stand alone (accented Latin, Greek,
+  // Cyrillic, Arabic and Hebrew letters without their points, CJK, Hangul syllables): each
+  // character is its own cluster, which the UTF-8 tells without Qt's boundaries.
+  size_t characters = 0;
+  for (size_t at = 0; at < utf8.size(); ++characters) {
+    size_t length = 1;
+    const char32_t c = CodePointAt(utf8, at, &length);
+    if (MayJoin(c))
+      return TextClusters(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+    at += length;
+  }
+  std::vector<platform::TextCluster> clusters;
+  clusters.reserve(characters);
+  for (size_t at = 0; at < utf8.size();) {
+    size_t length = 1;
+    const char32_t c = CodePointAt(utf8, at, &length);
+    clusters.push_back({c >= 0x10000 ? 2u : 1u, CharacterColumns(c)});
+    at += length;
+  }
+  return clusters;
+}
+
 std::vector<platform::TextCluster> TextClusters(const QString& text) {
   std::vector<platform::TextCluster> clusters;
   QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);

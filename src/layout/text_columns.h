@@ -28,6 +28,8 @@ long TextColumns(std::string_view utf8);
 // its characters' columns together, so that the columns of a line's clusters add up to the
 // columns its tab stops were counted in. A fixed-pitch font draws each cluster in its columns.
 std::vector<platform::TextCluster> TextClusters(const QString& text);
+// The same of valid UTF-8 text.
+std::vector<platform::TextCluster> TextClusters(std::string_view utf8);
 
 // The code point at `at` of valid UTF-8 text, and how many bytes it takes.
 char32_t CodePointAt(std::string_view utf8, size_t at, size_t* length);

@@ -1,6 +1,8 @@
 // Plain text as the usual text printers take it: tab stops, form feeds, long lines wrapped.
 #include <gtest/gtest.h>
 
+#include <QString>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -78,6 +80,53 @@ TEST(TabStops, CharacterColumns) {
   EXPECT_EQ(layout::CharacterColumns(U'\uAC00'), 2);  // Hangul
   EXPECT_EQ(layout::CharacterColumns(U'\U0001F600'), 2);
   EXPECT_EQ(layout::CharacterColumns(U'\u0416'), 1);  // Cyrillic
+}
+
+// The clusters of a UTF-8 line are those of its text: graphemes as Qt finds them, with their
+// columns, whether every character stands alone or some join (marks, joiners, selectors, jamo,
+// flags, emoji modifiers, Indic and Thai clusters, controls). Lines of every kind, then lines
+// mixed at random from the characters of all of them.
+TEST(TabStops, ClustersOfUtf8AreTheTextsGraphemes) {
+  const auto of_text = [](const std::string& utf8) {
+    return layout::TextClusters(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+  };
+  const auto same = [](const std::vector<platform::TextCluster>& a,
+                       const std::vector<platform::TextCluster>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+      if (a[i].length != b[i].length || a[i].columns != b[i].columns) return false;
+    return true;
+  };
+  const std::vector<std::string> lines = {
+      "", "plain ASCII line", "d\u00E9j\u00E0 vu \u1ED9", "e\u0301 combining", "\u03B8\u03AC\u03BB\u03B1\u03C3\u03C3\u03B1",
+      "\u043C\u0438\u0440 \u0439\u0306", "\u0633\u0644\u0627\u0645 \u0645\u064E\u0631", "\u05E2\u05D5\u05DC\u05DD \u05E9\u05C1",
+      "\u6F22\u5B57 \u6771\u4EAC", "\uD55C\uAD6D\uC5B4", "\u1100\u1161\u11A8 jamo", "\uAC00\u11A8 syllable and final",
+      "\u0928\u092E\u0938\u094D\u0924\u0947", "\u0E01\u0E33 \u0E19\u0E49\u0E33", "\U0001F44D\U0001F3FD", "\U0001F1E9\U0001F1EA",
+      "\U0001F468\u200D\U0001F469", "\u2764\uFE0F", "1\uFE0F\u20E3", "\U0001D400\U0001D41B", "\uFF76\uFF9E",
+      "a\u00ADb", "\u0600\u0661", "\U0001F3F4\U000E0067\U000E0062\U000E007F", "tab\tand\rreturn", "\u0085next",
+  };
+  for (const std::string& line : lines)
+    EXPECT_TRUE(same(layout::TextClusters(line), of_text(line))) << line;
+  EXPECT_EQ(layout::TextClusters(std::string("e\u0301")).size(), 1u);
+  EXPECT_EQ(layout::TextClusters(std::string("\U0001D400")).front().length, 2u);
+
+  std::vector<std::string> characters;
+  for (const std::string& line : lines)
+    for (size_t at = 0; at < line.size();) {
+      size_t length = 1;
+      layout::CodePointAt(line, at, &length);
+      characters.push_back(line.substr(at, length));
+      at += length;
+    }
+  uint32_t seed = 1729;
+  for (int round = 0; round < 2000; ++round) {
+    std::string line;
+    for (int n = 0; n < 12; ++n) {
+      seed = seed * 1664525u + 1013904223u;
+      line += characters[(seed >> 8) % characters.size()];
+    }
+    ASSERT_TRUE(same(layout::TextClusters(line), of_text(line))) << line;
+  }
 }
 
 // The layout expands tabs before it measures or lays out, at the page's stop distance.
