@@ -27,6 +27,47 @@ bool IsAscii(std::string_view bytes) {
   return true;
 }
 
+// Valid UTF-8 as Qt's decoder has it: no overlong form, no surrogate, nothing past U+10FFFF.
+bool IsUtf8(std::string_view bytes) {
+  const auto* at = reinterpret_cast<const unsigned char*>(bytes.data());
+  const auto* const end = at + bytes.size();
+  while (at < end) {
+    if (end - at >= 8) {
+      uint64_t word;
+      std::memcpy(&word, at, sizeof word);
+      if (!(word & 0x8080808080808080ULL)) {
+        at += 8;
+        continue;
+      }
+    }
+    const unsigned char lead = *at;
+    if (lead < 0x80) {
+      ++at;
+      continue;
+    }
+    size_t n = 0;
+    unsigned char low = 0x80, high = 0xBF;  // the bounds of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      n = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      n = 3;
+      if (lead == 0xE0) low = 0xA0;   // overlong below
+      if (lead == 0xED) high = 0x9F;  // surrogates above
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      n = 4;
+      if (lead == 0xF0) low = 0x90;   // overlong below
+      if (lead == 0xF4) high = 0x8F;  // past U+10FFFF above
+    } else {
+      return false;
+    }
+    if (static_cast<size_t>(end - at) < n || at[1] < low || at[1] > high) return false;
+    for (size_t i = 2; i < n; ++i)
+      if ((at[i] & 0xC0) != 0x80) return false;
+    at += n;
+  }
+  return true;
+}
+
 }  // namespace
 
 QString DecodeText(std::string_view bytes) {
@@ -42,7 +83,10 @@ QString DecodeText(std::string_view bytes) {
 }
 
 std::string DecodeToUtf8(std::string_view bytes) {
-  if (IsAscii(bytes)) return std::string(bytes);
+  // Valid UTF-8 decodes to itself, without a round trip through UTF-16 (every line of a text
+  // beyond ASCII comes here), unless it begins with a byte order mark, which the decoder drops.
+  if (IsAscii(bytes) || (IsUtf8(bytes) && !bytes.starts_with("\xEF\xBB\xBF")))
+    return std::string(bytes);
   return DecodeText(bytes).toStdString();
 }
 
