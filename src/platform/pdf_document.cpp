@@ -730,7 +730,7 @@ void PdfDocument::Flush() {
 void PdfDocument::NoteHeld() {
   size_t held = buffer_.capacity() + offsets_.capacity() * sizeof(uint64_t) +
                 batch_.capacity() * sizeof(Page);
-  for (const Page& page : batch_) held += HeldBy(page);
+  for (const Page& page : batch_) held += page.held_bytes;
   for (const auto& flight : flights_) held += flight->held;
   for (const auto& spare : spare_pieces_) held += spare.capacity() * sizeof(Piece);
   for (const auto& spare : spare_lines_) held += spare.capacity() * sizeof(AsciiLine);
@@ -1273,8 +1273,12 @@ bool PdfDocument::DrawPrepared(FontUse& use, double size, double x, double basel
     const QString& key = run.keys[k];
     if (key.isEmpty()) return false;
     Face* face = nullptr;
+    // Each thread's keys share their text from run to run: known by it before any comparison.
     for (const auto& [known, its] : prepared_faces_)
-      if (known == key) face = its;
+      if (known.constData() == key.constData()) {
+        face = its;
+        break;
+      }
     if (!face) {
       const auto found = faces_by_key_.find(key);
       if (found == faces_by_key_.end()) return false;
@@ -1320,9 +1324,23 @@ void PdfDocument::DrawGlyphs(FontUse& use, double size, double x, double baselin
   all_mapped.assign(clusters.size(), 0);
   for (size_t c = 0; c < clusters.size(); ++c) {
     const ShapedText::Cluster& cluster = clusters[c];
+    const QStringView piece = QStringView(text).mid(cluster.from, cluster.length);
+    // Most clusters are one glyph of a face that is not a twin: its code and its text, at once.
+    if (cluster.count == 1) {
+      const ShapedText::Glyph& glyph = glyphs[static_cast<size_t>(cluster.first)];
+      Face* face = faces[static_cast<size_t>(glyph.font)];
+      if (face && !face->twin && face->Embedded() && glyph.index != 0 &&
+          glyph.index < face->glyph_count) {
+        const uint16_t code = face->Use(glyph.index);
+        if (face->Codable(code)) {
+          all_drawn[static_cast<size_t>(cluster.first)] = Drawn{Way::Text, face, glyph.index, code};
+          all_mapped[c] = face->Mean(code, piece) ? 1 : 0;
+          continue;
+        }
+      }
+    }
     const std::span<Drawn> drawn(all_drawn.data() + cluster.first,
                                  static_cast<size_t>(cluster.count));
-    const QStringView piece = QStringView(text).mid(cluster.from, cluster.length);
     characters.clear();
     // A glyph of a cluster of its own stands for the cluster's text, as it is.
     const Face* alone =
@@ -1511,6 +1529,7 @@ void PdfDocument::EndPage() {
   // The first page's paper is the page tree's, which every page of that paper takes from it.
   if (pages_ == 1) first_box_ = page.box;
   if (page.box == first_box_) page.box.clear();
+  page.held_bytes = HeldBy(page);  // as it stays until compressed
   if (batch_.size() >= kPagesPerBatch) WriteBatch();
 }
 
@@ -1524,7 +1543,7 @@ void PdfDocument::WriteBatch() {
   batch_.clear();
   batch_.reserve(kPagesPerBatch);
   flight->held = sizeof(Flight) + flight->pages.capacity() * sizeof(Page);
-  for (const Page& page : flight->pages) flight->held += HeldBy(page);
+  for (const Page& page : flight->pages) flight->held += page.held_bytes;
   compressors_->Add(*flight);
   flights_.push_back(std::move(flight));
   NoteHeld();

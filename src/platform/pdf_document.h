@@ -142,6 +142,7 @@ class PdfDocument : public PageSink {
     PageState state;                                           // as `content` leaves it
     PageState planned;  // as the pieces up to `planned_pieces` will leave it
     size_t planned_pieces = 0;
+    size_t held_bytes = 0;  // HeldBy, once ended
   };
 
   int BeginObject();
@@ -198,7 +199,8 @@ class PdfDocument : public PageSink {
   };
   std::vector<PutFont> put_fonts_;
   std::vector<uint8_t> put_fonts_checked_;  // of the page being put
-  // The faces of the runs shaped ahead, by their keys, as found so far.
+  // The faces of the runs shaped ahead, by their keys, as found so far: one entry for each copy
+  // of a key's text that the preparers give (held here, so that no other text takes its place).
   std::vector<std::pair<QString, Face*>> prepared_faces_;
 
   int fd_;
