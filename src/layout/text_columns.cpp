@@ -145,20 +145,17 @@ std::vector<platform::TextCluster> TextClusters(std::string_view utf8) {
   // Most lines beyond ASCII are of letters that each stand alone (accented Latin, Greek,
   // Cyrillic, Arabic and Hebrew letters without their points, CJK, Hangul syllables): each
   // character is its own cluster, which the UTF-8 tells without Qt's boundaries.
-  size_t characters = 0;
-  for (size_t at = 0; at < utf8.size(); ++characters) {
-    size_t length = 1;
-    const char32_t c = CodePointAt(utf8, at, &length);
-    if (MayJoin(c))
-      return TextClusters(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
-    at += length;
-  }
+  size_t characters = 0;  // the bytes that begin one
+  for (const char byte : utf8) characters += (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
   std::vector<platform::TextCluster> clusters;
   clusters.reserve(characters);
   for (size_t at = 0; at < utf8.size();) {
     size_t length = 1;
     const char32_t c = CodePointAt(utf8, at, &length);
-    clusters.push_back({c >= 0x10000 ? 2u : 1u, CharacterColumns(c)});
+    if (MayJoin(c))
+      return TextClusters(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+    // Neither a mark nor a format character nor a jamo: its columns are its width's.
+    clusters.push_back({c >= 0x10000 ? 2u : 1u, c >= 0x1100 && IsWide(c) ? 2 : 1});
     at += length;
   }
   return clusters;
