@@ -440,16 +440,21 @@ GridShaper::GridShaper(const QFont& font, bool design_metrics, bool reuse, size_
 // to right, or all right to left with no digit after a letter), and when it begins with a letter
 // that has a script of its own after a blank, some letter of a script before it: its characters
 // then have the same direction and script alone as in the line, and Arabic joining never crosses a
-// blank.
+// blank. A line of no letter with a script of its own (emoji, symbols, mathematical letters,
+// digits) has its every character in no script in the line as alone; going left to right, or no
+// way at all, it falls into words at each character after a blank.
 void GridShaper::WordStarts(const QString& text, const std::vector<ShapedText::Part>& parts,
                             bool* right_to_left) {
   std::vector<int>& starts = starts_;
   starts.clear();
   if (!reuse_ || text.size() > kLongestReused) return;
   int way = 0;  // 1 left to right, 2 right to left
+  bool symbolic = true;  // no character with a script of its own, nor one of no known script
   for (qsizetype at = 0, units = 1; at < text.size(); at += units) {
     const char32_t c = CodePointAt(text, at, &units);
     if (c < 0x20 || c == 0x7F) return;  // a tab's width depends on where it stands
+    const QChar::Script script = QChar::script(c);
+    symbolic = symbolic && (script == QChar::Script_Common || script == QChar::Script_Inherited);
     switch (QChar::direction(c)) {
       case QChar::DirL:
         if (way == 2) return;
@@ -478,12 +483,22 @@ void GridShaper::WordStarts(const QString& text, const std::vector<ShapedText::P
         break;
     }
   }
-  if (way == 0) return;  // no letter that has a direction: shaped whole
+  symbolic = symbolic && way != 2;
+  if (way == 0 && !symbolic) return;  // no letter that has a direction: shaped whole
   // A word may begin only where a part begins.
   std::vector<uint8_t>& part_start = part_start_;
   part_start.assign(static_cast<size_t>(text.size()) + 1, 0);
   for (const ShapedText::Part& part : parts) part_start[static_cast<size_t>(part.from)] = 1;
   starts.push_back(0);
+  if (symbolic) {
+    for (qsizetype at = 0, units = 1; at < text.size(); at += units) {
+      const char32_t c = CodePointAt(text, at, &units);
+      if (at > 0 && text[at - 1] == u' ' && c != u' ' && part_start[static_cast<size_t>(at)] && !IsMark(c) &&
+          QChar::script(c) == QChar::Script_Common)
+        starts.push_back(static_cast<int>(at));
+    }
+    return;
+  }
   bool lettered = false;  // a letter with a script of its own came before
   for (qsizetype at = 0, units = 1; at < text.size(); at += units) {
     const char32_t c = CodePointAt(text, at, &units);

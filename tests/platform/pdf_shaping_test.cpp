@@ -21,8 +21,9 @@
 
 namespace {
 
-// Words that repeat (Latin with accents, combining marks, Arabic, Hebrew, CJK, emoji, Greek and
-// Cyrillic) and words made afresh for each line (numbers, CJK ideographs, Arabic letters).
+// Words that repeat (Latin with accents, combining marks, Arabic, Hebrew, CJK, emoji, symbols and
+// mathematical letters, Greek and Cyrillic) and words made afresh for each line (numbers, CJK
+// ideographs, Arabic letters).
 std::vector<QString> MixedLines(int count) {
   static const std::vector<QStringList> scripts = {
       QString("café déjà naïve Ångström über crème brûlée señor (x) 12 3.5 «a»").split(' '),
@@ -30,7 +31,11 @@ std::vector<QString> MixedLines(int count) {
       QString("مرحبا بالعالم كتاب مدرسة سلام (سلام) «كتاب»").split(' '),
       QString("שלום עולם ספר בית מים").split(' '),
       QString("日本語 文章 東京 漢字 かな 中文 한국어 「東京」").split(' '),
-      {"\U0001F389", "\U0001F680", "\u2764\uFE0F", "\U0001F44D\U0001F3FD", "\U0001F1EB\U0001F1F7"},
+      {"\U0001F389", "\U0001F680", "\u2764\uFE0F", "\U0001F44D\U0001F3FD", "\U0001F1EB\U0001F1F7",
+       "1\uFE0F\u20E3", "\U0001F468\u200D\U0001F469", "\U0001F600\U0001F389"},
+      // Symbols, digits and mathematical letters, of no script of their own.
+      {"\U0001D400\U0001D41B", "\U0001D402", "\u2192", "\u2190\u2191", "\u2500\u2502\u251C", "\u00A7",
+       "12", "3.5", "\u221E", "\u2211\u222B", "\u00BD", "(\u2020)", "\u2116"},
       QString("καλημέρα ήλιος κόσμε привет мир солнце the of and").split(' '),
   };
   std::mt19937 random(28);
@@ -107,9 +112,14 @@ TEST(PdfShaping, WordsShapedOnceDrawWhatLinesShapedWholeDraw) {
   // The words come back out, those that repeat and those that do not.
   const QString text = TextOf(once);
   EXPECT_EQ(text, TextOf(whole));
+  // (pdftotext may put blanks between the characters of a line of mixed widths, and marks
+  // around text that goes right to left.)
+  static const QRegularExpression blanks(QString::fromUtf8("[\\s\u202A-\u202E]"));
+  const QString squeezed = QString(text).remove(blanks);
   for (const char* word : {"Ångström", "東京", "ספר", "привет"})
-    EXPECT_TRUE(text.contains(QString::fromUtf8(word))) << word;
-  EXPECT_TRUE(text.contains(QString::fromUtf8("كتاب")) || text.contains(QString::fromUtf8("باتك")));
+    EXPECT_TRUE(squeezed.contains(QString::fromUtf8(word))) << word;
+  EXPECT_TRUE(squeezed.contains(QString::fromUtf8("كتاب")) ||
+              squeezed.contains(QString::fromUtf8("باتك")));
 }
 
 }  // namespace
