@@ -935,6 +935,8 @@ class PdfDocument::Preparer : public PagePreparer {
       ShapedText shaped = on_grid ? use.shaper->Shape(qtext, *grid, use.space)
                                   : ShapedText(use.measured, qtext, true);
       PreparedRun prepared{qtext, shaped.TakeGlyphs(), shaped.TakeClusters(), {}, {}, true};
+      prepared.keys.reserve(shaped.Fonts().size());
+      prepared.glyph_counts.reserve(shaped.Fonts().size());
       for (const QRawFont& raw : shaped.Fonts()) {
         const Known& known = KnownOf(raw);
         prepared.keys.push_back(known.key);

@@ -57,6 +57,7 @@ bool IsRealFont(const QRawFont& raw) {
 int ShapedText::FontIndex(const QRawFont& raw) {
   for (size_t i = 0; i < fonts_.size(); ++i)
     if (fonts_[i] == raw) return static_cast<int>(i);
+  if (fonts_.empty()) fonts_.reserve(4);  // a line's fonts are few: room for them at once
   fonts_.push_back(raw);
   return static_cast<int>(fonts_.size() - 1);
 }
