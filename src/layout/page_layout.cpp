@@ -191,6 +191,7 @@ bool PageLayout::AddLine(std::string_view line, bool end_marker, bool more_follo
     // The first page is begun by whatever is read first, the end marker too.
     return PageOpen() || fill_.pages_begun > 0 || rule_.Open(fill_, *this);
   }
+  const bool continues = line_open_;  // this piece goes on from the line's piece before
   if (!line_open_) line_had_feed_ = false;
   line_open_ = goes_on;
   // Counting cut lines, a line's text matters only in whether it is empty, which its bytes tell
@@ -201,7 +202,7 @@ bool PageLayout::AddLine(std::string_view line, bool end_marker, bool more_follo
     if (!goes_on) ++lines_ended_;
     return laid;
   }
-  std::string text = platform::DecodeToUtf8(line);
+  std::string text = platform::DecodeToUtf8(line, continues);
   size_t from = 0;
   for (;;) {
     const size_t feed = text.find('\f', from);

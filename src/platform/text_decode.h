@@ -11,8 +11,10 @@ namespace platform {
 QString DecodeText(std::string_view bytes);
 
 // The same decoding, to UTF-8: the bytes as they are when they are valid UTF-8, else their
-// Windows-1252 characters.
-std::string DecodeToUtf8(std::string_view bytes);
+// Windows-1252 characters. A byte order mark at their start is dropped, as DecodeText drops it,
+// unless they go on from bytes before them (`continues`: a piece of a longer line after its
+// first), where it is a character of the text.
+std::string DecodeToUtf8(std::string_view bytes, bool continues = false);
 
 // Text from a widget back to the UTF-8 bytes that names and settings are kept in.
 std::string EncodeText(const QString& text);

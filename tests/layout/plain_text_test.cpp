@@ -295,6 +295,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "e\xCC\x81t\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E a\xCC\x81\xCC\x82 "
                   "caf\xC3\xA9 na\xC3\xAFve r\xC3\xA9sum\xC3\xA9 \xF0\x9F\x98\x80 end",
                   true},
+        PieceCase{"a zero-width no-break space where a piece may begin",
+                  "a\xEF\xBB\xBF" "b\xEF\xBB\xBF" "cc\xEF\xBB\xBF" "dddddd\xEF\xBB\xBF" "e", true},
         PieceCase{"cut at the edge", std::string(120, 'c') + "\tafter", false},
         PieceCase{"cut, with a form feed further on", std::string(100, 'c') + "\fnext page", false},
         PieceCase{"numbered in columns, wrapped",

@@ -41,6 +41,12 @@ TEST(TextDecode, ToUtf8AsDecodingToTextAndBack) {
   };
   for (const std::string& bytes : others)
     EXPECT_EQ(platform::DecodeToUtf8(bytes), ThroughText(bytes)) << bytes;
+  // A byte order mark at the start is dropped, but where the bytes go on from others before
+  // them, it is a character of the text.
+  EXPECT_EQ(platform::DecodeToUtf8("\xEF\xBB\xBFtext"), "text");
+  EXPECT_EQ(platform::DecodeToUtf8("\xEF\xBB\xBFtext", true), "\xEF\xBB\xBFtext");
+  EXPECT_EQ(platform::DecodeToUtf8("\xEF\xBB\xBF", true), "\xEF\xBB\xBF");
+  EXPECT_EQ(platform::DecodeToUtf8("\xEF\xBB\xBF\xE9", true), "\xC3\xAF\xC2\xBB\xC2\xBF\xC3\xA9");
   // Random bytes, mostly high ones.
   uint32_t seed = 1729;
   for (int round = 0; round < 5000; ++round) {
