@@ -53,8 +53,8 @@ class FilePrinter {
   // to be used, nothing changes.
   // A text shorter than `least_bytes` is laid out here all the same: a few pages cost less than
   // starting the threads. Tests cut small texts into many batches and index parts. A worker
-  // holds the batch it lays out, one laid out before it and the one being drawn, and a page of
-  // mixed scripts laid out and shaped is some 200 KB: batches of a few pages.
+  // holds the batch it lays out, up to one laid out before it and the one being drawn, and a
+  // page of mixed scripts laid out and shaped is some 200 KB: batches of a few pages.
   static constexpr double kLeastBytesAhead = 32 * 1024;
   void LayOutAhead(int32_t pages_per_batch = 16, int64_t index_chunk_bytes = 0,
                    double least_bytes = kLeastBytesAhead);

@@ -11,11 +11,14 @@
 
 namespace {
 
-// Batches taken ahead of the one being drawn, for each worker: the batch it lays out, and one
-// laid out before it. Batches of mixed scripts differ much in their cost; with one each, the
-// drawing and the workers took turns waiting for each other (a fifth longer for 20 MB of mixed
-// scripts), for little more memory than a batch a worker.
-constexpr int32_t kBatchesAheadPerWorker = 2;
+// Batches taken ahead of the one being drawn: the batch each worker lays out, and half as many
+// again laid out before. Batches of mixed scripts differ much in their cost; with one a worker,
+// the drawing and the workers took turns waiting for each other (a fifth longer for 20 MB of
+// mixed scripts). Two a worker were no faster than this, and held up to 7 MB more of shapes.
+int32_t BatchesAhead(size_t workers) {
+  const auto n = static_cast<int32_t>(workers);
+  return n + (n + 1) / 2;
+}
 constexpr int64_t kJobIndexChunkBytes = int64_t{256} << 10;
 // The index's first part: pages enough for a batch or two, known at once.
 constexpr int64_t kJobIndexFirstBytes = int64_t{64} << 10;
@@ -134,7 +137,7 @@ void PageBatches::Work(const std::stop_token& stop, size_t worker,
     layout::PaperMeasure breaks;
     std::unique_ptr<layout::FileLines> lines;  // the job's file, once a batch needs it
     const int32_t per_batch = order_.pages_per_batch;
-    const int32_t ahead = static_cast<int32_t>(order_.workers) * kBatchesAheadPerWorker;
+    const int32_t ahead = BatchesAhead(order_.workers);
     for (;;) {
       int32_t batch = 0, first = 0, last = 0;
       layout::PageIndex::Start start;
