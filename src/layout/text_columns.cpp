@@ -39,6 +39,12 @@ bool IsWide(char32_t c) {
   return found != std::begin(kWide) && c <= std::prev(found)->last;
 }
 
+// The columns of a character that joins no other (neither a mark nor a format character nor a
+// jamo): two for a wide one, else one.
+int SpacingColumns(char32_t c) {
+  return c >= kWide[0].first && IsWide(c) ? 2 : 1;
+}
+
 }  // namespace
 
 char32_t CodePointAt(std::string_view utf8, size_t at, size_t* length) {
@@ -63,7 +69,7 @@ int CharacterColumns(char32_t c) {
       break;
   }
   if (c >= 0x1160 && c <= 0x11FF) return 0;  // Hangul vowels and finals join the initial
-  return IsWide(c) ? 2 : 1;
+  return SpacingColumns(c);
 }
 
 void ExpandTabs(std::string& utf8, int tab_size, long* start_column) {
@@ -129,10 +135,10 @@ bool MayJoin(char32_t c) {
       break;
   }
   constexpr Range kJoining[] = {
-      {0x0900, 0x0FFF},   {0x1000, 0x11FF},   {0x1700, 0x1CFF},   {0xA800, 0xABFF},
-      {0xD7B0, 0xD7FF},   {0xFF9E, 0xFF9F},   {0x10A00, 0x10AFF}, {0x11000, 0x11FFF},
-      {0x16F00, 0x16F9F}, {0x1D165, 0x1D1AD}, {0x1E000, 0x1E9FF}, {0x1F1E6, 0x1F1FF},
-      {0x1F3FB, 0x1F3FF}, {0xE0000, 0xE0FFF},
+      {0x0900, 0x11FF},   {0x1700, 0x1CFF},   {0xA800, 0xABFF},   {0xD7B0, 0xD7FF},
+      {0xFF9E, 0xFF9F},   {0x10A00, 0x10AFF}, {0x11000, 0x11FFF}, {0x16F00, 0x16F9F},
+      {0x1D165, 0x1D1AD}, {0x1E000, 0x1E9FF}, {0x1F1E6, 0x1F1FF}, {0x1F3FB, 0x1F3FF},
+      {0xE0000, 0xE0FFF},
   };
   for (const Range& r : kJoining)
     if (c >= r.first && c <= r.last) return true;
@@ -154,8 +160,7 @@ std::vector<platform::TextCluster> TextClusters(std::string_view utf8) {
     const char32_t c = CodePointAt(utf8, at, &length);
     if (MayJoin(c))
       return TextClusters(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
-    // Neither a mark nor a format character nor a jamo: its columns are its width's.
-    clusters.push_back({c >= 0x10000 ? 2u : 1u, c >= 0x1100 && IsWide(c) ? 2 : 1});
+    clusters.push_back({c >= 0x10000 ? 2u : 1u, SpacingColumns(c)});
     at += length;
   }
   return clusters;

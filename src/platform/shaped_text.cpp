@@ -494,8 +494,8 @@ void GridShaper::WordStarts(const QString& text, const std::vector<ShapedText::P
   if (symbolic) {
     for (qsizetype at = 0, units = 1; at < text.size(); at += units) {
       const char32_t c = CodePointAt(text, at, &units);
-      if (at > 0 && text[at - 1] == u' ' && c != u' ' && part_start[static_cast<size_t>(at)] && !IsMark(c) &&
-          QChar::script(c) == QChar::Script_Common)
+      if (at > 0 && text[at - 1] == u' ' && c != u' ' && part_start[static_cast<size_t>(at)] &&
+          !IsMark(c) && QChar::script(c) == QChar::Script_Common)
         starts.push_back(static_cast<int>(at));
     }
     return;
@@ -654,8 +654,8 @@ ShapedText GridShaper::Shape(const QString& text, const std::vector<TextCluster>
     for (size_t i = 0; i < placed.size(); ++i) {
       const size_t w = right_to_left ? placed.size() - 1 - i : i;
       const Word& word = *placed[w].word;
-      shaped.Place(word.arranged, word.parts, shift[w], true, cell, &column, maps.data() + map_at[w],
-                   parts[placed[w].first_part].from);
+      shaped.Place(word.arranged, word.parts, shift[w], true, cell, &column,
+                   maps.data() + map_at[w], parts[placed[w].first_part].from);
     }
     return shaped;
   }

@@ -85,8 +85,7 @@ QString DecodeText(std::string_view bytes) {
 std::string DecodeToUtf8(std::string_view bytes, bool continues) {
   // Valid UTF-8 decodes to itself, without a round trip through UTF-16 (every line of a text
   // beyond ASCII comes here), but for a byte order mark at its start, which the decoder drops.
-  if (IsAscii(bytes) || (IsUtf8(bytes) && (continues || !bytes.starts_with("\xEF\xBB\xBF"))))
-    return std::string(bytes);
+  if (IsUtf8(bytes) && (continues || !bytes.starts_with("\xEF\xBB\xBF"))) return std::string(bytes);
   return DecodeText(bytes).toStdString();
 }
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QString>
-#include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -88,7 +88,8 @@ TEST(TabStops, CharacterColumns) {
 // mixed at random from the characters of all of them.
 TEST(TabStops, ClustersOfUtf8AreTheTextsGraphemes) {
   const auto of_text = [](const std::string& utf8) {
-    return layout::TextClusters(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+    return layout::TextClusters(
+        QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
   };
   const auto same = [](const std::vector<platform::TextCluster>& a,
                        const std::vector<platform::TextCluster>& b) {
@@ -98,12 +99,32 @@ TEST(TabStops, ClustersOfUtf8AreTheTextsGraphemes) {
     return true;
   };
   const std::vector<std::string> lines = {
-      "", "plain ASCII line", "d\u00E9j\u00E0 vu \u1ED9", "e\u0301 combining", "\u03B8\u03AC\u03BB\u03B1\u03C3\u03C3\u03B1",
-      "\u043C\u0438\u0440 \u0439\u0306", "\u0633\u0644\u0627\u0645 \u0645\u064E\u0631", "\u05E2\u05D5\u05DC\u05DD \u05E9\u05C1",
-      "\u6F22\u5B57 \u6771\u4EAC", "\uD55C\uAD6D\uC5B4", "\u1100\u1161\u11A8 jamo", "\uAC00\u11A8 syllable and final",
-      "\u0928\u092E\u0938\u094D\u0924\u0947", "\u0E01\u0E33 \u0E19\u0E49\u0E33", "\U0001F44D\U0001F3FD", "\U0001F1E9\U0001F1EA",
-      "\U0001F468\u200D\U0001F469", "\u2764\uFE0F", "1\uFE0F\u20E3", "\U0001D400\U0001D41B", "\uFF76\uFF9E",
-      "a\u00ADb", "\u0600\u0661", "\U0001F3F4\U000E0067\U000E0062\U000E007F", "tab\tand\rreturn", "\u0085next",
+      "",
+      "plain ASCII line",
+      "d\u00E9j\u00E0 vu \u1ED9",
+      "e\u0301 combining",
+      "\u03B8\u03AC\u03BB\u03B1\u03C3\u03C3\u03B1",
+      "\u043C\u0438\u0440 \u0439\u0306",
+      "\u0633\u0644\u0627\u0645 \u0645\u064E\u0631",
+      "\u05E2\u05D5\u05DC\u05DD \u05E9\u05C1",
+      "\u6F22\u5B57 \u6771\u4EAC",
+      "\uD55C\uAD6D\uC5B4",
+      "\u1100\u1161\u11A8 jamo",
+      "\uAC00\u11A8 syllable and final",
+      "\u0928\u092E\u0938\u094D\u0924\u0947",
+      "\u0E01\u0E33 \u0E19\u0E49\u0E33",
+      "\U0001F44D\U0001F3FD",
+      "\U0001F1E9\U0001F1EA",
+      "\U0001F468\u200D\U0001F469",
+      "\u2764\uFE0F",
+      "1\uFE0F\u20E3",
+      "\U0001D400\U0001D41B",
+      "\uFF76\uFF9E",
+      "a\u00ADb",
+      "\u0600\u0661",
+      "\U0001F3F4\U000E0067\U000E0062\U000E007F",
+      "tab\tand\rreturn",
+      "\u0085next",
   };
   for (const std::string& line : lines)
     EXPECT_TRUE(same(layout::TextClusters(line), of_text(line))) << line;
@@ -118,13 +139,10 @@ TEST(TabStops, ClustersOfUtf8AreTheTextsGraphemes) {
       characters.push_back(line.substr(at, length));
       at += length;
     }
-  uint32_t seed = 1729;
+  std::mt19937 random(28);
   for (int round = 0; round < 2000; ++round) {
     std::string line;
-    for (int n = 0; n < 12; ++n) {
-      seed = seed * 1664525u + 1013904223u;
-      line += characters[(seed >> 8) % characters.size()];
-    }
+    for (int n = 0; n < 12; ++n) line += characters[random() % characters.size()];
     ASSERT_TRUE(same(layout::TextClusters(line), of_text(line))) << line;
   }
 }
@@ -296,7 +314,12 @@ INSTANTIATE_TEST_SUITE_P(
                   "caf\xC3\xA9 na\xC3\xAFve r\xC3\xA9sum\xC3\xA9 \xF0\x9F\x98\x80 end",
                   true},
         PieceCase{"a zero-width no-break space where a piece may begin",
-                  "a\xEF\xBB\xBF" "b\xEF\xBB\xBF" "cc\xEF\xBB\xBF" "dddddd\xEF\xBB\xBF" "e", true},
+                  "a\xEF\xBB\xBF"
+                  "b\xEF\xBB\xBF"
+                  "cc\xEF\xBB\xBF"
+                  "dddddd\xEF\xBB\xBF"
+                  "e",
+                  true},
         PieceCase{"cut at the edge", std::string(120, 'c') + "\tafter", false},
         PieceCase{"cut, with a form feed further on", std::string(100, 'c') + "\fnext page", false},
         PieceCase{"numbered in columns, wrapped",

@@ -34,8 +34,8 @@ std::vector<QString> MixedLines(int count) {
       {"\U0001F389", "\U0001F680", "\u2764\uFE0F", "\U0001F44D\U0001F3FD", "\U0001F1EB\U0001F1F7",
        "1\uFE0F\u20E3", "\U0001F468\u200D\U0001F469", "\U0001F600\U0001F389"},
       // Symbols, digits and mathematical letters, of no script of their own.
-      {"\U0001D400\U0001D41B", "\U0001D402", "\u2192", "\u2190\u2191", "\u2500\u2502\u251C", "\u00A7",
-       "12", "3.5", "\u221E", "\u2211\u222B", "\u00BD", "(\u2020)", "\u2116"},
+      {"\U0001D400\U0001D41B", "\U0001D402", "\u2192", "\u2190\u2191", "\u2500\u2502\u251C",
+       "\u00A7", "12", "3.5", "\u221E", "\u2211\u222B", "\u00BD", "(\u2020)", "\u2116"},
       QString("καλημέρα ήλιος κόσμε привет мир солнце the of and").split(' '),
   };
   std::mt19937 random(28);

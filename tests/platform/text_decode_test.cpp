@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -31,13 +32,31 @@ TEST(TextDecode, ToUtf8AsDecodingToTextAndBack) {
     ASSERT_EQ(decoded, run);
   }
   const std::vector<std::string> others = {
-      "\xC0\x80",         "\xC1\xBF",         "\xE0\x80\x80",     "\xE0\x9F\xBF",
-      "\xED\xA0\x80",     "\xED\xBF\xBF",     "\xF0\x80\x80\x80", "\xF0\x8F\xBF\xBF",
-      "\xF4\x90\x80\x80", "\xF5\x80\x80\x80", "\xF8\x88\x80\x80\x80", "\xFF",
-      "\x80",             "caf\xE9",          "\x93quoted\x94",   "\xE2\x82",
-      "abcdefgh\xE2\x82", "\xC3",             "\xC3\x28",         "\xE2\x28\xA1",
-      "\xEF\xBB\xBF" "bom first",             "not first \xEF\xBB\xBF",
-      "\xEF\xBB\xBF",     "d\xC3\xA9j\xC3\xA0 \xE6\xBC\xA2\xE5\xAD\x97 \xF0\x9F\x98\x80",
+      "\xC0\x80",
+      "\xC1\xBF",
+      "\xE0\x80\x80",
+      "\xE0\x9F\xBF",
+      "\xED\xA0\x80",
+      "\xED\xBF\xBF",
+      "\xF0\x80\x80\x80",
+      "\xF0\x8F\xBF\xBF",
+      "\xF4\x90\x80\x80",
+      "\xF5\x80\x80\x80",
+      "\xF8\x88\x80\x80\x80",
+      "\xFF",
+      "\x80",
+      "caf\xE9",
+      "\x93quoted\x94",
+      "\xE2\x82",
+      "abcdefgh\xE2\x82",
+      "\xC3",
+      "\xC3\x28",
+      "\xE2\x28\xA1",
+      "\xEF\xBB\xBF"
+      "bom first",
+      "not first \xEF\xBB\xBF",
+      "\xEF\xBB\xBF",
+      "d\xC3\xA9j\xC3\xA0 \xE6\xBC\xA2\xE5\xAD\x97 \xF0\x9F\x98\x80",
   };
   for (const std::string& bytes : others)
     EXPECT_EQ(platform::DecodeToUtf8(bytes), ThroughText(bytes)) << bytes;
@@ -48,12 +67,12 @@ TEST(TextDecode, ToUtf8AsDecodingToTextAndBack) {
   EXPECT_EQ(platform::DecodeToUtf8("\xEF\xBB\xBF", true), "\xEF\xBB\xBF");
   EXPECT_EQ(platform::DecodeToUtf8("\xEF\xBB\xBF\xE9", true), "\xC3\xAF\xC2\xBB\xC2\xBF\xC3\xA9");
   // Random bytes, mostly high ones.
-  uint32_t seed = 1729;
+  std::mt19937 random(28);
   for (int round = 0; round < 5000; ++round) {
     std::string bytes;
     for (int n = 0; n < 1 + round % 13; ++n) {
-      seed = seed * 1664525u + 1013904223u;
-      bytes += static_cast<char>((seed >> 24) | ((seed >> 8) & 1 ? 0x80 : 0));
+      const uint32_t drawn = random();
+      bytes += static_cast<char>((drawn & 0xFF) | (drawn & 0x100 ? 0x80 : 0));
     }
     ASSERT_EQ(platform::DecodeToUtf8(bytes), ThroughText(bytes)) << round;
   }
