@@ -17,7 +17,10 @@ class MemoryLineSource : public layout::LineSource {
 
   bool CutsAtLineFeeds() override { return true; }
   int64_t Length() override { return static_cast<int64_t>(text_->size()); }
-  void Seek(int64_t offset) override { at_ = static_cast<size_t>(offset); }
+  void Seek(int64_t offset) override {
+    at_ = static_cast<size_t>(offset);
+    line_end_ = std::string::npos;
+  }
   int64_t Position() override { return static_cast<int64_t>(at_); }
   bool AtEnd() override { return at_ >= text_->size(); }
   void Read(layout::LineRead& read) override {
@@ -30,8 +33,14 @@ class MemoryLineSource : public layout::LineSource {
       read.more_follows = false;
       return;
     }
-    size_t end = at_;
-    while (end < text.size() && text[end] != '\n' && text[end] != '\r') ++end;
+    // The end of the line is found once for all its pieces: looked for again from every piece,
+    // a long line in small pieces took time growing with its length squared.
+    if (line_end_ == std::string::npos || line_end_ < at_) {
+      line_end_ = at_;
+      while (line_end_ < text.size() && text[line_end_] != '\n' && text[line_end_] != '\r')
+        ++line_end_;
+    }
+    const size_t end = line_end_;
     size_t taken = std::min(end - at_, piece_);
     while (at_ + taken < end && (static_cast<unsigned char>(text[at_ + taken]) & 0xC0) == 0x80)
       ++taken;
@@ -55,4 +64,5 @@ class MemoryLineSource : public layout::LineSource {
   std::shared_ptr<const std::string> text_;
   size_t piece_;
   size_t at_ = 0;
+  size_t line_end_ = std::string::npos;  // of the line read last, while its pieces are read
 };
