@@ -44,6 +44,10 @@ constexpr int kUnits = 1000;
 constexpr char16_t kFirstAscii = AsciiAdvances::kFirst;
 constexpr size_t kAsciiCount = AsciiAdvances::kCount;
 constexpr size_t kPagesPerBatch = 64;
+// A batch goes out sooner when its pages hold this much: pages of shaped scripts keep their
+// shapes until compressed (some 120 KB a page of mixed scripts, against 10 KB of ASCII), and
+// three batches of them are held at once.
+constexpr size_t kBatchBytes = size_t{4} << 20;
 // Batches compressed while the next one is drawn, beside the one being written.
 constexpr size_t kFlightsHeld = 2;
 // Pages' lists kept empty for the pages to come: a batch's.
@@ -1532,7 +1536,8 @@ void PdfDocument::EndPage() {
   if (pages_ == 1) first_box_ = page.box;
   if (page.box == first_box_) page.box.clear();
   page.held_bytes = HeldBy(page);  // as it stays until compressed
-  if (batch_.size() >= kPagesPerBatch) WriteBatch();
+  batch_bytes_ += page.held_bytes;
+  if (batch_.size() >= kPagesPerBatch || batch_bytes_ >= kBatchBytes) WriteBatch();
 }
 
 // The batch goes to the compressors; the oldest batch beyond those held in flight is written
@@ -1543,6 +1548,7 @@ void PdfDocument::WriteBatch() {
   auto flight = std::make_unique<Flight>();
   flight->pages = std::move(batch_);
   batch_.clear();
+  batch_bytes_ = 0;
   batch_.reserve(kPagesPerBatch);
   flight->held = sizeof(Flight) + flight->pages.capacity() * sizeof(Page);
   for (const Page& page : flight->pages) flight->held += page.held_bytes;

@@ -214,6 +214,7 @@ class PdfDocument : public PageSink {
   bool spill_unavailable_ = false;              // no file for them: they stay in memory
   uint64_t spilled_ = 0;                        // how many
   std::vector<Page> batch_;
+  size_t batch_bytes_ = 0;  // held by its pages
   // Batches handed to the compressors, in their order, and the compressors themselves (which
   // go first: they work on the batches).
   std::vector<std::unique_ptr<Flight>> flights_;

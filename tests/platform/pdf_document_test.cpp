@@ -276,8 +276,9 @@ TEST(PdfDocument, CharactersNoFontHasAreDrawnAndKept) {
 
 namespace {
 
-// The writer's peak of what it held, for a document of `pages` pages of one line each.
-size_t PeakHeldFor(int pages, const std::string& pdf) {
+// The writer's peak of what it held, for a document of `pages` pages of one line each, and
+// `lines` more of `text` on each.
+size_t PeakHeldFor(int pages, const std::string& pdf, int lines = 0, const QString& text = {}) {
   const int fd = open(pdf.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   EXPECT_GE(fd, 0);
   platform::PdfDocument document(fd, "test", "Text Folvane");
@@ -285,6 +286,8 @@ size_t PeakHeldFor(int pages, const std::string& pdf) {
   for (int page = 1; page <= pages; ++page) {
     document.BeginPage(595.276, 841.89);
     document.DrawText(font, 11, 56.7, 90, QString("page %1").arg(page));
+    for (int line = 0; line < lines; ++line)
+      document.DrawText(font, 11, 56.7, 103 + 13 * line, text);
   }
   EXPECT_EQ(document.Finish(), "");
   close(fd);
@@ -307,6 +310,21 @@ TEST(PdfDocument, WhatTheWriterHoldsDoesNotGrowWithThePages) {
   EXPECT_EQ(TextOf(many_pdf, {"-f", "1", "-l", "1"}).trimmed(), "page 1");
   EXPECT_EQ(TextOf(many_pdf, {"-f", "54321", "-l", "54321"}).trimmed(), "page 54321");
   EXPECT_EQ(TextOf(many_pdf, {"-f", "100000", "-l", "100000"}).trimmed(), "page 100000");
+}
+
+// Pages that hold much until compressed (here 40 long lines each, some 0.5 MB a page) go to the
+// compressors in smaller batches: the writer holds no more at 100 such pages than at twice 20,
+// where three batches of 64 pages would hold all 100.
+TEST(PdfDocument, HeavyPagesAreHeldInFewerAtOnce) {
+  TempDir dir;
+  const QString line = QString("Heavy pages, held until compressed. ").repeated(200);
+  const size_t few = PeakHeldFor(20, dir.File("few.pdf"), 40, line);
+  const std::string pdf = dir.File("many.pdf");
+  const size_t many = PeakHeldFor(100, pdf, 40, line);
+  EXPECT_LT(many, 2 * few) << "20 pages: " << few << " bytes, 100 pages: " << many;
+  const auto [status, said] = QpdfCheck(pdf);
+  EXPECT_EQ(status, 0) << said.left(2000).toStdString();
+  EXPECT_EQ(TextOf(pdf, {"-f", "100", "-l", "100"}).split('\n').first().trimmed(), "page 100");
 }
 
 namespace {
