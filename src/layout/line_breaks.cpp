@@ -3,6 +3,8 @@
 #include <QString>
 #include <QTextBoundaryFinder>
 
+#include "platform/text_decode.h"
+
 namespace layout {
 namespace {
 
@@ -16,7 +18,7 @@ std::vector<size_t> GraphemeEnds(std::string_view utf8) {
     for (size_t i = 1; i <= utf8.size(); ++i) ends.push_back(i);
     return ends;
   }
-  const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+  const QString text = platform::Utf8Text(utf8);
   QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
   // UTF-16 positions to UTF-8 offsets: a unit below 0x80 is one byte, below 0x800 two, a
   // surrogate pair four, any other three.

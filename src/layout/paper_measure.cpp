@@ -6,6 +6,7 @@
 
 #include "layout/text_columns.h"
 #include "platform/font_size.h"
+#include "platform/text_decode.h"
 
 namespace layout {
 namespace {
@@ -14,7 +15,7 @@ constexpr double kPaperDpi = 1200;
 constexpr double kPointsPerPixel = 72.0 / kPaperDpi;
 
 QString Decoded(std::string_view utf8) {
-  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+  return platform::Utf8Text(utf8);
 }
 
 using platform::AsciiAdvances;

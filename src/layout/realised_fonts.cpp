@@ -74,9 +74,7 @@ double RealisedFonts::FontTextWidth(const FontSpec& font, std::string_view utf8)
     return measured.ascii->Sum(utf8) * 72.0 / dpi_;
   if (!measured.metrics)
     measured.metrics = std::make_unique<QFontMetricsF>(RealisedFont(font, dpi_), &device_);
-  return measured.metrics->horizontalAdvance(
-             QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()))) *
-         72.0 / dpi_;
+  return measured.metrics->horizontalAdvance(platform::Utf8Text(utf8)) * 72.0 / dpi_;
 }
 
 std::unique_ptr<platform::DeviceFonts> RealisedFonts::ThreadCopy() const {

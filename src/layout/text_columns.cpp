@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "platform/text_decode.h"
+
 namespace layout {
 namespace {
 
@@ -158,8 +160,7 @@ std::vector<platform::TextCluster> TextClusters(std::string_view utf8) {
   for (size_t at = 0; at < utf8.size();) {
     size_t length = 1;
     const char32_t c = CodePointAt(utf8, at, &length);
-    if (MayJoin(c))
-      return TextClusters(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+    if (MayJoin(c)) return TextClusters(platform::Utf8Text(utf8));
     clusters.push_back({c >= 0x10000 ? 2u : 1u, SpacingColumns(c)});
     at += length;
   }

@@ -7,6 +7,7 @@
 #include "platform/posix_files.h"
 #include "platform/shaped_text.h"
 #include "platform/system_error.h"
+#include "platform/text_decode.h"
 #include "platform/thread_count.h"
 
 #include <fcntl.h>
@@ -932,7 +933,7 @@ class PdfDocument::Preparer : public PagePreparer {
       const std::string_view text = page.RunText(run);
       if (text.empty() || run.ascii || AsciiAdvances::Printable(text)) continue;
       Use& use = UseOf(page.RunFont(run));
-      const QString qtext = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+      const QString qtext = Utf8Text(text);
       const std::vector<TextCluster>* grid =
           i < grids.size() && !grids[i].empty() ? &grids[i] : nullptr;
       const bool on_grid = grid && use.real && use.space > 0;
@@ -1113,10 +1114,8 @@ void PdfDocument::Put(const TextPage& page, const RunGrids& grids, std::string* 
     if (ahead &&
         DrawPrepared(*font.use, font.device->points, x, baseline, ahead->text, *ahead, *prepared))
       continue;
-    DrawText(
-        font.device->font, font.device->points, x, baseline,
-        ahead ? ahead->text : QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
-        grid);
+    DrawText(font.device->font, font.device->points, x, baseline,
+             ahead ? ahead->text : Utf8Text(text), grid);
   }
 }
 

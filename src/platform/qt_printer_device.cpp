@@ -299,8 +299,7 @@ double QtPrinterDevice::FontTextWidth(const FontSpec& font, std::string_view utf
   const Measured& measured = MeasuredFont(font);
   const double pixels = measured.ascii && AsciiAdvances::Printable(utf8)
                             ? measured.ascii->Sum(utf8)
-                            : measured.metrics->horizontalAdvance(QString::fromUtf8(
-                                  utf8.data(), static_cast<qsizetype>(utf8.size())));
+                            : measured.metrics->horizontalAdvance(Utf8Text(utf8));
   return pixels * 72.0 / dpi_;
 }
 

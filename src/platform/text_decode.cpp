@@ -89,6 +89,14 @@ std::string DecodeToUtf8(std::string_view bytes, bool continues) {
   return DecodeText(bytes).toStdString();
 }
 
+QString Utf8Text(std::string_view utf8) {
+  const QByteArrayView bytes(utf8.data(), static_cast<qsizetype>(utf8.size()));
+  if (!utf8.starts_with("\xEF\xBB\xBF")) return QString::fromUtf8(bytes);
+  QStringDecoder keep(QStringDecoder::Utf8,
+                      QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+  return keep.decode(bytes);
+}
+
 std::string EncodeText(const QString& text) { return text.toStdString(); }
 
 }  // namespace platform

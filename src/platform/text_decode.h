@@ -16,6 +16,11 @@ QString DecodeText(std::string_view bytes);
 // first), where it is a character of the text.
 std::string DecodeToUtf8(std::string_view bytes, bool continues = false);
 
+// Text of the layout (UTF-8, any part of a line) in Qt's strings, every character kept: Qt's own
+// conversion drops a U+FEFF at the start, as it drops a byte order mark, which would shift every
+// offset after it against the bytes it came from.
+QString Utf8Text(std::string_view utf8);
+
 // Text from a widget back to the UTF-8 bytes that names and settings are kept in.
 std::string EncodeText(const QString& text);
 

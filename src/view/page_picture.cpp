@@ -11,6 +11,7 @@
 #include "layout/paper_measure.h"
 #include "platform/device_font.h"
 #include "platform/shaped_text.h"
+#include "platform/text_decode.h"
 #include "platform/units.h"
 
 namespace {
@@ -259,9 +260,8 @@ void PagePicture::Prepare() {
     } else {
       const std::vector<platform::TextCluster>& grid = grids[r];
       const bool on_grid = !grid.empty() && face.cell > 0;
-      const platform::ShapedText shaped(
-          measured[run.font], QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
-          true, on_grid ? &grid : nullptr, on_grid ? face.cell : 0);
+      const platform::ShapedText shaped(measured[run.font], platform::Utf8Text(text), true,
+                                        on_grid ? &grid : nullptr, on_grid ? face.cell : 0);
       for (size_t f = 0; f < shaped.Fonts().size(); ++f) {
         QList<quint32> indexes;
         QList<QPointF> positions;

@@ -249,6 +249,17 @@ TEST(Wrapping, PiecesTakeSlotsAndCrossPageBreaks) {
             (Bodies{{"first", line}, {"last"}}));
 }
 
+// A text that begins with a zero-width no-break space (what is left of a line once its first
+// pieces are laid out may) is cut between characters, 13 to a piece, as any other.
+TEST(Wrapping, TextBeginningWithAZeroWidthNoBreakSpace) {
+  std::string accented;
+  for (int i = 0; i < 30; ++i) accented += "\xC3\xA9";
+  const std::vector<std::string> pieces = Pieces("\xEF\xBB\xBF" + accented);
+  ASSERT_EQ(pieces.size(), 3u);
+  EXPECT_EQ(pieces[0], "\xEF\xBB\xBF" + accented.substr(0, 12 * 2));
+  EXPECT_EQ(pieces[1], accented.substr(0, 13 * 2));
+}
+
 // Tabs are expanded before the line is wrapped: the blanks they become are places to break.
 TEST(Wrapping, AfterTabs) {
   EXPECT_EQ(BodyLines(LayOut(Wrapping(10), {{"abc\tdefghijk"}}).pages),
@@ -319,6 +330,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "cc\xEF\xBB\xBF"
                   "dddddd\xEF\xBB\xBF"
                   "e",
+                  true},
+        PieceCase{"a wrapped part that begins with a zero-width no-break space",
+                  std::string(13, 'a') + "\xEF\xBB\xBF" + "\xC3\xA9\xC3\xA8\xC3\xAA" +
+                      std::string(20, 'b') + "\xEF\xBB\xBF\xE6\x97\xA5\xE6\x9C\xAC",
                   true},
         PieceCase{"cut at the edge", std::string(120, 'c') + "\tafter", false},
         PieceCase{"cut, with a form feed further on", std::string(100, 'c') + "\fnext page", false},

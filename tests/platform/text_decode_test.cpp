@@ -77,3 +77,20 @@ TEST(TextDecode, ToUtf8AsDecodingToTextAndBack) {
     ASSERT_EQ(platform::DecodeToUtf8(bytes), ThroughText(bytes)) << round;
   }
 }
+
+// Text of the layout in Qt's strings keeps every character, a zero-width no-break space at its
+// start too (which Qt's own conversion drops), so that its offsets stay those of its bytes.
+TEST(TextDecode, Utf8TextKeepsEveryCharacter) {
+  const std::vector<std::string> texts = {"",
+                                          "plain",
+                                          "d\xC3\xA9j\xC3\xA0 \xF0\x9F\x98\x80",
+                                          "\xEF\xBB\xBF",
+                                          "\xEF\xBB\xBF\xC3\xA9t\xC3\xA9",
+                                          "\xEF\xBB\xBF\xEF\xBB\xBFtwo",
+                                          "after \xEF\xBB\xBF"};
+  for (const std::string& utf8 : texts) {
+    const QString text = platform::Utf8Text(utf8);
+    EXPECT_EQ(text, QString::fromUtf8("x" + utf8).mid(1)) << utf8;
+    EXPECT_EQ(text.toStdString(), utf8);
+  }
+}
