@@ -76,6 +76,8 @@ std::string FindSettingsFile(const std::string& program_directory) {
 
 void UseSettingsFile(const std::string& file) {
   chosen_file = file;
+  batch_file.clear();  // a batch run's reading ends where a file is chosen for the run
+  writes_off = false;
   copy = {};  // read anew, once, at the next read
   // Its directory, with the parents it needs, for the user alone.
   const size_t slash = file.rfind('/');

@@ -203,9 +203,13 @@ TEST_F(SettingsTest, TheFileLivesBesideTheProgramOrInTheUsersConfiguration) {
   EXPECT_EQ(FindAsUserWhoCannotWrite(program), program + "FOLVANE.INI");
   setenv("HOME", saved_home.c_str(), 1);
 
-  // Chosen, its directories are made for the user alone.
+  // A batch run reads a file of its own and writes none; one chosen after it is the run's file
+  // again, written. Chosen, its directories are made for the user alone.
+  UseSettingsReadOnly(dir.Path() + "batch.ini");
+  EXPECT_EQ(SettingsFilePath(), dir.Path() + "batch.ini");
   const std::string config = dir.Path() + "config/folvane/FOLVANE.INI";
   UseSettingsFile(config);
+  EXPECT_EQ(SettingsFilePath(), config);
   struct stat st {};
   ASSERT_EQ(stat((dir.Path() + "config/folvane").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
