@@ -14,16 +14,12 @@ namespace {
 constexpr double kPaperDpi = 1200;
 constexpr double kPointsPerPixel = 72.0 / kPaperDpi;
 
-QString Decoded(std::string_view utf8) {
-  return platform::Utf8Text(utf8);
-}
-
 using platform::AsciiAdvances;
 
 }  // namespace
 
 bool FixedPitch(const FontSpec& font) {
-  QFont q(Decoded(font.name));
+  QFont q(platform::Utf8Text(font.name));
   q.setBold(font.bold);
   q.setItalic(font.italic);
   return QFontInfo(q).fixedPitch();
@@ -53,7 +49,7 @@ PaperMeasure::Realised& PaperMeasure::Realise(const FontSpec& font) {
   }
   Realised realised;
   realised.spec = font;
-  realised.font = QFont(Decoded(font.name));
+  realised.font = QFont(platform::Utf8Text(font.name));
   realised.font.setPixelSize(platform::RealiseFontSize(font.size, kPaperDpi).pixels);
   realised.font.setBold(font.bold);
   realised.font.setItalic(font.italic);
@@ -76,7 +72,7 @@ double PaperMeasure::TextWidth(const FontSpec& font, std::string_view text) {
   Realised& realised = Realise(font);
   if (realised.fixed_pitch && !AsciiAdvances::Printable(text))
     return static_cast<double>(TextColumns(text)) * realised.ascii.Of(' ') * kPointsPerPixel;
-  return realised.metrics->horizontalAdvance(Decoded(text)) * kPointsPerPixel;
+  return realised.metrics->horizontalAdvance(platform::Utf8Text(text)) * kPointsPerPixel;
 }
 
 double PaperMeasure::PixelWidth() const {

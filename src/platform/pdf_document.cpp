@@ -734,8 +734,7 @@ void PdfDocument::Flush() {
 
 void PdfDocument::NoteHeld() {
   size_t held = buffer_.capacity() + offsets_.capacity() * sizeof(uint64_t) +
-                batch_.capacity() * sizeof(Page);
-  for (const Page& page : batch_) held += page.held_bytes;
+                batch_.capacity() * sizeof(Page) + batch_bytes_;
   for (const auto& flight : flights_) held += flight->held;
   for (const auto& spare : spare_pieces_) held += spare.capacity() * sizeof(Piece);
   for (const auto& spare : spare_lines_) held += spare.capacity() * sizeof(AsciiLine);
@@ -1546,11 +1545,10 @@ void PdfDocument::WriteBatch() {
   if (!compressors_) compressors_ = std::make_unique<Compressors>(ThreadCount());
   auto flight = std::make_unique<Flight>();
   flight->pages = std::move(batch_);
+  flight->held = sizeof(Flight) + flight->pages.capacity() * sizeof(Page) + batch_bytes_;
   batch_.clear();
   batch_bytes_ = 0;
   batch_.reserve(kPagesPerBatch);
-  flight->held = sizeof(Flight) + flight->pages.capacity() * sizeof(Page);
-  for (const Page& page : flight->pages) flight->held += page.held_bytes;
   compressors_->Add(*flight);
   flights_.push_back(std::move(flight));
   NoteHeld();
