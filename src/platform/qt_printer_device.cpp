@@ -137,19 +137,24 @@ void QtPrinterDevice::ChoosePrinter() {
   if (!found && !pdf_when_no_printer_ && export_file_.empty())
     throw AppError(kErrPrintSystem,
                    Fill(Tr("printer device", "No printer: %1."), {NoPrinterCause()}));
-  auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  // Made on the queue found where Qt knows it (a queue it does not know leaves it on its own
+  // choice): a printer made without one first looks up the default queue, and each queue Qt
+  // looks up is asked of the scheduler again, driver and all.
+  const QPrinterInfo info =
+      found ? QPrinterInfo::printerInfo(QString::fromStdString(found->name)) : QPrinterInfo();
+  auto printer = info.isNull() ? std::make_unique<QPrinter>(QPrinter::HighResolution)
+                               : std::make_unique<QPrinter>(info, QPrinter::HighResolution);
   // An export takes the paper and printable area of the queue it would print on, so that it
   // holds the pages that queue would print.
   if (found) {
     queue_ = found->name;
     device_uri_ = found->uri;
     const QString id = QString::fromStdString(queue_);
-    printer->setPrinterName(id);
     // Qt starts from its own default paper; the queue's default is what its user expects.
     // (A queue Qt cannot describe, one without a driver, keeps Qt's paper and prints all the
     // same: the document goes to CUPS as a PDF file of ours.)
     if (printer->printerName() == id) {
-      const QPageSize paper = QPrinterInfo::printerInfo(id).defaultPageSize();
+      const QPageSize paper = info.defaultPageSize();
       if (paper.isValid()) printer->setPageSize(paper);
     }
   } else {
