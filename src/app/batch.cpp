@@ -276,17 +276,22 @@ Result FollowJob(const CommandLine& line, const std::string& file, const std::st
 // status to end with, or nullopt to print.
 std::optional<int> CheckPrinter(const CommandLine& line, const std::string& kept,
                                 const std::string& settings_file) {
-  if (const std::string cause = platform::NoPrinterCause(); !cause.empty()) {
-    Say(platform::Fill(platform::Tr("batch", "no printer: %1"), {cause}));
-    return kFailed;
+  // One list of the queues for every question here.
+  const std::vector<platform::PrinterInfo> printers =
+      platform::ListPrinters().value_or(std::vector<platform::PrinterInfo>{});
+  if (printers.empty()) {
+    if (const std::string cause = platform::NoPrinterCause(); !cause.empty()) {
+      Say(platform::Fill(platform::Tr("batch", "no printer: %1"), {cause}));
+      return kFailed;
+    }
   }
   std::optional<platform::PrinterInfo> target;
   if (!line.printer.empty()) {
-    target = platform::FindPrinter(line.printer);
+    target = platform::FindPrinter(printers, line.printer);
   } else {
-    target = platform::FindPrinter(kept);
+    target = platform::FindPrinter(printers, kept);
     if (!target && !kept.empty()) {
-      target = platform::FindPrinter("");
+      target = platform::FindPrinter(printers, "");
       if (target)
         Say(platform::Fill(platform::Tr("batch",
                                         "the printer %1 of %2 ([Setup] Printer) is not there; "
@@ -322,8 +327,8 @@ int ListQueues(const CommandLine& line, const std::string& kept) {
   }
   // The printer in use, as a print would choose it.
   const std::string wanted = !line.printer.empty() ? line.printer : kept;
-  std::optional<platform::PrinterInfo> in_use = platform::FindPrinter(wanted);
-  if (!in_use && line.printer.empty()) in_use = platform::FindPrinter("");
+  std::optional<platform::PrinterInfo> in_use = platform::FindPrinter(*queues, wanted);
+  if (!in_use && line.printer.empty()) in_use = platform::FindPrinter(*queues, "");
   struct Row {
     std::string name, state, marks, description;
   };

@@ -75,14 +75,18 @@ std::optional<std::vector<PrinterInfo>> ListPrinters() {
 std::optional<PrinterInfo> FindPrinter(const std::string& wanted) {
   cups_dest_t* dests = nullptr;
   const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
-  const cups_dest_t* pick = nullptr;
-  for (int i = 0; i < count && !pick; ++i)
-    if (wanted.empty() ? dests[i].is_default != 0 : IdOf(dests[i]) == wanted) pick = &dests[i];
-  if (!pick && count > 0 && wanted.empty()) pick = &dests[0];
-  std::optional<PrinterInfo> found;
-  if (pick) found = InfoOf(*pick);
+  std::vector<PrinterInfo> printers;
+  for (int i = 0; i < count; ++i) printers.push_back(InfoOf(dests[i]));
   cupsFreeDests(count, dests);
-  return found;
+  return FindPrinter(printers, wanted);
+}
+
+std::optional<PrinterInfo> FindPrinter(const std::vector<PrinterInfo>& printers,
+                                       const std::string& wanted) {
+  for (const PrinterInfo& printer : printers)
+    if (wanted.empty() ? printer.is_default : printer.name == wanted) return printer;
+  if (!printers.empty() && wanted.empty()) return printers.front();
+  return std::nullopt;
 }
 
 std::string NoPrinterCause() {

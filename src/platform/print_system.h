@@ -32,6 +32,9 @@ std::optional<std::vector<PrinterInfo>> ListPrinters();
 // name the default queue, else the first one. nullopt when there is none (no print system, no
 // queue, no queue of that name).
 std::optional<PrinterInfo> FindPrinter(const std::string& wanted);
+// The same, of a list ListPrinters gave.
+std::optional<PrinterInfo> FindPrinter(const std::vector<PrinterInfo>& printers,
+                                       const std::string& wanted);
 
 // Why the program has no printer at all: "the print system at /run/cups/cups.sock does not
 // answer" or "... has no printer"; empty when it has one.

@@ -777,6 +777,34 @@ TEST_F(TestQueue, TheListHasEveryQueueAndTheDefault) {
   EXPECT_FALSE(cause.empty());
 }
 
+// A queue picked from a list already read, as the scheduler would be asked for it: by its whole
+// name (instance and all), the default for none, the first where no queue is the default.
+TEST(PrinterListTest, PicksAsTheSchedulerWouldBeAsked) {
+  const auto queue = [](std::string name, bool is_default) {
+    platform::PrinterInfo info;
+    info.name = std::move(name);
+    info.is_default = is_default;
+    return info;
+  };
+  const std::vector<platform::PrinterInfo> with_default = {
+      queue("office", false), queue("office/duplex", true), queue("lab", false)};
+  const std::vector<platform::PrinterInfo> without = {queue("office", false), queue("lab", false)};
+  struct Case {
+    const std::vector<platform::PrinterInfo>* list;
+    std::string wanted;
+    std::optional<std::string> picked;
+  };
+  const std::vector<platform::PrinterInfo> none;
+  for (const Case& c : {Case{&with_default, "", "office/duplex"}, Case{&with_default, "lab", "lab"},
+                        Case{&with_default, "office", "office"},
+                        Case{&with_default, "duplex", std::nullopt}, Case{&without, "", "office"},
+                        Case{&without, "gone", std::nullopt}, Case{&none, "", std::nullopt}}) {
+    SCOPED_TRACE(c.wanted);
+    const std::optional<platform::PrinterInfo> found = platform::FindPrinter(*c.list, c.wanted);
+    EXPECT_EQ(found ? std::optional(found->name) : std::nullopt, c.picked);
+  }
+}
+
 // A job's fate: completed on a queue that prints, aborted with the printer's words on one that
 // fails every job.
 TEST_F(TestQueue, AJobsStatusFollowsItToItsEnd) {
