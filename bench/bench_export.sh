@@ -9,12 +9,14 @@
 # that GNU time saw, with the output's size and page count and our ratios to each peer. The
 # ratios the targets name close the run: ours to `enscript -B` on the 200,000 lines and the log,
 # one core to every core, and on the 20 MB of mixed scripts ours to paps and to our own 20 MB of
-# ASCII.
+# ASCII. Last, a one-page export from start to exit, beside `enscript -B` of the same page and
+# `/bin/true`: the best of BENCH_PAGE_RUNS runs (20 unless set), in ms by the shell's own clock.
 #
 #   bench/bench_export.sh [PROGRAM]     PROGRAM defaults to build/src/folvane
 #   BENCH_RUNS=1 bench/bench_export.sh  one run of each command
 #   BENCH_INPUTS="mixed20 ascii20" bench/bench_export.sh
-#                                       only those inputs (of lines, mixed, mixed20, ascii20, log)
+#                                       only those inputs (of lines, mixed, mixed20, ascii20, log,
+#                                       page: the one-page export)
 #   BENCH_DIR=DIR bench/bench_export.sh the inputs and outputs in DIR instead of build/
 #
 # One round of all the commands takes about ten minutes, most of it ps2pdf and paps on the log;
@@ -32,6 +34,9 @@ program="${1:-$FOLVANE_ROOT/build/src/folvane}"
 program="$(realpath -- "$program")"
 runs="${BENCH_RUNS:-3}"
 [[ "$runs" =~ ^[1-9][0-9]*$ ]] || { echo "BENCH_RUNS must be a whole number above 0." >&2; exit 2; }
+page_runs="${BENCH_PAGE_RUNS:-20}"
+[[ "$page_runs" =~ ^[1-9][0-9]*$ ]] ||
+  { echo "BENCH_PAGE_RUNS must be a whole number above 0." >&2; exit 2; }
 
 # The inputs and outputs come to about 1 GB: under build/ (or BENCH_DIR), on the disk, rather
 # than a /tmp that may be in memory and skew the peaks.
@@ -229,14 +234,19 @@ texttopdf=/usr/lib/cups/filter/texttopdf
 # Best times by input and command, for the ratios at the end.
 declare -A best_of=()
 
+# wanted KEY: whether BENCH_INPUTS names the input (every one when unset).
+wanted() {
+  case " ${BENCH_INPUTS:-lines mixed mixed20 ascii20 log page} " in
+    *" $1 "*) return 0 ;;
+    *) return 1 ;;
+  esac
+}
+
 # bench KEY LABEL FILE: times ours and the peers on FILE and prints the table.
 bench() {
   local key="$1" label="$2" file="$3" i
   local bytes lines
-  case " ${BENCH_INPUTS:-lines mixed mixed20 ascii20 log} " in
-    *" $key "*) ;;
-    *) return 0 ;;
-  esac
+  wanted "$key" || return 0
   bytes="$(stat -c %s "$file")" lines="$(wc -l <"$file")"
   names=() secs=() peaks=() sizes=() pages=()
   echo "Timing on the $label ..."
@@ -306,3 +316,34 @@ named "20 MB mixed: ours ÷ paps (PS)" mixed20 "$ours" mixed20 "paps (PS)"
 named "20 MB mixed: ours ÷ texttopdf (PDF)" mixed20 "$ours" mixed20 "texttopdf (PDF)"
 named "20 MB mixed ÷ 20 MB ASCII, ours" mixed20 "$ours" ascii20 "$ours"
 named "20 MB mixed ÷ 20 MB ASCII, ours on 1 core" mixed20 "$one" ascii20 "$one"
+
+# best_ms COMMAND...: COMMAND's best wall time of $page_runs runs, ms. GNU time counts in
+# hundredths of a second, too coarse for one page: the shell's clock counts in microseconds.
+best_ms() {
+  local i start end best=""
+  for ((i = 0; i < page_runs; i++)); do
+    start="${EPOCHREALTIME/[.,]/}"
+    "$@" >/dev/null 2>&1 || return 1
+    end="${EPOCHREALTIME/[.,]/}"
+    if [ -z "$best" ] || ((end - start < best)); then best=$((end - start)); fi
+  done
+  awk -v us="$best" 'BEGIN { printf "%.1f", us / 1000 }'
+}
+
+if wanted page; then
+  echo
+  head -n 50 "$work/lines.txt" >"$work/page.txt"
+  echo "Timing a one-page export ..."
+  # Without `env`, whose own start would count: a batch run takes Qt's offscreen platform itself.
+  if ! page_ms="$(best_ms "$program" -q --settings="$work/settings.ini" -o "$work/page.pdf" \
+    "$work/page.txt")"; then
+    echo "Our program failed on the page." >&2
+    exit 1
+  fi
+  page_count="$(pdfinfo "$work/page.pdf" | awk '/^Pages:/ { print $2 }')"
+  enscript_ms="$(best_ms enscript -q -B -p "$work/page.ps" "$work/page.txt")" || enscript_ms=-
+  true_ms="$(best_ms /bin/true)"
+  echo "== A one-page export, start to exit (best of $page_runs, ms)"
+  printf '%-58s %8s\n' "folvane -o ($page_count page$([ "$page_count" = 1 ] || echo s))" \
+    "$page_ms" "enscript -B (PS), the same page" "$enscript_ms" "/bin/true" "$true_ms"
+fi
