@@ -60,25 +60,26 @@ std::string Joined(ipp_attribute_t* attribute) {
   return text;
 }
 
-}  // namespace
-
-std::optional<std::vector<PrinterInfo>> ListPrinters() {
+// Every queue the scheduler reports, in its order: none where it has none or does not answer.
+std::vector<PrinterInfo> ReadPrinters() {
   cups_dest_t* dests = nullptr;
   const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
   std::vector<PrinterInfo> printers;
   for (int i = 0; i < count; ++i) printers.push_back(InfoOf(dests[i]));
   cupsFreeDests(count, dests);
+  return printers;
+}
+
+}  // namespace
+
+std::optional<std::vector<PrinterInfo>> ListPrinters() {
+  std::vector<PrinterInfo> printers = ReadPrinters();
   if (printers.empty() && !PrintSystemAnswers()) return std::nullopt;
   return printers;
 }
 
 std::optional<PrinterInfo> FindPrinter(const std::string& wanted) {
-  cups_dest_t* dests = nullptr;
-  const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
-  std::vector<PrinterInfo> printers;
-  for (int i = 0; i < count; ++i) printers.push_back(InfoOf(dests[i]));
-  cupsFreeDests(count, dests);
-  return FindPrinter(printers, wanted);
+  return FindPrinter(ReadPrinters(), wanted);
 }
 
 std::optional<PrinterInfo> FindPrinter(const std::vector<PrinterInfo>& printers,

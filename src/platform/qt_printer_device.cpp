@@ -140,8 +140,8 @@ void QtPrinterDevice::ChoosePrinter() {
   // Made on the queue found where Qt knows it (a queue it does not know leaves it on its own
   // choice): a printer made without one first looks up the default queue, and each queue Qt
   // looks up is asked of the scheduler again, driver and all.
-  const QPrinterInfo info =
-      found ? QPrinterInfo::printerInfo(QString::fromStdString(found->name)) : QPrinterInfo();
+  const QString id = found ? QString::fromStdString(found->name) : QString();
+  const QPrinterInfo info = found ? QPrinterInfo::printerInfo(id) : QPrinterInfo();
   auto printer = info.isNull() ? std::make_unique<QPrinter>(QPrinter::HighResolution)
                                : std::make_unique<QPrinter>(info, QPrinter::HighResolution);
   // An export takes the paper and printable area of the queue it would print on, so that it
@@ -149,7 +149,6 @@ void QtPrinterDevice::ChoosePrinter() {
   if (found) {
     queue_ = found->name;
     device_uri_ = found->uri;
-    const QString id = QString::fromStdString(queue_);
     // Qt starts from its own default paper; the queue's default is what its user expects.
     // (A queue Qt cannot describe, one without a driver, keeps Qt's paper and prints all the
     // same: the document goes to CUPS as a PDF file of ours.)
